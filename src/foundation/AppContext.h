@@ -1,0 +1,29 @@
+#pragma once
+// Program-wide values: paths, settings, flags and the event log, created once at start and
+// handed to every subsystem.
+
+#include "foundation/LogFile.h"
+#include "foundation/Paths.h"
+#include "foundation/Settings.h"
+
+namespace zlv {
+
+class SystemServices;
+
+struct AppContext {
+    explicit AppContext(SystemServices& services) : sys(services) {}
+    AppContext(const AppContext&) = delete;
+    AppContext& operator=(const AppContext&) = delete;
+
+    SystemServices& sys;
+    Paths paths;
+    TProgramSettings ProgramSettings;
+    bool CenterOnDesktop = true;
+    // True in normal use: errors go to the log. False in edit mode: errors are shown at once.
+    bool LogToFile = true;
+    TErrorLog ErrorLog;
+    // True while the run handles a 64-bit catalogue entry; chooses the installers' system folder.
+    bool ItemIs64Bit = false;
+};
+
+} // namespace zlv

@@ -1,0 +1,95 @@
+#pragma once
+// The one in-memory INI component through which every INI file of the program (settings,
+// configuration, language packs, profiles, module files) is read and written.
+//
+// Reading: every line is trimmed of blanks and control characters; empty lines and lines
+// beginning with ";" are skipped; "[name]" opens a section (a repeated name continues the
+// earlier section); other lines are "key=value" (key right-trimmed, value left-trimmed, quotes
+// kept) or a bare key, which reads as missing. Lines before the first section are dropped.
+// Names match without regard to letter case; the first of two equal keys wins.
+// Writing: an existing key is replaced in place, a new key goes to the end of its section, a new
+// section to the end of the file. The text written back is, per section, "[name]", its lines and
+// one empty line, every line ending with CR LF; comments and blank lines are not kept.
+
+#include "foundation/TextCodec.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace zlv {
+
+class SystemServices;
+
+// How a file is opened: as UTF-16 little-endian whatever its first bytes (the settings routines
+// and language packs), or in the encoding its byte-order mark names, the ANSI code page without
+// one (the single-key operations), written back the same way.
+enum class IniOpenMode { Utf16, AsFileIs };
+
+struct FoldedHash {
+    using is_transparent = void;
+    size_t operator()(std::wstring_view text) const;
+};
+struct FoldedEqual {
+    using is_transparent = void;
+    bool operator()(std::wstring_view a, std::wstring_view b) const;
+};
+
+class IniFile {
+public:
+    struct Entry {
+        std::wstring key;
+        std::wstring value;
+        bool hasValue = true; // false for a bare key without "="
+    };
+    struct Section {
+        std::wstring name;
+        std::vector<Entry> entries;
+        std::unordered_map<std::wstring, std::uint32_t, FoldedHash, FoldedEqual> index;
+    };
+
+    IniFile() = default;
+
+    // Reads the file; a missing file gives an empty INI that saves as a new file. Throws
+    // AppError(kFileOpenError) when an existing file can't be read.
+    static IniFile Open(SystemServices& sys, const std::wstring& path, IniOpenMode mode);
+    // Writes the whole file back through the atomic writer, in the encoding it was opened with.
+    void Save(SystemServices& sys, const std::wstring& path) const;
+
+    void Parse(std::wstring_view text);
+    std::wstring ToText() const;
+
+    std::optional<std::wstring_view> Find(std::wstring_view section, std::wstring_view key) const;
+    std::wstring ReadString(std::wstring_view section, std::wstring_view key,
+                            std::wstring_view fallback) const;
+    int ReadInteger(std::wstring_view section, std::wstring_view key, int fallback) const;
+    bool ReadBool(std::wstring_view section, std::wstring_view key, bool fallback) const;
+
+    void WriteString(std::wstring_view section, std::wstring_view key, std::wstring_view value);
+    void WriteInteger(std::wstring_view section, std::wstring_view key, int value);
+    void WriteBool(std::wstring_view section, std::wstring_view key, bool value);
+
+    bool SectionExists(std::wstring_view section) const;
+    bool ValueExists(std::wstring_view section, std::wstring_view key) const;
+    void EraseSection(std::wstring_view section);
+    void DeleteKey(std::wstring_view section, std::wstring_view key);
+
+    const std::vector<Section>& Sections() const { return sections_; }
+    const Section* FindSection(std::wstring_view section) const;
+
+    FileEncoding Encoding() const { return encoding_; }
+    void SetEncoding(FileEncoding encoding) { encoding_ = encoding; }
+
+private:
+    Section& SectionFor(std::wstring_view name);
+    void ReindexSections();
+
+    std::vector<Section> sections_;
+    std::unordered_map<std::wstring, std::uint32_t, FoldedHash, FoldedEqual> sectionIndex_;
+    FileEncoding encoding_ = kUtf16Bom;
+};
+
+} // namespace zlv

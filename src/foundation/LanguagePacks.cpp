@@ -1,0 +1,107 @@
+#include "foundation/LanguagePacks.h"
+
+#include "foundation/IniFile.h"
+#include "foundation/Text.h"
+#include "platform/SystemServices.h"
+
+namespace zlv {
+
+namespace {
+struct KindRow {
+    bool text;         // caption or text from the control's name
+    bool hint;         // tool tip from name + "Hint"
+    bool sideHints;    // name + "LBHint" and name + "RBHint"
+    bool items;        // item list in the comma syntax
+    bool labelBreaks;  // "@" in the caption becomes CR LF
+    bool visual;       // "@" in the tool tip becomes CR
+};
+
+KindRow RowFor(ControlKind kind)
+{
+    switch (kind) {
+    case ControlKind::PushButton:
+    case ControlKind::CheckBox:
+    case ControlKind::RadioButton:
+    case ControlKind::Edit:
+        return {true, true, false, false, false, true};
+    case ControlKind::ButtonedEdit:
+        return {true, true, true, false, false, true};
+    case ControlKind::ComboBox:
+        return {false, true, false, true, false, true};
+    case ControlKind::Label:
+        return {true, true, false, false, true, true};
+    case ControlKind::Panel:
+        return {true, false, false, false, false, true};
+    case ControlKind::MenuItem:
+        return {true, false, false, false, false, false};
+    case ControlKind::Picture:
+    case ControlKind::ListBox:
+    case ControlKind::CheckListBox:
+    case ControlKind::Memo:
+    case ControlKind::UpDown:
+        return {false, true, false, false, false, true};
+    case ControlKind::OtherVisual:
+        break;
+    }
+    return {false, false, false, false, false, true};
+}
+} // namespace
+
+void TranslateForm(SystemServices& sys, TranslatableForm& form, const std::wstring& packFile,
+                   const std::wstring& section)
+{
+    if (!sys.FileExists(packFile))
+        return;
+    const IniFile pack = IniFile::Open(sys, packFile, IniOpenMode::Utf16);
+    form.SetTitle(pack.ReadString(section, L"Caption", L""));
+
+    for (TranslatableControl* control : form.Controls()) {
+        const std::wstring name = control->Name();
+        const KindRow row = RowFor(control->Kind());
+        if (row.items) {
+            if (auto value = pack.Find(section, name))
+                control->SetItems(SplitCommaText(*value));
+        }
+        if (row.text) {
+            if (auto value = pack.Find(section, name))
+                control->SetText(row.labelBreaks ? ReplaceAll(*value, L"@", L"\r\n")
+                                                 : std::wstring(*value));
+        }
+        if (row.hint) {
+            if (auto value = pack.Find(section, name + L"Hint"))
+                control->SetHint(std::wstring(*value));
+        }
+        if (row.sideHints) {
+            if (auto value = pack.Find(section, name + L"LBHint"))
+                control->SetLeftButtonHint(std::wstring(*value));
+            if (auto value = pack.Find(section, name + L"RBHint"))
+                control->SetRightButtonHint(std::wstring(*value));
+        }
+        if (row.visual) {
+            const std::wstring hint = control->Hint();
+            if (hint.find(L'@') != std::wstring::npos)
+                control->SetHint(ReplaceAll(hint, L"@", L"\r"));
+        }
+    }
+}
+
+std::wstring GetUserLanguageCode(SystemServices& sys) { return sys.UserCountryCode(); }
+
+void FillFileList(SystemServices& sys, ItemList& box, const std::wstring& folder,
+                  const std::wstring& pattern)
+{
+    box.Clear();
+    for (const auto& file : sys.ListFiles(folder, pattern, true))
+        box.Add(ExtractBaseName(file));
+}
+
+void FillLanguageList(SystemServices& sys, ItemList& box, const std::wstring& folder,
+                      const std::wstring& pattern)
+{
+    box.Clear();
+    box.Add(L"Default");
+    for (const auto& file : sys.ListFiles(folder, pattern, true))
+        box.Add(ExtractBaseName(file));
+}
+
+} // namespace zlv

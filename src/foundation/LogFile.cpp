@@ -1,0 +1,111 @@
+#include "foundation/LogFile.h"
+
+#include "foundation/AppContext.h"
+#include "foundation/TextCodec.h"
+#include "platform/AppError.h"
+#include "platform/SystemServices.h"
+
+namespace zlv {
+
+void TErrorLog::Add(std::wstring_view errorText)
+{
+    std::lock_guard lock(FLock);
+    FList.emplace_back(errorText);
+}
+
+void TErrorLog::Clear()
+{
+    std::lock_guard lock(FLock);
+    FList.clear();
+}
+
+void TErrorLog::Delete(size_t index)
+{
+    std::lock_guard lock(FLock);
+    if (index < FList.size())
+        FList.erase(FList.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void TErrorLog::SaveToFile(SystemServices& sys, const std::wstring& fileName) const
+{
+    std::lock_guard lock(FLock);
+    sys.WriteFileAtomic(fileName, EncodeUtf16LE(JoinLinesCrLf(FList), true));
+}
+
+void TErrorLog::LoadFromFile(SystemServices& sys, const std::wstring& fileName)
+{
+    std::lock_guard lock(FLock);
+    const std::wstring text = DecodeUtf16LE(sys.ReadFileBytes(fileName));
+    FList.clear();
+    for (auto line : SplitLines(text))
+        FList.emplace_back(line);
+}
+
+std::vector<std::wstring> TErrorLog::Lines() const
+{
+    std::lock_guard lock(FLock);
+    return FList;
+}
+
+std::wstring EventLine(std::wstring_view timeStamp, std::wstring_view keyword,
+                       std::wstring_view text)
+{
+    std::wstring line(timeStamp);
+    line += L' ';
+    line += keyword;
+    line += L": ";
+    line += text;
+    return line;
+}
+
+std::wstring PlainEvent(std::wstring_view timeStamp, std::wstring_view marker)
+{
+    std::wstring line(timeStamp);
+    line += L' ';
+    line += marker;
+    return line;
+}
+
+std::wstring LabelLine(std::wstring_view label, std::wstring_view value)
+{
+    std::wstring line(label);
+    if (line.size() < 13)
+        line.append(13 - line.size(), L' ');
+    line += value;
+    return line;
+}
+
+std::wstring SeparatorLine(std::wstring_view text)
+{
+    std::wstring line(text);
+    if (line.size() < 80)
+        line.append(80 - line.size(), L'-');
+    return line;
+}
+
+void AddErrorBlock(AppContext& ctx, std::wstring_view message)
+{
+    ctx.ErrorLog.Add(L"");
+    ctx.ErrorLog.Add(SeparatorLine());
+    ctx.ErrorLog.Add(EventLine(ctx.sys.TimeStamp(), L"Error", message));
+}
+
+void ReportError(AppContext& ctx, const AppError& error)
+{
+    if (ctx.LogToFile) {
+        ctx.ErrorLog.Add(EventLine(ctx.sys.TimeStamp(), L"Error", error.Message()));
+        return;
+    }
+    ctx.sys.ShowMessageBox(error.Kind() + L": \r" + error.Message(), L"ZLV", MessageIcon::Error);
+}
+
+void ReportErrorText(AppContext& ctx, std::wstring_view message)
+{
+    if (ctx.LogToFile) {
+        ctx.ErrorLog.Add(EventLine(ctx.sys.TimeStamp(), L"Error", message));
+        return;
+    }
+    ctx.sys.ShowMessageBox(std::wstring(message), L"ZLV", MessageIcon::Error);
+}
+
+} // namespace zlv

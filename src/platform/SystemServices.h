@@ -1,0 +1,124 @@
+#pragma once
+// The seam between the portable core and the operating system. The core reaches files, the
+// registry, the environment, processes, the clock and the locale only through this interface;
+// Win32System implements it, tests use an in-memory fake.
+//
+// Paths are Windows paths (backslashes, drive letters). Folder results follow one rule: the
+// Windows folder, the system folder and a drive root end with a backslash; the home and the
+// desktop folder do not.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zlv {
+
+enum class RegRoot { CurrentUser, LocalMachine };
+
+// Registry view selector of the uninstall and RunOnce calls: 0 the process's own view,
+// 1 the 64-bit view, 2 the 32-bit view.
+using RegView = int;
+
+struct WindowsVersion {
+    int major = 0;
+    int minor = 0;
+};
+
+struct DiskSpace {
+    std::int64_t freeToCaller = 0;
+    std::int64_t total = 0;
+};
+
+// Facts of the running system that the folder decisions depend on.
+struct SystemFacts {
+    WindowsVersion version;
+    bool isWow64 = false;          // a 32-bit process on 64-bit Windows
+    std::wstring windowsDir;       // with trailing backslash
+    std::wstring systemDir;        // with trailing backslash
+};
+
+// Win32 error code; 0 is success.
+using SysError = std::uint32_t;
+
+enum class MessageIcon { Error, Warning, Information };
+
+class SystemServices {
+public:
+    virtual ~SystemServices() = default;
+
+    // Process and identity ------------------------------------------------------------------
+    virtual std::wstring ExecutablePath() = 0; // full path of the running program
+    virtual bool IsUserAdmin() = 0;
+    virtual std::wstring GetCurrentUserName() = 0; // throws AppError(kOsError) on failure
+    virtual WindowsVersion GetWindowsVersion() = 0;
+    virtual bool IsWindows64Bit() = 0;
+    virtual bool IsWow64Process() = 0;
+    virtual void TrimWorkingSet() = 0;
+    virtual bool ShutdownSystem(unsigned flags) = 0; // ExitWindowsEx flags
+    virtual std::wstring SystemErrorText(SysError code) = 0;
+
+    // Folders -------------------------------------------------------------------------------
+    virtual std::wstring GetWindowsDir() = 0; // throws AppError(kOsError) on failure
+    virtual std::wstring GetSystemDir() = 0;  // throws AppError(kOsError) on failure
+    virtual std::wstring GetHomeDir() = 0;    // roaming application data; empty on failure
+    virtual std::wstring GetDesktopDir() = 0; // empty on failure
+
+    // Disk and file facts ---------------------------------------------------------------------
+    virtual std::optional<DiskSpace> GetDiskSpace(const std::wstring& root) = 0;
+    virtual std::wstring GetFileVersionText(const std::wstring& file) = 0;
+    virtual std::int64_t GetFileSize(const std::wstring& file) = 0; // throws kFileOpenError
+
+    // Files and folders -------------------------------------------------------------------------
+    virtual bool FileExists(const std::wstring& path) = 0;
+    virtual bool DirectoryExists(const std::wstring& path) = 0;
+    // Creates the folder and every missing parent; throws AppError(kOsError) when it can't.
+    virtual void ForceDirectories(const std::wstring& path) = 0;
+    // True when the folder holds no file and no folder at all (a missing folder is empty).
+    virtual bool IsDirectoryEmpty(const std::wstring& path) = 0;
+    // Names (not paths) of the files in the folder matching a wildcard pattern such as "*.lng";
+    // with recursive, the files of every subfolder too, as paths relative to the folder.
+    virtual std::vector<std::wstring> ListFiles(const std::wstring& folder,
+                                                const std::wstring& pattern, bool recursive) = 0;
+    // Whole file; throws AppError(kFileOpenError) when it can't be read.
+    virtual std::string ReadFileBytes(const std::wstring& path) = 0;
+    // The one whole-file writer: writes a temporary file beside the target, flushes it and
+    // renames it over the target, so the target holds either its old or its new content.
+    // Throws AppError(kFileCreateError) and leaves the target untouched on failure.
+    virtual void WriteFileAtomic(const std::wstring& path, const std::string& bytes) = 0;
+    virtual bool DeleteFile(const std::wstring& path) = 0;
+    virtual bool CopyFile(const std::wstring& from, const std::wstring& to) = 0;
+
+    // Registry and environment -------------------------------------------------------------------
+    // Writes a REG_SZ value, creating the key when it is missing.
+    virtual SysError RegWriteString(RegRoot root, const std::wstring& keyPath,
+                                    const std::wstring& name, RegView view,
+                                    const std::wstring& value) = 0;
+    virtual std::optional<std::wstring> RegReadString(RegRoot root, const std::wstring& keyPath,
+                                                      const std::wstring& name, RegView view) = 0;
+    // Deletes a value of an existing key; ERROR_FILE_NOT_FOUND when the key or value is missing.
+    virtual SysError RegDeleteValue(RegRoot root, const std::wstring& keyPath,
+                                    const std::wstring& name, RegView view) = 0;
+    virtual bool SetProcessEnvironmentVariable(const std::wstring& name,
+                                               const std::wstring& value) = 0;
+    virtual std::optional<std::wstring> GetProcessEnvironmentVariable(const std::wstring& name) = 0;
+    // Tells the running programs that the user's environment changed (WM_SETTINGCHANGE).
+    virtual void BroadcastEnvironmentChange() = 0;
+
+    // Messages, waits, clock and locale ---------------------------------------------------------
+    virtual void ProcessPendingMessages() = 0;
+    virtual void Sleep(unsigned milliseconds) = 0;
+    virtual void WaitMilliseconds(unsigned milliseconds) = 0; // blocks, handles no messages
+    virtual std::wstring TimeStamp() = 0; // local time of day in the user's time format
+    virtual std::wstring UserCountryCode() = 0; // LOCALE_SABBREVCTRYNAME, "RUS", "USA"
+    virtual wchar_t DecimalSeparator() = 0;
+    virtual bool IsInternetConnected() = 0;
+    virtual void ShowMessageBox(const std::wstring& text, const std::wstring& caption,
+                                MessageIcon icon) = 0;
+
+    // Text in the system's ANSI code page -----------------------------------------------------
+    virtual std::wstring AnsiToWide(const std::string& bytes) = 0;
+    virtual std::string WideToAnsi(const std::wstring& text) = 0;
+};
+
+} // namespace zlv

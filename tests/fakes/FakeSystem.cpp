@@ -1,0 +1,260 @@
+#include "fakes/FakeSystem.h"
+
+#include "platform/AppError.h"
+#include "platform/TextCase.h"
+
+namespace zlv::test {
+
+namespace {
+constexpr SysError kFileNotFound = 2;
+
+// "*" any run, "?" one character; case ignored.
+bool WildcardMatch(std::wstring_view name, std::wstring_view pattern)
+{
+    if (pattern.empty())
+        return name.empty();
+    if (pattern[0] == L'*') {
+        for (size_t i = 0; i <= name.size(); ++i)
+            if (WildcardMatch(name.substr(i), pattern.substr(1)))
+                return true;
+        return false;
+    }
+    if (name.empty())
+        return false;
+    if (pattern[0] != L'?' && FoldChar(pattern[0]) != FoldChar(name[0]))
+        return false;
+    return WildcardMatch(name.substr(1), pattern.substr(1));
+}
+} // namespace
+
+FakeSystem::FakeSystem() = default;
+
+std::wstring FakeSystem::Key(const std::wstring& path)
+{
+    std::wstring key = FoldCase(path);
+    while (key.size() > 3 && key.back() == L'\\')
+        key.pop_back();
+    return key;
+}
+
+std::wstring FakeSystem::Parent(const std::wstring& key)
+{
+    size_t slash = key.find_last_of(L'\\');
+    if (slash == std::wstring::npos || slash < 2)
+        return {};
+    return key.substr(0, slash == 2 ? 3 : slash);
+}
+
+void FakeSystem::AddFile(const std::wstring& path, const std::string& bytes)
+{
+    std::wstring key = Key(path);
+    std::wstring parent = Parent(key);
+    if (!parent.empty() && parent.size() > 3)
+        ForceDirectories(path.substr(0, path.find_last_of(L'\\')));
+    nodes_[key] = Node{path, false, bytes};
+}
+
+void FakeSystem::AddDirectory(const std::wstring& path) { ForceDirectories(path); }
+
+std::string FakeSystem::Bytes(const std::wstring& path) const
+{
+    auto it = nodes_.find(Key(path));
+    return it == nodes_.end() ? std::string() : it->second.bytes;
+}
+
+std::vector<std::wstring> FakeSystem::AllPaths() const
+{
+    std::vector<std::wstring> out;
+    for (const auto& [key, node] : nodes_)
+        out.push_back(node.path + (node.directory ? L"\\" : L""));
+    return out;
+}
+
+std::wstring FakeSystem::SystemErrorText(SysError code)
+{
+    if (code == kFileNotFound)
+        return L"The system cannot find the file specified.";
+    if (code == 5)
+        return L"Access is denied.";
+    return L"System error " + std::to_wstring(code) + L".";
+}
+
+std::optional<DiskSpace> FakeSystem::GetDiskSpace(const std::wstring&)
+{
+    return DiskSpace{5368709120LL, 64LL * 1073741824LL};
+}
+
+std::int64_t FakeSystem::GetFileSize(const std::wstring& file)
+{
+    auto it = nodes_.find(Key(file));
+    if (it == nodes_.end() || it->second.directory)
+        throw AppError(kFileOpenError, L"The specified file was not found");
+    return static_cast<std::int64_t>(it->second.bytes.size());
+}
+
+bool FakeSystem::FileExists(const std::wstring& path)
+{
+    auto it = nodes_.find(Key(path));
+    return it != nodes_.end() && !it->second.directory;
+}
+
+bool FakeSystem::DirectoryExists(const std::wstring& path)
+{
+    std::wstring key = Key(path);
+    if (key.size() <= 3 && key.size() >= 2 && key[1] == L':')
+        return true; // drive roots always exist
+    auto it = nodes_.find(key);
+    return it != nodes_.end() && it->second.directory;
+}
+
+void FakeSystem::ForceDirectories(const std::wstring& path)
+{
+    std::wstring trimmed = path;
+    while (trimmed.size() > 3 && trimmed.back() == L'\\')
+        trimmed.pop_back();
+    std::wstring key = Key(trimmed);
+    if (key.size() <= 3)
+        return;
+    auto it = nodes_.find(key);
+    if (it != nodes_.end()) {
+        if (!it->second.directory)
+            throw AppError(kOsError, L"Cannot create directory " + path);
+        return;
+    }
+    if (failingWrites.count(key))
+        throw AppError(kOsError, L"Cannot create directory " + path);
+    ForceDirectories(trimmed.substr(0, trimmed.find_last_of(L'\\')));
+    nodes_[key] = Node{trimmed, true, {}};
+}
+
+bool FakeSystem::IsDirectoryEmpty(const std::wstring& path)
+{
+    std::wstring prefix = Key(path) + L"\\";
+    auto it = nodes_.lower_bound(prefix);
+    return it == nodes_.end() || it->first.compare(0, prefix.size(), prefix) != 0;
+}
+
+std::vector<std::wstring> FakeSystem::ListFiles(const std::wstring& folder,
+                                                const std::wstring& pattern, bool recursive)
+{
+    std::vector<std::wstring> out;
+    std::wstring prefix = Key(folder) + L"\\";
+    for (auto it = nodes_.lower_bound(prefix);
+         it != nodes_.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
+        if (it->second.directory)
+            continue;
+        std::wstring relative = it->second.path.substr(prefix.size());
+        if (!recursive && relative.find(L'\\') != std::wstring::npos)
+            continue;
+        std::wstring name = relative.substr(relative.find_last_of(L'\\') + 1);
+        if (relative.find(L'\\') == std::wstring::npos)
+            name = relative;
+        if (WildcardMatch(name, pattern))
+            out.push_back(relative);
+    }
+    return out;
+}
+
+std::string FakeSystem::ReadFileBytes(const std::wstring& path)
+{
+    auto it = nodes_.find(Key(path));
+    if (it == nodes_.end() || it->second.directory)
+        throw AppError(kFileOpenError, L"Cannot open file \"" + path + L"\".");
+    return it->second.bytes;
+}
+
+void FakeSystem::WriteFileAtomic(const std::wstring& path, const std::string& bytes)
+{
+    std::wstring key = Key(path);
+    if (failingWrites.count(key) || !DirectoryExists(path.substr(0, path.find_last_of(L'\\'))))
+        throw AppError(kFileCreateError, L"Cannot create file \"" + path + L"\".");
+    auto it = nodes_.find(key);
+    if (it != nodes_.end()) {
+        it->second.bytes = bytes;
+        return;
+    }
+    nodes_[key] = Node{path, false, bytes};
+}
+
+bool FakeSystem::DeleteFile(const std::wstring& path)
+{
+    auto it = nodes_.find(Key(path));
+    if (it == nodes_.end() || it->second.directory)
+        return false;
+    nodes_.erase(it);
+    return true;
+}
+
+bool FakeSystem::CopyFile(const std::wstring& from, const std::wstring& to)
+{
+    if (!FileExists(from))
+        return false;
+    std::string bytes = Bytes(from);
+    WriteFileAtomic(to, bytes);
+    return true;
+}
+
+SysError FakeSystem::RegWriteString(RegRoot root, const std::wstring& keyPath,
+                                    const std::wstring& name, RegView,
+                                    const std::wstring& value)
+{
+    if (registryWriteError != 0)
+        return registryWriteError;
+    registry_[{static_cast<int>(root), FoldCase(keyPath)}][FoldCase(name)] = value;
+    return 0;
+}
+
+std::optional<std::wstring> FakeSystem::RegReadString(RegRoot root, const std::wstring& keyPath,
+                                                      const std::wstring& name, RegView)
+{
+    auto key = registry_.find({static_cast<int>(root), FoldCase(keyPath)});
+    if (key == registry_.end())
+        return std::nullopt;
+    auto value = key->second.find(FoldCase(name));
+    if (value == key->second.end())
+        return std::nullopt;
+    return value->second;
+}
+
+SysError FakeSystem::RegDeleteValue(RegRoot root, const std::wstring& keyPath,
+                                    const std::wstring& name, RegView)
+{
+    auto key = registry_.find({static_cast<int>(root), FoldCase(keyPath)});
+    if (key == registry_.end() || key->second.erase(FoldCase(name)) == 0)
+        return kFileNotFound;
+    return 0;
+}
+
+bool FakeSystem::SetProcessEnvironmentVariable(const std::wstring& name, const std::wstring& value)
+{
+    processEnvironment[FoldCase(name)] = value;
+    return true;
+}
+
+std::optional<std::wstring> FakeSystem::GetProcessEnvironmentVariable(const std::wstring& name)
+{
+    auto it = processEnvironment.find(FoldCase(name));
+    if (it == processEnvironment.end())
+        return std::nullopt;
+    return it->second;
+}
+
+std::wstring FakeSystem::AnsiToWide(const std::string& bytes)
+{
+    std::wstring out;
+    out.reserve(bytes.size());
+    for (char c : bytes)
+        out += static_cast<wchar_t>(static_cast<unsigned char>(c));
+    return out;
+}
+
+std::string FakeSystem::WideToAnsi(const std::wstring& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (wchar_t c : text)
+        out += static_cast<unsigned>(c) < 256 ? static_cast<char>(c) : '?';
+    return out;
+}
+
+} // namespace zlv::test

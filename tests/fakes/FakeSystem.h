@@ -1,0 +1,111 @@
+#pragma once
+// An in-memory stand-in for the operating system: files and folders (names compared without
+// regard to case), registry, environment, clock, message boxes. The ANSI code page is Latin-1.
+
+#include "platform/SystemServices.h"
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace zlv::test {
+
+class FakeSystem : public SystemServices {
+public:
+    FakeSystem();
+
+    // Facts the tests set.
+    std::wstring executablePath = L"D:\\Tools\\Zelvar.exe";
+    std::wstring homeDir = L"C:\\Users\\tech\\AppData\\Roaming";
+    std::wstring timeStamp = L"14:03:22";
+    std::wstring countryCode = L"USA";
+    wchar_t decimalSeparator = L'.';
+    WindowsVersion version{6, 1};
+    bool admin = true;
+    bool wow64 = false;
+    std::set<std::wstring> failingWrites;  // paths whose atomic write fails
+    SysError registryWriteError = 0;       // returned by every RegWriteString when set
+
+    struct MessageBoxCall {
+        std::wstring text;
+        std::wstring caption;
+    };
+    std::vector<MessageBoxCall> messageBoxes;
+    int broadcasts = 0;
+    int pumps = 0;
+    std::vector<unsigned> sleeps;
+
+    // Test helpers.
+    void AddFile(const std::wstring& path, const std::string& bytes);
+    void AddDirectory(const std::wstring& path);
+    std::string Bytes(const std::wstring& path) const;
+    std::vector<std::wstring> AllPaths() const; // every file and folder, in stored case
+    std::map<std::wstring, std::wstring> processEnvironment;
+
+    // SystemServices.
+    std::wstring ExecutablePath() override { return executablePath; }
+    bool IsUserAdmin() override { return admin; }
+    std::wstring GetCurrentUserName() override { return L"tech"; }
+    WindowsVersion GetWindowsVersion() override { return version; }
+    bool IsWindows64Bit() override { return true; }
+    bool IsWow64Process() override { return wow64; }
+    void TrimWorkingSet() override {}
+    bool ShutdownSystem(unsigned) override { return true; }
+    std::wstring SystemErrorText(SysError code) override;
+    std::wstring GetWindowsDir() override { return L"C:\\Windows\\"; }
+    std::wstring GetSystemDir() override { return L"C:\\Windows\\system32\\"; }
+    std::wstring GetHomeDir() override { return homeDir; }
+    std::wstring GetDesktopDir() override { return L"C:\\Users\\tech\\Desktop"; }
+    std::optional<DiskSpace> GetDiskSpace(const std::wstring&) override;
+    std::wstring GetFileVersionText(const std::wstring&) override { return {}; }
+    std::int64_t GetFileSize(const std::wstring& file) override;
+    bool FileExists(const std::wstring& path) override;
+    bool DirectoryExists(const std::wstring& path) override;
+    void ForceDirectories(const std::wstring& path) override;
+    bool IsDirectoryEmpty(const std::wstring& path) override;
+    std::vector<std::wstring> ListFiles(const std::wstring& folder, const std::wstring& pattern,
+                                        bool recursive) override;
+    std::string ReadFileBytes(const std::wstring& path) override;
+    void WriteFileAtomic(const std::wstring& path, const std::string& bytes) override;
+    bool DeleteFile(const std::wstring& path) override;
+    bool CopyFile(const std::wstring& from, const std::wstring& to) override;
+    SysError RegWriteString(RegRoot root, const std::wstring& keyPath, const std::wstring& name,
+                            RegView view, const std::wstring& value) override;
+    std::optional<std::wstring> RegReadString(RegRoot root, const std::wstring& keyPath,
+                                              const std::wstring& name, RegView view) override;
+    SysError RegDeleteValue(RegRoot root, const std::wstring& keyPath, const std::wstring& name,
+                            RegView view) override;
+    bool SetProcessEnvironmentVariable(const std::wstring& name,
+                                       const std::wstring& value) override;
+    std::optional<std::wstring> GetProcessEnvironmentVariable(const std::wstring& name) override;
+    void BroadcastEnvironmentChange() override { ++broadcasts; }
+    void ProcessPendingMessages() override { ++pumps; }
+    void Sleep(unsigned ms) override { sleeps.push_back(ms); }
+    void WaitMilliseconds(unsigned ms) override { sleeps.push_back(ms); }
+    std::wstring TimeStamp() override { return timeStamp; }
+    std::wstring UserCountryCode() override { return countryCode; }
+    wchar_t DecimalSeparator() override { return decimalSeparator; }
+    bool IsInternetConnected() override { return false; }
+    void ShowMessageBox(const std::wstring& text, const std::wstring& caption,
+                        MessageIcon) override
+    {
+        messageBoxes.push_back({text, caption});
+    }
+    std::wstring AnsiToWide(const std::string& bytes) override;
+    std::string WideToAnsi(const std::wstring& text) override;
+
+private:
+    struct Node {
+        std::wstring path; // as first created
+        bool directory = false;
+        std::string bytes;
+    };
+    static std::wstring Key(const std::wstring& path);
+    static std::wstring Parent(const std::wstring& key);
+    std::map<std::wstring, Node> nodes_;
+    // (root, folded key path) -> folded value name -> value
+    std::map<std::pair<int, std::wstring>, std::map<std::wstring, std::wstring>> registry_;
+};
+
+} // namespace zlv::test

@@ -1,0 +1,167 @@
+#include "fakes/FakeSystem.h"
+#include "foundation/DefaultFiles.h"
+#include "foundation/LanguagePacks.h"
+#include "unit/TestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace zlv {
+
+namespace {
+struct FakeControl : TranslatableControl {
+    FakeControl(std::wstring n, ControlKind k, std::wstring t, std::wstring h)
+        : name(std::move(n)), kind(k), text(std::move(t)), hint(std::move(h))
+    {
+    }
+    std::wstring name;
+    ControlKind kind;
+    std::wstring text, hint, leftHint, rightHint;
+    std::vector<std::wstring> items;
+    std::wstring Name() const override { return name; }
+    ControlKind Kind() const override { return kind; }
+    void SetText(const std::wstring& t) override { text = t; }
+    std::wstring Hint() const override { return hint; }
+    void SetHint(const std::wstring& h) override { hint = h; }
+    void SetItems(const std::vector<std::wstring>& i) override { items = i; }
+    void SetLeftButtonHint(const std::wstring& h) override { leftHint = h; }
+    void SetRightButtonHint(const std::wstring& h) override { rightHint = h; }
+};
+
+struct FakeForm : TranslatableForm {
+    std::wstring title = L"Zelvarin";
+    std::vector<std::unique_ptr<FakeControl>> controls;
+    FakeControl& Add(const wchar_t* name, ControlKind kind, const wchar_t* text = L"",
+                     const wchar_t* hint = L"")
+    {
+        controls.push_back(std::make_unique<FakeControl>(name, kind, text, hint));
+        return *controls.back();
+    }
+    void SetTitle(const std::wstring& t) override { title = t; }
+    std::vector<TranslatableControl*> Controls() override
+    {
+        std::vector<TranslatableControl*> out;
+        for (auto& c : controls)
+            out.push_back(c.get());
+        return out;
+    }
+};
+
+struct FakeList : ItemList {
+    std::vector<std::wstring> items;
+    void Clear() override { items.clear(); }
+    void Add(const std::wstring& item) override { items.push_back(item); }
+};
+
+const std::wstring kPack = L"C:\\Lang\\Test.lng";
+} // namespace
+
+TEST(TranslateForm, EachKindTakesItsValues)
+{
+    test::FakeSystem sys;
+    sys.AddFile(kPack, test::Utf16Bom(
+                           L"[FrmTest]\r\nCaption=Title\r\n"
+                           L"btnOk=OK!\r\nbtnOkHint=Press@it\r\n"
+                           L"btndtFile=path\r\nbtndtFileHint=h\r\nbtndtFileLBHint=left\r\n"
+                           L"btndtFileRBHint=right\r\n"
+                           L"cbbMode=\"one item\",two\r\ncbbModeHint=mode\r\n"
+                           L"lblInfo=first@second\r\nlblInfoHint=a@b\r\n"
+                           L"pnlBox=panel\r\npnlBoxHint=ignored\r\n"
+                           L"imgLogo=ignored\r\nimgLogoHint=picture\r\n"
+                           L"lstItems=ignored\r\nlstItemsHint=list\r\n"
+                           L"pmAbout=About...\r\npmAboutHint=ignored\r\n"
+                           L"udPage=ignored\r\nudPageHint=pages\r\n"
+                           L"[FrmOther]\r\nchkKeep=other section\r\n"));
+    FakeForm form;
+    auto& btn = form.Add(L"btnOk", ControlKind::PushButton, L"OK", L"old");
+    auto& edt = form.Add(L"btndtFile", ControlKind::ButtonedEdit);
+    auto& cbb = form.Add(L"cbbMode", ControlKind::ComboBox, L"", L"");
+    cbb.items = {L"A", L"B", L"C"};
+    auto& lbl = form.Add(L"lblInfo", ControlKind::Label);
+    auto& pnl = form.Add(L"pnlBox", ControlKind::Panel, L"built-in", L"keep");
+    auto& img = form.Add(L"imgLogo", ControlKind::Picture, L"", L"");
+    auto& lst = form.Add(L"lstItems", ControlKind::CheckListBox, L"", L"");
+    auto& pm = form.Add(L"pmAbout", ControlKind::MenuItem, L"About", L"x@y");
+    auto& ud = form.Add(L"udPage", ControlKind::UpDown);
+    auto& chk = form.Add(L"chkKeep", ControlKind::CheckBox, L"Keep", L"built@in");
+
+    TranslateForm(sys, form, kPack, L"FrmTest");
+    EXPECT_EQ(form.title, L"Title");
+    EXPECT_EQ(btn.text, L"OK!");
+    EXPECT_EQ(btn.hint, L"Press\rit"); // "@" in a tool tip becomes CR
+    EXPECT_EQ(edt.text, L"path");
+    EXPECT_EQ(edt.leftHint, L"left");
+    EXPECT_EQ(edt.rightHint, L"right");
+    EXPECT_EQ(cbb.items, (std::vector<std::wstring>{L"one item", L"two"}));
+    EXPECT_EQ(cbb.hint, L"mode");
+    EXPECT_EQ(lbl.text, L"first\r\nsecond"); // "@" in a label caption becomes CR LF
+    EXPECT_EQ(lbl.hint, L"a\rb");
+    EXPECT_EQ(pnl.text, L"panel");
+    EXPECT_EQ(pnl.hint, L"keep"); // panels take no tool tip
+    EXPECT_EQ(img.text, L"");
+    EXPECT_EQ(img.hint, L"picture");
+    EXPECT_EQ(lst.hint, L"list");
+    EXPECT_EQ(pm.text, L"About...");
+    EXPECT_EQ(pm.hint, L"x@y"); // menu items are not visual controls
+    EXPECT_EQ(ud.hint, L"pages");
+    EXPECT_EQ(chk.text, L"Keep"); // missing key: the built-in text stays
+    EXPECT_EQ(chk.hint, L"built\rin");
+}
+
+TEST(TranslateForm, MissingPackAndMissingCaption)
+{
+    test::FakeSystem sys;
+    FakeForm form;
+    auto& btn = form.Add(L"btnOk", ControlKind::PushButton, L"OK", L"a@b");
+    TranslateForm(sys, form, L"C:\\Lang\\Default.lng", L"FrmMain");
+    EXPECT_EQ(form.title, L"Zelvarin");
+    EXPECT_EQ(btn.hint, L"a@b"); // nothing at all happens without a pack
+
+    sys.AddFile(kPack, test::Utf16Bom(L"[FrmMain]\r\nbtnOk=Да\r\n"));
+    TranslateForm(sys, form, kPack, L"FrmMain");
+    EXPECT_EQ(form.title, L"");
+    EXPECT_EQ(btn.text, L"Да");
+}
+
+TEST(TranslateForm, RussianPackGivesTheSettingsModeList)
+{
+    test::FakeSystem sys;
+    sys.AddDirectory(L"C:\\Lang");
+    WriteDefaultFile(sys, L"C:\\Lang\\Rus.lng", RusPackText(), kUtf16Bom);
+    FakeForm form;
+    auto& mode = form.Add(L"cbbTypeInstall", ControlKind::ComboBox);
+    auto& unknown = form.Add(L"cbbStyle", ControlKind::ComboBox);
+    unknown.items = {L"Windows"};
+    TranslateForm(sys, form, L"C:\\Lang\\Rus.lng", L"FrmSettings");
+    EXPECT_EQ(mode.items, (std::vector<std::wstring>{L"из профиля (по умолчанию)",
+                                                     L"свободный выбор (режим эксперта)",
+                                                     L"без файлов настроек (Pre/PostInstall)"}));
+    EXPECT_EQ(unknown.items, std::vector<std::wstring>{L"Windows"});
+
+    FakeForm main;
+    TranslateForm(sys, main, L"C:\\Lang\\Rus.lng", L"FrmMain");
+    EXPECT_EQ(main.title, L""); // [FrmMain] has no Caption
+}
+
+TEST(LanguageLists, PacksAndProfilesFromFoldersAndSubfolders)
+{
+    test::FakeSystem sys;
+    sys.AddFile(L"C:\\Lang\\Rus.lng", "x");
+    sys.AddFile(L"C:\\Lang\\old\\Ukr.lng", "x");
+    sys.AddFile(L"C:\\Lang\\readme.txt", "x");
+    FakeList languages;
+    languages.items = {L"stale"};
+    FillLanguageList(sys, languages, L"C:\\Lang\\", L"*.lng");
+    std::sort(languages.items.begin() + 1, languages.items.end());
+    EXPECT_EQ(languages.items, (std::vector<std::wstring>{L"Default", L"Rus", L"Ukr"}));
+
+    sys.AddFile(L"C:\\Profile\\Office.pf", "x");
+    FakeList profiles;
+    FillFileList(sys, profiles, L"C:\\Profile", L"*.pf");
+    EXPECT_EQ(profiles.items, std::vector<std::wstring>{L"Office"});
+    EXPECT_EQ(GetUserLanguageCode(sys), L"USA");
+}
+
+} // namespace zlv

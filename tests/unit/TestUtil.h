@@ -1,0 +1,13 @@
+#pragma once
+// Helpers shared by the native tests: byte strings of encoded text.
+
+#include "foundation/TextCodec.h"
+
+#include <string>
+
+namespace zlv::test {
+
+inline std::string Utf16Bom(const std::wstring& text) { return EncodeUtf16LE(text, true); }
+inline std::string Utf16NoBom(const std::wstring& text) { return EncodeUtf16LE(text, false); }
+
+} // namespace zlv::test
