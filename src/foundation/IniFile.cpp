@@ -4,6 +4,8 @@
 #include "platform/SystemServices.h"
 #include "platform/TextCase.h"
 
+#include <deque>
+
 namespace zlv {
 
 size_t FoldedHash::operator()(std::wstring_view text) const
@@ -27,6 +29,18 @@ bool FoldedEqual::operator()(std::wstring_view a, std::wstring_view b) const
     return true;
 }
 
+// The text the views point into: the file as read, and every name or value written since.
+// A deque never moves its elements, so views into them stay valid.
+struct IniFile::Storage {
+    std::wstring fileText;
+    std::deque<std::wstring> written;
+};
+
+IniFile::IniFile() : storage_(std::make_unique<Storage>()) {}
+IniFile::IniFile(IniFile&&) noexcept = default;
+IniFile& IniFile::operator=(IniFile&&) noexcept = default;
+IniFile::~IniFile() = default;
+
 IniFile IniFile::Open(SystemServices& sys, const std::wstring& path, IniOpenMode mode)
 {
     IniFile ini;
@@ -48,54 +62,60 @@ void IniFile::Save(SystemServices& sys, const std::wstring& path) const
     sys.WriteFileAtomic(path, EncodeText(ToText(), encoding_, sys));
 }
 
-void IniFile::Parse(std::wstring_view text)
+void IniFile::Parse(std::wstring text)
 {
+    storage_ = std::make_unique<Storage>();
+    storage_->fileText = std::move(text);
     sections_.clear();
     sectionIndex_.clear();
-    Section* current = nullptr;
+    slots_.clear();
+    indexed_ = 0;
+    Rehash(64);
+
+    const std::wstring_view all(storage_->fileText);
+    const size_t n = all.size();
+    std::uint32_t current = kEmptySlot;
     size_t start = 0;
-    const size_t n = text.size();
     while (start <= n) {
         size_t end = start;
-        while (end < n && text[end] != L'\r' && text[end] != L'\n')
+        while (end < n && all[end] != L'\r' && all[end] != L'\n')
             ++end;
-        std::wstring_view line = TrimView(text.substr(start, end - start));
-        if (end < n && text[end] == L'\r' && end + 1 < n && text[end + 1] == L'\n')
+        const std::wstring_view line = TrimView(all.substr(start, end - start));
+        if (end < n && all[end] == L'\r' && end + 1 < n && all[end + 1] == L'\n')
             ++end;
         start = end + 1;
 
         if (line.empty() || line[0] == L';')
             continue;
-        if (line.front() == L'[' && line.back() == L']' && line.size() >= 2) {
-            current = &SectionFor(TrimView(line.substr(1, line.size() - 2)));
+        if (line.size() >= 2 && line.front() == L'[' && line.back() == L']') {
+            current = SectionFor(TrimView(line.substr(1, line.size() - 2)));
             continue;
         }
-        if (current == nullptr)
+        if (current == kEmptySlot)
             continue;
-        Entry entry;
-        size_t eq = line.find(L'=');
+        std::vector<Entry>& entries = sections_[current].entries;
+        const size_t eq = line.find(L'=');
         if (eq == std::wstring_view::npos) {
-            entry.key.assign(line);
-            entry.hasValue = false;
-            current->entries.push_back(std::move(entry));
+            entries.push_back(Entry{line, {}, false});
             continue;
         }
-        entry.key.assign(TrimRightView(line.substr(0, eq)));
-        entry.value.assign(TrimLeftView(line.substr(eq + 1)));
-        current->index.try_emplace(entry.key, static_cast<std::uint32_t>(current->entries.size()));
-        current->entries.push_back(std::move(entry));
+        const std::wstring_view key = TrimRightView(line.substr(0, eq));
+        const bool first = !FindEntry(current, key); // the first of equal keys is the one read
+        entries.push_back(Entry{key, TrimLeftView(line.substr(eq + 1)), true});
+        if (first)
+            IndexEntry(current, static_cast<std::uint32_t>(entries.size() - 1));
     }
 }
 
 std::wstring IniFile::ToText() const
 {
-    std::wstring out;
     size_t total = 0;
     for (const auto& section : sections_) {
         total += section.name.size() + 6;
         for (const auto& entry : section.entries)
             total += entry.key.size() + entry.value.size() + 3;
     }
+    std::wstring out;
     out.reserve(total);
     for (const auto& section : sections_) {
         out += L'[';
@@ -114,6 +134,75 @@ std::wstring IniFile::ToText() const
     return out;
 }
 
+std::uint32_t IniFile::KeyHash(std::uint32_t section, std::wstring_view key)
+{
+    const std::uint64_t h = FoldedHash{}(key) ^ (section * 0x9E3779B97F4A7C15ULL);
+    return static_cast<std::uint32_t>(h ^ (h >> 32));
+}
+
+std::optional<std::uint32_t> IniFile::FindEntry(std::uint32_t section, std::wstring_view key) const
+{
+    if (slots_.empty())
+        return std::nullopt;
+    const std::uint32_t hash = KeyHash(section, key);
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot& slot = slots_[i];
+        if (slot.section == kEmptySlot)
+            return std::nullopt;
+        if (slot.hash == hash && slot.section == section &&
+            FoldedEqual{}(sections_[section].entries[slot.entry].key, key))
+            return slot.entry;
+    }
+}
+
+void IniFile::IndexEntry(std::uint32_t section, std::uint32_t entry)
+{
+    if ((indexed_ + 1) * 2 > slots_.size())
+        Rehash(slots_.empty() ? 64 : slots_.size() * 2);
+    const std::uint32_t hash = KeyHash(section, sections_[section].entries[entry].key);
+    const size_t mask = slots_.size() - 1;
+    size_t i = hash & mask;
+    while (slots_[i].section != kEmptySlot)
+        i = (i + 1) & mask;
+    slots_[i] = Slot{section, entry, hash};
+    ++indexed_;
+}
+
+void IniFile::Rehash(size_t slotCount)
+{
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(slotCount, Slot{});
+    const size_t mask = slotCount - 1;
+    for (const Slot& slot : old) {
+        if (slot.section == kEmptySlot)
+            continue;
+        size_t i = slot.hash & mask;
+        while (slots_[i].section != kEmptySlot)
+            i = (i + 1) & mask;
+        slots_[i] = slot;
+    }
+}
+
+void IniFile::Reindex()
+{
+    sectionIndex_.clear();
+    slots_.clear();
+    indexed_ = 0;
+    Rehash(64);
+    for (std::uint32_t s = 0; s < sections_.size(); ++s) {
+        sectionIndex_.try_emplace(sections_[s].name, s);
+        for (std::uint32_t e = 0; e < sections_[s].entries.size(); ++e)
+            if (sections_[s].entries[e].hasValue && !FindEntry(s, sections_[s].entries[e].key))
+                IndexEntry(s, e);
+    }
+}
+
+std::wstring_view IniFile::Keep(std::wstring_view text)
+{
+    return storage_->written.emplace_back(text);
+}
+
 const IniFile::Section* IniFile::FindSection(std::wstring_view section) const
 {
     auto it = sectionIndex_.find(section);
@@ -123,13 +212,13 @@ const IniFile::Section* IniFile::FindSection(std::wstring_view section) const
 std::optional<std::wstring_view> IniFile::Find(std::wstring_view section,
                                                std::wstring_view key) const
 {
-    const Section* found = FindSection(section);
-    if (found == nullptr)
+    auto it = sectionIndex_.find(section);
+    if (it == sectionIndex_.end())
         return std::nullopt;
-    auto it = found->index.find(key);
-    if (it == found->index.end())
+    auto entry = FindEntry(it->second, key);
+    if (!entry)
         return std::nullopt;
-    return std::wstring_view(found->entries[it->second].value);
+    return sections_[it->second].entries[*entry].value;
 }
 
 std::wstring IniFile::ReadString(std::wstring_view section, std::wstring_view key,
@@ -149,28 +238,29 @@ bool IniFile::ReadBool(std::wstring_view section, std::wstring_view key, bool fa
     return ReadInteger(section, key, fallback ? 1 : 0) != 0;
 }
 
-IniFile::Section& IniFile::SectionFor(std::wstring_view name)
+std::uint32_t IniFile::SectionFor(std::wstring_view name)
 {
     auto it = sectionIndex_.find(name);
     if (it != sectionIndex_.end())
-        return sections_[it->second];
-    sections_.push_back(Section{std::wstring(name), {}, {}});
-    sectionIndex_.emplace(sections_.back().name, static_cast<std::uint32_t>(sections_.size() - 1));
-    return sections_.back();
+        return it->second;
+    const auto index = static_cast<std::uint32_t>(sections_.size());
+    sections_.push_back(Section{name, {}});
+    sectionIndex_.emplace(name, index);
+    return index;
 }
 
 void IniFile::WriteString(std::wstring_view section, std::wstring_view key,
                           std::wstring_view value)
 {
-    Section& target = SectionFor(section);
-    auto it = target.index.find(key);
-    if (it != target.index.end()) {
-        target.entries[it->second].value.assign(value);
+    auto found = sectionIndex_.find(section);
+    const std::uint32_t s = found != sectionIndex_.end() ? found->second : SectionFor(Keep(section));
+    std::vector<Entry>& entries = sections_[s].entries;
+    if (auto entry = FindEntry(s, key)) {
+        entries[*entry].value = Keep(value);
         return;
     }
-    target.entries.push_back(Entry{std::wstring(key), std::wstring(value), true});
-    target.index.emplace(target.entries.back().key,
-                         static_cast<std::uint32_t>(target.entries.size() - 1));
+    entries.push_back(Entry{Keep(key), Keep(value), true});
+    IndexEntry(s, static_cast<std::uint32_t>(entries.size() - 1));
 }
 
 void IniFile::WriteInteger(std::wstring_view section, std::wstring_view key, int value)
@@ -185,19 +275,12 @@ void IniFile::WriteBool(std::wstring_view section, std::wstring_view key, bool v
 
 bool IniFile::SectionExists(std::wstring_view section) const
 {
-    return FindSection(section) != nullptr;
+    return sectionIndex_.count(section) != 0;
 }
 
 bool IniFile::ValueExists(std::wstring_view section, std::wstring_view key) const
 {
     return Find(section, key).has_value();
-}
-
-void IniFile::ReindexSections()
-{
-    sectionIndex_.clear();
-    for (std::uint32_t i = 0; i < sections_.size(); ++i)
-        sectionIndex_.emplace(sections_[i].name, i);
 }
 
 void IniFile::EraseSection(std::wstring_view section)
@@ -206,23 +289,20 @@ void IniFile::EraseSection(std::wstring_view section)
     if (it == sectionIndex_.end())
         return;
     sections_.erase(sections_.begin() + it->second);
-    ReindexSections();
+    Reindex();
 }
 
 void IniFile::DeleteKey(std::wstring_view section, std::wstring_view key)
 {
-    auto sit = sectionIndex_.find(section);
-    if (sit == sectionIndex_.end())
+    auto it = sectionIndex_.find(section);
+    if (it == sectionIndex_.end())
         return;
-    Section& target = sections_[sit->second];
-    auto it = target.index.find(key);
-    if (it == target.index.end())
+    auto entry = FindEntry(it->second, key);
+    if (!entry)
         return;
-    target.entries.erase(target.entries.begin() + it->second);
-    target.index.clear();
-    for (std::uint32_t i = 0; i < target.entries.size(); ++i)
-        if (target.entries[i].hasValue)
-            target.index.try_emplace(target.entries[i].key, i);
+    std::vector<Entry>& entries = sections_[it->second].entries;
+    entries.erase(entries.begin() + *entry);
+    Reindex();
 }
 
 } // namespace zlv

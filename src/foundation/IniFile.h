@@ -14,6 +14,7 @@
 #include "foundation/TextCodec.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,18 +41,24 @@ struct FoldedEqual {
 
 class IniFile {
 public:
+    // Names and values are views into text the IniFile owns; they stay valid until the IniFile
+    // is destroyed (moving it keeps them valid).
     struct Entry {
-        std::wstring key;
-        std::wstring value;
+        std::wstring_view key;
+        std::wstring_view value;
         bool hasValue = true; // false for a bare key without "="
     };
     struct Section {
-        std::wstring name;
+        std::wstring_view name;
         std::vector<Entry> entries;
-        std::unordered_map<std::wstring, std::uint32_t, FoldedHash, FoldedEqual> index;
     };
 
-    IniFile() = default;
+    IniFile();
+    IniFile(IniFile&&) noexcept;
+    IniFile& operator=(IniFile&&) noexcept;
+    IniFile(const IniFile&) = delete;
+    IniFile& operator=(const IniFile&) = delete;
+    ~IniFile();
 
     // Reads the file; a missing file gives an empty INI that saves as a new file. Throws
     // AppError(kFileOpenError) when an existing file can't be read.
@@ -59,7 +66,7 @@ public:
     // Writes the whole file back through the atomic writer, in the encoding it was opened with.
     void Save(SystemServices& sys, const std::wstring& path) const;
 
-    void Parse(std::wstring_view text);
+    void Parse(std::wstring text);
     std::wstring ToText() const;
 
     std::optional<std::wstring_view> Find(std::wstring_view section, std::wstring_view key) const;
@@ -84,11 +91,28 @@ public:
     void SetEncoding(FileEncoding encoding) { encoding_ = encoding; }
 
 private:
-    Section& SectionFor(std::wstring_view name);
-    void ReindexSections();
+    struct Storage;
+    // One slot of the key index: which entry of which section a folded key names.
+    struct Slot {
+        std::uint32_t section = kEmptySlot;
+        std::uint32_t entry = 0;
+        std::uint32_t hash = 0;
+    };
+    static constexpr std::uint32_t kEmptySlot = 0xFFFFFFFFu;
 
+    std::uint32_t SectionFor(std::wstring_view name);
+    std::wstring_view Keep(std::wstring_view text);
+    static std::uint32_t KeyHash(std::uint32_t section, std::wstring_view key);
+    std::optional<std::uint32_t> FindEntry(std::uint32_t section, std::wstring_view key) const;
+    void IndexEntry(std::uint32_t section, std::uint32_t entry);
+    void Rehash(size_t slotCount);
+    void Reindex();
+
+    std::unique_ptr<Storage> storage_;
     std::vector<Section> sections_;
-    std::unordered_map<std::wstring, std::uint32_t, FoldedHash, FoldedEqual> sectionIndex_;
+    std::unordered_map<std::wstring_view, std::uint32_t, FoldedHash, FoldedEqual> sectionIndex_;
+    std::vector<Slot> slots_; // open addressing, a power of two in size, at most half full
+    size_t indexed_ = 0;
     FileEncoding encoding_ = kUtf16Bom;
 };
 
