@@ -41,7 +41,7 @@ bool WriteRegistryString(AppContext& ctx, RegRoot root, const std::wstring& keyP
 bool DeleteRegistryValue(AppContext& ctx, RegRoot root, const std::wstring& keyPath,
                          const std::wstring& name, RegView view)
 {
-    const SysError rc = ctx.sys.RegDeleteValue(root, keyPath, name, view);
+    const SysError rc = ctx.sys.RegRemoveValue(root, keyPath, name, view);
     if (rc == 0)
         return true;
     ReportError(ctx, AppError(kRegistryError, L"Failed to delete '" + name + L"'. " +

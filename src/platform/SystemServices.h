@@ -86,8 +86,8 @@ public:
     // renames it over the target, so the target holds either its old or its new content.
     // Throws AppError(kFileCreateError) and leaves the target untouched on failure.
     virtual void WriteFileAtomic(const std::wstring& path, const std::string& bytes) = 0;
-    virtual bool DeleteFile(const std::wstring& path) = 0;
-    virtual bool CopyFile(const std::wstring& from, const std::wstring& to) = 0;
+    virtual bool RemoveFile(const std::wstring& path) = 0;
+    virtual bool CopyFileOver(const std::wstring& from, const std::wstring& to) = 0;
 
     // Registry and environment -------------------------------------------------------------------
     // Writes a REG_SZ value, creating the key when it is missing.
@@ -97,7 +97,7 @@ public:
     virtual std::optional<std::wstring> RegReadString(RegRoot root, const std::wstring& keyPath,
                                                       const std::wstring& name, RegView view) = 0;
     // Deletes a value of an existing key; ERROR_FILE_NOT_FOUND when the key or value is missing.
-    virtual SysError RegDeleteValue(RegRoot root, const std::wstring& keyPath,
+    virtual SysError RegRemoveValue(RegRoot root, const std::wstring& keyPath,
                                     const std::wstring& name, RegView view) = 0;
     virtual bool SetProcessEnvironmentVariable(const std::wstring& name,
                                                const std::wstring& value) = 0;

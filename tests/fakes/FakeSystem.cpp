@@ -176,7 +176,7 @@ void FakeSystem::WriteFileAtomic(const std::wstring& path, const std::string& by
     nodes_[key] = Node{path, false, bytes};
 }
 
-bool FakeSystem::DeleteFile(const std::wstring& path)
+bool FakeSystem::RemoveFile(const std::wstring& path)
 {
     auto it = nodes_.find(Key(path));
     if (it == nodes_.end() || it->second.directory)
@@ -185,7 +185,7 @@ bool FakeSystem::DeleteFile(const std::wstring& path)
     return true;
 }
 
-bool FakeSystem::CopyFile(const std::wstring& from, const std::wstring& to)
+bool FakeSystem::CopyFileOver(const std::wstring& from, const std::wstring& to)
 {
     if (!FileExists(from))
         return false;
@@ -216,7 +216,7 @@ std::optional<std::wstring> FakeSystem::RegReadString(RegRoot root, const std::w
     return value->second;
 }
 
-SysError FakeSystem::RegDeleteValue(RegRoot root, const std::wstring& keyPath,
+SysError FakeSystem::RegRemoveValue(RegRoot root, const std::wstring& keyPath,
                                     const std::wstring& name, RegView)
 {
     auto key = registry_.find({static_cast<int>(root), FoldCase(keyPath)});

@@ -68,13 +68,13 @@ public:
                                         bool recursive) override;
     std::string ReadFileBytes(const std::wstring& path) override;
     void WriteFileAtomic(const std::wstring& path, const std::string& bytes) override;
-    bool DeleteFile(const std::wstring& path) override;
-    bool CopyFile(const std::wstring& from, const std::wstring& to) override;
+    bool RemoveFile(const std::wstring& path) override;
+    bool CopyFileOver(const std::wstring& from, const std::wstring& to) override;
     SysError RegWriteString(RegRoot root, const std::wstring& keyPath, const std::wstring& name,
                             RegView view, const std::wstring& value) override;
     std::optional<std::wstring> RegReadString(RegRoot root, const std::wstring& keyPath,
                                               const std::wstring& name, RegView view) override;
-    SysError RegDeleteValue(RegRoot root, const std::wstring& keyPath, const std::wstring& name,
+    SysError RegRemoveValue(RegRoot root, const std::wstring& keyPath, const std::wstring& name,
                             RegView view) override;
     bool SetProcessEnvironmentVariable(const std::wstring& name,
                                        const std::wstring& value) override;

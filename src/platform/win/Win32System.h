@@ -1,0 +1,66 @@
+#pragma once
+// The system services on Win32: each member is a thin wrapper around the Windows calls it
+// names, with no state of its own.
+
+#include "platform/SystemServices.h"
+
+namespace zlv {
+
+class Win32System final : public SystemServices {
+public:
+    std::wstring ExecutablePath() override; // throws AppError(kOsError) on failure
+    bool IsUserAdmin() override;
+    std::wstring GetCurrentUserName() override;
+    WindowsVersion GetWindowsVersion() override;
+    bool IsWindows64Bit() override;
+    bool IsWow64Process() override;
+    void TrimWorkingSet() override;
+    bool ShutdownSystem(unsigned flags) override;
+    std::wstring SystemErrorText(SysError code) override;
+
+    std::wstring GetWindowsDir() override;
+    std::wstring GetSystemDir() override;
+    std::wstring GetHomeDir() override;
+    std::wstring GetDesktopDir() override;
+
+    std::optional<DiskSpace> GetDiskSpace(const std::wstring& root) override;
+    std::wstring GetFileVersionText(const std::wstring& file) override;
+    std::int64_t GetFileSize(const std::wstring& file) override;
+
+    bool FileExists(const std::wstring& path) override;
+    bool DirectoryExists(const std::wstring& path) override;
+    void ForceDirectories(const std::wstring& path) override;
+    bool IsDirectoryEmpty(const std::wstring& path) override;
+    std::vector<std::wstring> ListFiles(const std::wstring& folder, const std::wstring& pattern,
+                                        bool recursive) override;
+    std::string ReadFileBytes(const std::wstring& path) override;
+    void WriteFileAtomic(const std::wstring& path, const std::string& bytes) override;
+    bool RemoveFile(const std::wstring& path) override;
+    bool CopyFileOver(const std::wstring& from, const std::wstring& to) override;
+
+    SysError RegWriteString(RegRoot root, const std::wstring& keyPath, const std::wstring& name,
+                            RegView view, const std::wstring& value) override;
+    std::optional<std::wstring> RegReadString(RegRoot root, const std::wstring& keyPath,
+                                              const std::wstring& name, RegView view) override;
+    SysError RegRemoveValue(RegRoot root, const std::wstring& keyPath, const std::wstring& name,
+                            RegView view) override;
+    bool SetProcessEnvironmentVariable(const std::wstring& name,
+                                       const std::wstring& value) override;
+    std::optional<std::wstring> GetProcessEnvironmentVariable(const std::wstring& name) override;
+    void BroadcastEnvironmentChange() override;
+
+    void ProcessPendingMessages() override;
+    void Sleep(unsigned milliseconds) override;
+    void WaitMilliseconds(unsigned milliseconds) override;
+    std::wstring TimeStamp() override;
+    std::wstring UserCountryCode() override;
+    wchar_t DecimalSeparator() override;
+    bool IsInternetConnected() override;
+    void ShowMessageBox(const std::wstring& text, const std::wstring& caption,
+                        MessageIcon icon) override;
+
+    std::wstring AnsiToWide(const std::string& bytes) override;
+    std::string WideToAnsi(const std::wstring& text) override;
+};
+
+} // namespace zlv

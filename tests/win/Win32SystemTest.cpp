@@ -1,0 +1,496 @@
+// The Win32 system services against the real registry, files, environment and message queue.
+
+#include "platform/win/Win32System.h"
+#include "platform/AppError.h"
+#include "platform/win/Handles.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cwctype>
+
+namespace zlv {
+namespace {
+
+const std::wstring kTestKey = L"Software\\ZelvarinTest";
+const std::wstring kRunOnceKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
+
+std::vector<std::wstring> Sorted(std::vector<std::wstring> names)
+{
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Removes a folder and everything below it, read-only files included.
+void RemoveTree(const std::wstring& folder)
+{
+    WIN32_FIND_DATAW data;
+    FindHandle find(::FindFirstFileW((folder + L"\\*").c_str(), &data));
+    if (find) {
+        do {
+            std::wstring name = data.cFileName;
+            if (name == L"." || name == L"..")
+                continue;
+            std::wstring path = folder + L"\\" + name;
+            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                RemoveTree(path);
+            } else {
+                ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+                ::DeleteFileW(path.c_str());
+            }
+        } while (::FindNextFileW(find.Get(), &data));
+    }
+    find.Reset();
+    ::RemoveDirectoryW(folder.c_str());
+}
+
+class Win32SystemTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        wchar_t temp[MAX_PATH];
+        DWORD length = ::GetTempPathW(MAX_PATH, temp);
+        ASSERT_GT(length, 0u);
+        scratch_ =
+            std::wstring(temp, length) + L"zlv-systest-" + std::to_wstring(::GetCurrentProcessId());
+        RemoveTree(scratch_);
+        ASSERT_TRUE(::CreateDirectoryW(scratch_.c_str(), nullptr));
+    }
+    void TearDown() override
+    {
+        RemoveTree(scratch_);
+        ::RegDeleteTreeW(HKEY_CURRENT_USER, kTestKey.c_str());
+        ::RegDeleteKeyW(HKEY_CURRENT_USER, kTestKey.c_str());
+    }
+
+    std::wstring Path(const std::wstring& relative) const { return scratch_ + L"\\" + relative; }
+    void Write(const std::wstring& relative, const std::string& bytes)
+    {
+        sys_.ForceDirectories(Path(relative).substr(0, Path(relative).find_last_of(L'\\')));
+        sys_.WriteFileAtomic(Path(relative), bytes);
+    }
+
+    Win32System sys_;
+    std::wstring scratch_;
+};
+
+// Registry -------------------------------------------------------------------------------------
+
+TEST_F(Win32SystemTest, RegistryValuesRoundTripInEveryView)
+{
+    struct Case {
+        const wchar_t* name;
+        std::wstring value;
+        RegView view;
+    };
+    const Case cases[] = {
+        {L"Plain", L"C:\\Tools\\Zelvar.exe /restart", 0},
+        {L"Empty", L"", 0},
+        {L"", L"default value of the key", 0},
+        {L"Cyrillic", L"\u041F\u0440\u0438\u0432\u0435\u0442", 0},
+        {L"Long", std::wstring(5000, L'x'), 0},
+        {L"View64", L"sixty-four", 1},
+        {L"View32", L"thirty-two", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(sys_.RegWriteString(RegRoot::CurrentUser, kTestKey, c.name, c.view, c.value), 0u);
+        EXPECT_EQ(sys_.RegReadString(RegRoot::CurrentUser, kTestKey, c.name, c.view), c.value);
+        EXPECT_EQ(sys_.RegRemoveValue(RegRoot::CurrentUser, kTestKey, c.name, c.view), 0u);
+        EXPECT_EQ(sys_.RegReadString(RegRoot::CurrentUser, kTestKey, c.name, c.view), std::nullopt);
+    }
+}
+
+TEST_F(Win32SystemTest, RegistryWriteCreatesMissingKeys)
+{
+    const std::wstring deep = kTestKey + L"\\Fresh\\Deeper";
+    EXPECT_EQ(sys_.RegWriteString(RegRoot::CurrentUser, deep, L"Name", 0, L"value"), 0u);
+    EXPECT_EQ(sys_.RegReadString(RegRoot::CurrentUser, deep, L"Name", 0), L"value");
+
+    // A fresh profile has no RunOnce key; only an empty one is removed to reproduce that.
+    HKEY runOnce = nullptr;
+    if (::RegOpenKeyExW(HKEY_CURRENT_USER, kRunOnceKey.c_str(), 0, KEY_READ, &runOnce) ==
+        ERROR_SUCCESS) {
+        RegKey owner(runOnce);
+        DWORD subkeys = 0;
+        DWORD values = 0;
+        ASSERT_EQ(::RegQueryInfoKeyW(runOnce, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr,
+                                     &values, nullptr, nullptr, nullptr, nullptr),
+                  ERROR_SUCCESS);
+        owner.Reset();
+        if (subkeys == 0 && values == 0) {
+            ASSERT_EQ(::RegDeleteKeyW(HKEY_CURRENT_USER, kRunOnceKey.c_str()), ERROR_SUCCESS);
+        }
+    }
+    EXPECT_EQ(sys_.RegWriteString(RegRoot::CurrentUser, kRunOnceKey, L"ZelvarinTest", 0,
+                                  L"\"C:\\Zelvar.exe\""),
+              0u);
+    EXPECT_EQ(sys_.RegReadString(RegRoot::CurrentUser, kRunOnceKey, L"ZelvarinTest", 0),
+              L"\"C:\\Zelvar.exe\"");
+    EXPECT_EQ(sys_.RegRemoveValue(RegRoot::CurrentUser, kRunOnceKey, L"ZelvarinTest", 0), 0u);
+}
+
+TEST_F(Win32SystemTest, MissingRegistryValuesAndKeys)
+{
+    ASSERT_EQ(sys_.RegWriteString(RegRoot::CurrentUser, kTestKey, L"Present", 0, L"x"), 0u);
+    struct Case {
+        std::wstring key;
+        const wchar_t* name;
+    };
+    const Case cases[] = {
+        {kTestKey, L"Absent"},
+        {kTestKey + L"\\NoSuchKey", L"Present"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key + L" / " + c.name);
+        EXPECT_EQ(sys_.RegRemoveValue(RegRoot::CurrentUser, c.key, c.name, 0),
+                  static_cast<SysError>(ERROR_FILE_NOT_FOUND));
+        EXPECT_EQ(sys_.RegReadString(RegRoot::CurrentUser, c.key, c.name, 0), std::nullopt);
+    }
+}
+
+TEST_F(Win32SystemTest, RegistryReadTakesStoredStringsAsTheyAre)
+{
+    RegKey key;
+    ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, kTestKey.c_str(), 0, nullptr, 0, KEY_SET_VALUE,
+                                nullptr, key.Put(), nullptr),
+              ERROR_SUCCESS);
+    auto set = [&](const wchar_t* name, DWORD type, const void* data, size_t bytes) {
+        ASSERT_EQ(::RegSetValueExW(key.Get(), name, 0, type, static_cast<const BYTE*>(data),
+                                   static_cast<DWORD>(bytes)),
+                  ERROR_SUCCESS);
+    };
+    const wchar_t expand[] = L"%SystemRoot%\\notepad.exe";
+    const wchar_t unterminated[] = L"abcdef";
+    const wchar_t embedded[] = L"first\0second";
+    const DWORD number = 7;
+    set(L"Expand", REG_EXPAND_SZ, expand, sizeof(expand));
+    set(L"Unterminated", REG_SZ, unterminated, 6 * sizeof(wchar_t));
+    set(L"Embedded", REG_SZ, embedded, sizeof(embedded));
+    set(L"Number", REG_DWORD, &number, sizeof(number));
+
+    const struct {
+        const wchar_t* name;
+        std::optional<std::wstring> expected;
+    } cases[] = {
+        {L"Expand", L"%SystemRoot%\\notepad.exe"},
+        {L"Unterminated", L"abcdef"},
+        {L"Embedded", L"first"},
+        {L"Number", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(sys_.RegReadString(RegRoot::CurrentUser, kTestKey, c.name, 0), c.expected);
+    }
+}
+
+// Environment ----------------------------------------------------------------------------------
+
+TEST_F(Win32SystemTest, ProcessEnvironmentSetAndGet)
+{
+    EXPECT_EQ(sys_.GetProcessEnvironmentVariable(L"ZLV_TEST_UNSET_VARIABLE"), std::nullopt);
+    // The long value is beyond any first guess of a buffer (a variable holds at most 32767).
+    const std::wstring values[] = {L"D:\\", L"", std::wstring(5000, L'v')};
+    for (const auto& value : values) {
+        SCOPED_TRACE(value.size());
+        ASSERT_TRUE(sys_.SetProcessEnvironmentVariable(L"ZLV_TEST_VARIABLE", value));
+        auto read = sys_.GetProcessEnvironmentVariable(L"ZLV_TEST_VARIABLE");
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(read->size(), value.size());
+        EXPECT_TRUE(*read == value);
+    }
+}
+
+TEST_F(Win32SystemTest, BroadcastEnvironmentChangeReturns)
+{
+    auto start = std::chrono::steady_clock::now();
+    sys_.BroadcastEnvironmentChange();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+}
+
+// Whole-file writes ------------------------------------------------------------------------------
+
+TEST_F(Win32SystemTest, WriteFileAtomicCreatesAndReplaces)
+{
+    std::string large(5 * 1024 * 1024 + 17, '\0');
+    for (size_t i = 0; i < large.size(); ++i)
+        large[i] = static_cast<char>(i * 31);
+    // Longer then shorter content: the old tail must not survive.
+    const std::string contents[] = {"first version\r\n", large, "x", "",
+                                    std::string("line\nwith\0nul", 13)};
+    const std::wstring target = Path(L"state.ini");
+    for (const auto& bytes : contents) {
+        SCOPED_TRACE(bytes.size());
+        sys_.WriteFileAtomic(target, bytes);
+        EXPECT_TRUE(sys_.ReadFileBytes(target) == bytes); // no 5 MB dump on failure
+        EXPECT_EQ(sys_.GetFileSize(target), static_cast<std::int64_t>(bytes.size()));
+        EXPECT_EQ(sys_.ListFiles(scratch_, L"*", false), std::vector<std::wstring>{L"state.ini"});
+    }
+}
+
+TEST_F(Win32SystemTest, WriteFileAtomicIntoMissingFolderFailsCleanly)
+{
+    const std::wstring target = Path(L"missing\\state.ini");
+    try {
+        sys_.WriteFileAtomic(target, "data");
+        FAIL() << "no error";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.Kind(), kFileCreateError);
+        EXPECT_EQ(e.Message().rfind(L"Cannot create file \"" + target + L"\". ", 0), 0u)
+            << e.Message();
+        EXPECT_GT(e.Message().size(), target.size() + 22) << "no system text";
+    }
+    EXPECT_TRUE(sys_.IsDirectoryEmpty(scratch_));
+}
+
+TEST_F(Win32SystemTest, WriteFileAtomicLeavesReadOnlyTargetUntouched)
+{
+    const std::wstring target = Path(L"locked.txt");
+    sys_.WriteFileAtomic(target, "old content");
+    ASSERT_TRUE(::SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_READONLY));
+    try {
+        sys_.WriteFileAtomic(target, "new content");
+        FAIL() << "no error";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.Kind(), kFileCreateError);
+    }
+    EXPECT_EQ(sys_.ReadFileBytes(target), "old content");
+    EXPECT_EQ(sys_.ListFiles(scratch_, L"*", false), std::vector<std::wstring>{L"locked.txt"});
+}
+
+// Files and folders ------------------------------------------------------------------------------
+
+TEST_F(Win32SystemTest, ForceDirectoriesCreatesEveryMissingParent)
+{
+    const std::wstring cases[] = {
+        Path(L"a\\b\\c"),
+        Path(L"a\\b\\c"), // already there
+        Path(L"d\\e\\"),  // trailing backslash
+        Path(L"f/g"),     // forward slashes
+        L"C:\\",          // drive root
+    };
+    for (const auto& path : cases) {
+        SCOPED_TRACE(path);
+        sys_.ForceDirectories(path);
+        EXPECT_TRUE(sys_.DirectoryExists(path));
+        EXPECT_FALSE(sys_.FileExists(path));
+    }
+}
+
+TEST_F(Win32SystemTest, ForceDirectoriesBelowAFileThrows)
+{
+    Write(L"plain.txt", "x");
+    const std::wstring path = Path(L"plain.txt\\sub");
+    try {
+        sys_.ForceDirectories(path);
+        FAIL() << "no error";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.Kind(), kOsError);
+        EXPECT_EQ(e.Message().rfind(L"Unable to create directory " + path + L": ", 0), 0u)
+            << e.Message();
+    }
+}
+
+TEST_F(Win32SystemTest, IsDirectoryEmpty)
+{
+    sys_.ForceDirectories(Path(L"empty"));
+    Write(L"withFile\\f.txt", "x");
+    sys_.ForceDirectories(Path(L"withFolder\\inner"));
+    const struct {
+        const wchar_t* folder;
+        bool empty;
+    } cases[] = {
+        {L"missing", true},           {L"empty", true},
+        {L"withFile", false},         {L"withFolder", false},
+        {L"withFolder\\inner", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        EXPECT_EQ(sys_.IsDirectoryEmpty(Path(c.folder)), c.empty);
+    }
+}
+
+TEST_F(Win32SystemTest, ListFilesWithAndWithoutSubfolders)
+{
+    for (const wchar_t* name :
+         {L"Rus.lng", L"readme.txt", L"old\\Ukr.lng", L"old\\deep\\x.lng", L"sub\\y.txt"})
+        Write(name, "x");
+    sys_.ForceDirectories(Path(L"folder.lng")); // a folder matching the pattern is no file
+
+    EXPECT_EQ(Sorted(sys_.ListFiles(scratch_, L"*.lng", false)),
+              std::vector<std::wstring>{L"Rus.lng"});
+    EXPECT_EQ(Sorted(sys_.ListFiles(scratch_ + L"\\", L"*.lng", true)),
+              (std::vector<std::wstring>{L"Rus.lng", L"old\\Ukr.lng", L"old\\deep\\x.lng"}));
+    EXPECT_TRUE(sys_.ListFiles(Path(L"missing"), L"*.lng", true).empty());
+}
+
+TEST_F(Win32SystemTest, MissingFilesRaiseFileErrors)
+{
+    sys_.ForceDirectories(Path(L"folder"));
+    const std::wstring paths[] = {Path(L"missing.txt"), Path(L"nofolder\\missing.txt"),
+                                  Path(L"folder")};
+    for (const auto& path : paths) {
+        SCOPED_TRACE(path);
+        try {
+            sys_.ReadFileBytes(path);
+            ADD_FAILURE() << "ReadFileBytes: no error";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.Kind(), kFileOpenError);
+            EXPECT_EQ(e.Message().rfind(L"Cannot open file \"" + path + L"\". ", 0), 0u);
+        }
+        try {
+            sys_.GetFileSize(path);
+            ADD_FAILURE() << "GetFileSize: no error";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.Kind(), kFileOpenError);
+            EXPECT_FALSE(e.Message().empty());
+        }
+    }
+}
+
+TEST_F(Win32SystemTest, CopyAndDeleteFiles)
+{
+    Write(L"from.txt", "source");
+    Write(L"to.txt", "older and longer");
+    EXPECT_TRUE(sys_.CopyFileOver(Path(L"from.txt"), Path(L"to.txt")));
+    EXPECT_EQ(sys_.ReadFileBytes(Path(L"to.txt")), "source");
+    EXPECT_FALSE(sys_.CopyFileOver(Path(L"missing.txt"), Path(L"other.txt")));
+
+    EXPECT_TRUE(sys_.RemoveFile(Path(L"to.txt")));
+    EXPECT_FALSE(sys_.FileExists(Path(L"to.txt")));
+    EXPECT_FALSE(sys_.RemoveFile(Path(L"to.txt")));
+}
+
+TEST_F(Win32SystemTest, FolderResultsAndTheirBackslashes)
+{
+    const struct {
+        const char* name;
+        std::wstring folder;
+        bool trailingBackslash;
+    } cases[] = {
+        {"windows", sys_.GetWindowsDir(), true},
+        {"system", sys_.GetSystemDir(), true},
+        {"home", sys_.GetHomeDir(), false},
+        {"desktop", sys_.GetDesktopDir(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(c.folder.size(), 3u);
+        EXPECT_EQ(c.folder.back() == L'\\', c.trailingBackslash) << c.folder;
+        EXPECT_EQ(c.folder.substr(1, 2), L":\\");
+        EXPECT_TRUE(sys_.DirectoryExists(c.folder)) << c.folder;
+    }
+    std::wstring exe = sys_.ExecutablePath();
+    EXPECT_TRUE(sys_.FileExists(exe)) << exe;
+    EXPECT_EQ(exe.substr(exe.size() - 4), L".exe");
+}
+
+TEST_F(Win32SystemTest, FileVersionText)
+{
+    std::wstring version = sys_.GetFileVersionText(sys_.GetSystemDir() + L"kernel32.dll");
+    EXPECT_EQ(std::count(version.begin(), version.end(), L'.'), 3) << version;
+    EXPECT_TRUE(std::all_of(version.begin(), version.end(), [](wchar_t c) {
+        return c == L'.' || std::iswdigit(c);
+    })) << version;
+
+    Write(L"plain.txt", "no version here");
+    EXPECT_EQ(sys_.GetFileVersionText(Path(L"plain.txt")), L"");
+    EXPECT_EQ(sys_.GetFileVersionText(Path(L"missing.dll")), L"");
+}
+
+TEST_F(Win32SystemTest, DiskSpaceOfTheSystemDrive)
+{
+    auto space = sys_.GetDiskSpace(sys_.GetWindowsDir().substr(0, 3));
+    ASSERT_TRUE(space.has_value());
+    EXPECT_GT(space->total, 0);
+    EXPECT_GE(space->freeToCaller, 0);
+    EXPECT_LE(space->freeToCaller, space->total);
+    EXPECT_EQ(sys_.GetDiskSpace(Path(L"missing\\")), std::nullopt);
+}
+
+// Messages and waits ---------------------------------------------------------------------------
+
+LRESULT CALLBACK CountingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_APP) {
+        ++*reinterpret_cast<int*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+        return 0;
+    }
+    return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST_F(Win32SystemTest, ProcessPendingMessagesDispatchesAndDropsQuit)
+{
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = CountingProc;
+    windowClass.hInstance = ::GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"ZlvPumpTest";
+    ASSERT_NE(::RegisterClassW(&windowClass), 0);
+    HWND window = ::CreateWindowExW(0, L"ZlvPumpTest", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                    windowClass.hInstance, nullptr);
+    ASSERT_NE(window, nullptr);
+    int received = 0;
+    ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&received));
+
+    ASSERT_TRUE(::PostMessageW(window, WM_APP, 0, 0));
+    ::PostQuitMessage(3);
+    ASSERT_TRUE(::PostMessageW(window, WM_APP, 0, 0));
+    sys_.ProcessPendingMessages();
+
+    EXPECT_EQ(received, 2);
+    MSG message;
+    EXPECT_FALSE(::PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    ::DestroyWindow(window);
+    ::UnregisterClassW(L"ZlvPumpTest", windowClass.hInstance);
+}
+
+TEST_F(Win32SystemTest, WaitMillisecondsBlocksForTheTime)
+{
+    auto start = std::chrono::steady_clock::now();
+    sys_.WaitMilliseconds(50);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(45));
+}
+
+// Identity, locale and text ----------------------------------------------------------------------
+
+TEST_F(Win32SystemTest, IdentityAndLocaleUnderWine)
+{
+    EXPECT_TRUE(sys_.IsUserAdmin());
+    EXPECT_FALSE(sys_.GetCurrentUserName().empty());
+    EXPECT_EQ(sys_.GetCurrentUserName().find(L'\0'), std::wstring::npos);
+    EXPECT_GE(sys_.GetWindowsVersion().major, 6);
+    EXPECT_TRUE(sys_.IsWindows64Bit());
+    EXPECT_FALSE(sys_.IsWow64Process()); // the tests are a 64-bit program
+    EXPECT_EQ(sys_.UserCountryCode(), L"USA");
+    EXPECT_EQ(sys_.DecimalSeparator(), L'.');
+    std::wstring time = sys_.TimeStamp();
+    EXPECT_NE(time.find(L':'), std::wstring::npos) << time;
+    EXPECT_EQ(time.find(L'\0'), std::wstring::npos);
+    sys_.TrimWorkingSet();
+}
+
+TEST_F(Win32SystemTest, SystemErrorTextHasNoTrailingBlanks)
+{
+    for (SysError code :
+         {SysError{ERROR_FILE_NOT_FOUND}, SysError{ERROR_ACCESS_DENIED}, SysError{0x7FFFFFF0}}) {
+        SCOPED_TRACE(code);
+        std::wstring text = sys_.SystemErrorText(code);
+        ASSERT_FALSE(text.empty());
+        EXPECT_FALSE(std::iswspace(text.back())) << text;
+    }
+}
+
+TEST_F(Win32SystemTest, AnsiRoundTrip)
+{
+    const std::string texts[] = {"", "Plain ASCII text, 123 !?", "tab\tand\r\nnewline"};
+    for (const auto& text : texts) {
+        SCOPED_TRACE(text);
+        std::wstring wide = sys_.AnsiToWide(text);
+        EXPECT_EQ(wide, std::wstring(text.begin(), text.end()));
+        EXPECT_EQ(sys_.WideToAnsi(wide), text);
+    }
+}
+
+} // namespace
+} // namespace zlv
