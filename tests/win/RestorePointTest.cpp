@@ -5,7 +5,7 @@
 #include "foundation/AppContext.h"
 #include "foundation/RestorePoint.h"
 #include "platform/AppError.h"
-#include "platform/SystemServices.h"
+#include "platform/win/Win32System.h"
 #include "platform/win/WmiSystemRestore.h"
 
 #include <gtest/gtest.h>
@@ -23,78 +23,6 @@
 namespace {
 
 using namespace zlv;
-
-// Only the clock matters here; the log is never saved.
-class ClockOnlySystem final : public SystemServices {
-public:
-    std::wstring ExecutablePath() override { return L"C:\\Zelvar.exe"; }
-    bool IsUserAdmin() override { return true; }
-    std::wstring GetCurrentUserName() override { return L"test"; }
-    WindowsVersion GetWindowsVersion() override { return {10, 0}; }
-    bool IsWindows64Bit() override { return true; }
-    bool IsWow64Process() override { return false; }
-    void TrimWorkingSet() override {}
-    bool ShutdownSystem(unsigned) override { return false; }
-    std::wstring SystemErrorText(SysError) override { return {}; }
-    std::wstring GetWindowsDir() override { return L"C:\\windows\\"; }
-    std::wstring GetSystemDir() override { return L"C:\\windows\\system32\\"; }
-    std::wstring GetHomeDir() override { return {}; }
-    std::wstring GetDesktopDir() override { return {}; }
-    std::optional<DiskSpace> GetDiskSpace(const std::wstring&) override { return {}; }
-    std::wstring GetFileVersionText(const std::wstring&) override { return {}; }
-    std::int64_t GetFileSize(const std::wstring&) override { return 0; }
-    bool FileExists(const std::wstring&) override { return false; }
-    bool DirectoryExists(const std::wstring&) override { return false; }
-    void ForceDirectories(const std::wstring&) override {}
-    bool IsDirectoryEmpty(const std::wstring&) override { return true; }
-    std::vector<std::wstring> ListFiles(const std::wstring&, const std::wstring&, bool) override
-    {
-        return {};
-    }
-    std::string ReadFileBytes(const std::wstring&) override { return {}; }
-    void WriteFileAtomic(const std::wstring&, const std::string&) override {}
-    bool RemoveFile(const std::wstring&) override { return false; }
-    bool CopyFileOver(const std::wstring&, const std::wstring&) override { return false; }
-    SysError RegWriteString(RegRoot, const std::wstring&, const std::wstring&, RegView,
-                            const std::wstring&) override
-    {
-        return 0;
-    }
-    std::optional<std::wstring> RegReadString(RegRoot, const std::wstring&, const std::wstring&,
-                                              RegView) override
-    {
-        return {};
-    }
-    SysError RegRemoveValue(RegRoot, const std::wstring&, const std::wstring&, RegView) override
-    {
-        return 0;
-    }
-    bool SetProcessEnvironmentVariable(const std::wstring&, const std::wstring&) override
-    {
-        return true;
-    }
-    std::optional<std::wstring> GetProcessEnvironmentVariable(const std::wstring&) override
-    {
-        return {};
-    }
-    void BroadcastEnvironmentChange() override {}
-    void ProcessPendingMessages() override {}
-    void Sleep(unsigned) override {}
-    void WaitMilliseconds(unsigned) override {}
-    std::wstring TimeStamp() override { return L"12:00:00"; }
-    std::wstring UserCountryCode() override { return L"USA"; }
-    wchar_t DecimalSeparator() override { return L'.'; }
-    bool IsInternetConnected() override { return false; }
-    void ShowMessageBox(const std::wstring&, const std::wstring&, MessageIcon) override {}
-    std::wstring AnsiToWide(const std::string& bytes) override
-    {
-        return std::wstring(bytes.begin(), bytes.end());
-    }
-    std::string WideToAnsi(const std::wstring& text) override
-    {
-        return std::string(text.begin(), text.end());
-    }
-};
 
 void Print(const std::wstring& line)
 {
@@ -127,7 +55,7 @@ TEST(RestorePointWmi, AutomationFailureLogsOneLineAndReportsFalse)
 {
     for (const auto& op : kOperations) {
         SCOPED_TRACE(op.name);
-        ClockOnlySystem sys;
+        Win32System sys;
         AppContext ctx(sys);
         WmiSystemRestore provider;
         bool result = true;
@@ -137,7 +65,8 @@ TEST(RestorePointWmi, AutomationFailureLogsOneLineAndReportsFalse)
         for (const auto& line : lines)
             Print(line);
         ASSERT_EQ(lines.size(), 1u);
-        EXPECT_EQ(lines[0].rfind(L"12:00:00 ", 0), 0u);
+        EXPECT_TRUE(lines[0][0] >= L'0' && lines[0][0] <= L'9'); // the time stamp comes first
+        EXPECT_LT(lines[0].find(L':'), lines[0].find(L" Error: "));
         EXPECT_NE(lines[0].find(L" Error: EOleException "), std::wstring::npos);
     }
 }
