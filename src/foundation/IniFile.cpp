@@ -140,13 +140,21 @@ std::uint32_t IniFile::KeyHash(std::uint32_t section, std::wstring_view key)
     return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
 
+// The keys of one section start their probes within a window of 64 slots, so that reading or
+// filling a section touches a few cache lines rather than one line per key.
+static size_t FirstSlot(std::uint32_t section, std::uint32_t hash, size_t mask)
+{
+    const std::uint64_t window = (section + 1) * 0x9E3779B97F4A7C15ULL;
+    return (static_cast<size_t>(window >> 20) + (hash & 63)) & mask;
+}
+
 std::optional<std::uint32_t> IniFile::FindEntry(std::uint32_t section, std::wstring_view key) const
 {
     if (slots_.empty())
         return std::nullopt;
     const std::uint32_t hash = KeyHash(section, key);
     const size_t mask = slots_.size() - 1;
-    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    for (size_t i = FirstSlot(section, hash, mask);; i = (i + 1) & mask) {
         const Slot& slot = slots_[i];
         if (slot.section == kEmptySlot)
             return std::nullopt;
@@ -162,7 +170,7 @@ void IniFile::IndexEntry(std::uint32_t section, std::uint32_t entry)
         Rehash(slots_.empty() ? 64 : slots_.size() * 2);
     const std::uint32_t hash = KeyHash(section, sections_[section].entries[entry].key);
     const size_t mask = slots_.size() - 1;
-    size_t i = hash & mask;
+    size_t i = FirstSlot(section, hash, mask);
     while (slots_[i].section != kEmptySlot)
         i = (i + 1) & mask;
     slots_[i] = Slot{section, entry, hash};
@@ -177,7 +185,7 @@ void IniFile::Rehash(size_t slotCount)
     for (const Slot& slot : old) {
         if (slot.section == kEmptySlot)
             continue;
-        size_t i = slot.hash & mask;
+        size_t i = FirstSlot(slot.section, slot.hash, mask);
         while (slots_[i].section != kEmptySlot)
             i = (i + 1) & mask;
         slots_[i] = slot;
