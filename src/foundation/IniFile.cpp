@@ -229,6 +229,16 @@ std::optional<std::wstring_view> IniFile::Find(std::wstring_view section,
     return sections_[it->second].entries[*entry].value;
 }
 
+std::optional<std::wstring_view> IniFile::FindIn(const Section& section,
+                                                 std::wstring_view key) const
+{
+    const auto index = static_cast<std::uint32_t>(&section - sections_.data());
+    auto entry = FindEntry(index, key);
+    if (!entry)
+        return std::nullopt;
+    return section.entries[*entry].value;
+}
+
 std::wstring IniFile::ReadString(std::wstring_view section, std::wstring_view key,
                                  std::wstring_view fallback) const
 {

@@ -70,6 +70,8 @@ public:
     std::wstring ToText() const;
 
     std::optional<std::wstring_view> Find(std::wstring_view section, std::wstring_view key) const;
+    // The same within a section of this file, without looking the section up again.
+    std::optional<std::wstring_view> FindIn(const Section& section, std::wstring_view key) const;
     std::wstring ReadString(std::wstring_view section, std::wstring_view key,
                             std::wstring_view fallback) const;
     int ReadInteger(std::wstring_view section, std::wstring_view key, int fallback) const;
