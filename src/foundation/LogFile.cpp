@@ -101,11 +101,16 @@ void ReportError(AppContext& ctx, const AppError& error)
 
 void ReportErrorText(AppContext& ctx, std::wstring_view message)
 {
+    ReportErrorText(ctx, message, message);
+}
+
+void ReportErrorText(AppContext& ctx, std::wstring_view logMessage, std::wstring_view boxMessage)
+{
     if (ctx.LogToFile) {
-        ctx.ErrorLog.Add(EventLine(ctx.sys.TimeStamp(), L"Error", message));
+        ctx.ErrorLog.Add(EventLine(ctx.sys.TimeStamp(), L"Error", logMessage));
         return;
     }
-    ctx.sys.ShowMessageBox(std::wstring(message), L"ZLV", MessageIcon::Error);
+    ctx.sys.ShowMessageBox(std::wstring(boxMessage), L"ZLV", MessageIcon::Error);
 }
 
 } // namespace zlv

@@ -51,5 +51,7 @@ void AddErrorBlock(AppContext& ctx, std::wstring_view message);
 // mode it is shown in a "ZLV" message box. For a caught error the box shows its kind first.
 void ReportError(AppContext& ctx, const AppError& error);
 void ReportErrorText(AppContext& ctx, std::wstring_view message);
+// The same where the log line and the message box word the condition differently.
+void ReportErrorText(AppContext& ctx, std::wstring_view logMessage, std::wstring_view boxMessage);
 
 } // namespace zlv

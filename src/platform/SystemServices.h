@@ -99,6 +99,8 @@ public:
     // Deletes a value of an existing key; ERROR_FILE_NOT_FOUND when the key or value is missing.
     virtual SysError RegRemoveValue(RegRoot root, const std::wstring& keyPath,
                                     const std::wstring& name, RegView view) = 0;
+    // True when the key can be opened for reading in that view; any error gives false.
+    virtual bool RegKeyExists(RegRoot root, const std::wstring& keyPath, RegView view) = 0;
     virtual bool SetProcessEnvironmentVariable(const std::wstring& name,
                                                const std::wstring& value) = 0;
     virtual std::optional<std::wstring> GetProcessEnvironmentVariable(const std::wstring& name) = 0;

@@ -194,20 +194,34 @@ bool FakeSystem::CopyFileOver(const std::wstring& from, const std::wstring& to)
     return true;
 }
 
+FakeSystem::RegKeyId FakeSystem::RegKeyOf(RegRoot root, const std::wstring& keyPath, RegView view)
+{
+    enum { kUser, kMachine64, kMachine32 };
+    int hive = kUser;
+    if (root == RegRoot::LocalMachine)
+        hive = view == 2 ? kMachine32 : kMachine64;
+    return {hive, FoldCase(keyPath)};
+}
+
+void FakeSystem::AddRegistryKey(RegRoot root, const std::wstring& keyPath, RegView view)
+{
+    registry_[RegKeyOf(root, keyPath, view)];
+}
+
 SysError FakeSystem::RegWriteString(RegRoot root, const std::wstring& keyPath,
-                                    const std::wstring& name, RegView,
+                                    const std::wstring& name, RegView view,
                                     const std::wstring& value)
 {
     if (registryWriteError != 0)
         return registryWriteError;
-    registry_[{static_cast<int>(root), FoldCase(keyPath)}][FoldCase(name)] = value;
+    registry_[RegKeyOf(root, keyPath, view)][FoldCase(name)] = value;
     return 0;
 }
 
 std::optional<std::wstring> FakeSystem::RegReadString(RegRoot root, const std::wstring& keyPath,
-                                                      const std::wstring& name, RegView)
+                                                      const std::wstring& name, RegView view)
 {
-    auto key = registry_.find({static_cast<int>(root), FoldCase(keyPath)});
+    auto key = registry_.find(RegKeyOf(root, keyPath, view));
     if (key == registry_.end())
         return std::nullopt;
     auto value = key->second.find(FoldCase(name));
@@ -217,12 +231,24 @@ std::optional<std::wstring> FakeSystem::RegReadString(RegRoot root, const std::w
 }
 
 SysError FakeSystem::RegRemoveValue(RegRoot root, const std::wstring& keyPath,
-                                    const std::wstring& name, RegView)
+                                    const std::wstring& name, RegView view)
 {
-    auto key = registry_.find({static_cast<int>(root), FoldCase(keyPath)});
+    auto key = registry_.find(RegKeyOf(root, keyPath, view));
     if (key == registry_.end() || key->second.erase(FoldCase(name)) == 0)
         return kFileNotFound;
     return 0;
+}
+
+bool FakeSystem::RegKeyExists(RegRoot root, const std::wstring& keyPath, RegView view)
+{
+    RegKeyId id = RegKeyOf(root, keyPath, view);
+    if (registry_.count(id))
+        return true;
+    // A key also exists as the parent of any key below it.
+    RegKeyId below{id.first, id.second + L'\\'};
+    auto it = registry_.lower_bound(below);
+    return it != registry_.end() && it->first.first == below.first &&
+           it->first.second.compare(0, below.second.size(), below.second) == 0;
 }
 
 bool FakeSystem::SetProcessEnvironmentVariable(const std::wstring& name, const std::wstring& value)

@@ -1,6 +1,8 @@
 #pragma once
 // An in-memory stand-in for the operating system: files and folders (names compared without
 // regard to case), registry, environment, clock, message boxes. The ANSI code page is Latin-1.
+// The registry keeps HKEY_LOCAL_MACHINE's 32-bit view (view 2) apart from its 64-bit view, which
+// is also the process's own (views 0 and 1); HKEY_CURRENT_USER has a single view.
 
 #include "platform/SystemServices.h"
 
@@ -39,6 +41,8 @@ public:
     // Test helpers.
     void AddFile(const std::wstring& path, const std::string& bytes);
     void AddDirectory(const std::wstring& path);
+    // Creates a registry key without any value.
+    void AddRegistryKey(RegRoot root, const std::wstring& keyPath, RegView view = 0);
     std::string Bytes(const std::wstring& path) const;
     std::vector<std::wstring> AllPaths() const; // every file and folder, in stored case
     std::map<std::wstring, std::wstring> processEnvironment;
@@ -76,6 +80,7 @@ public:
                                               const std::wstring& name, RegView view) override;
     SysError RegRemoveValue(RegRoot root, const std::wstring& keyPath, const std::wstring& name,
                             RegView view) override;
+    bool RegKeyExists(RegRoot root, const std::wstring& keyPath, RegView view) override;
     bool SetProcessEnvironmentVariable(const std::wstring& name,
                                        const std::wstring& value) override;
     std::optional<std::wstring> GetProcessEnvironmentVariable(const std::wstring& name) override;
@@ -104,8 +109,10 @@ private:
     static std::wstring Key(const std::wstring& path);
     static std::wstring Parent(const std::wstring& key);
     std::map<std::wstring, Node> nodes_;
-    // (root, folded key path) -> folded value name -> value
-    std::map<std::pair<int, std::wstring>, std::map<std::wstring, std::wstring>> registry_;
+    using RegKeyId = std::pair<int, std::wstring>; // (hive, folded key path)
+    static RegKeyId RegKeyOf(RegRoot root, const std::wstring& keyPath, RegView view);
+    // key -> folded value name -> value
+    std::map<RegKeyId, std::map<std::wstring, std::wstring>> registry_;
 };
 
 } // namespace zlv::test

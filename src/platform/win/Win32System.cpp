@@ -517,6 +517,13 @@ SysError Win32System::RegRemoveValue(RegRoot root, const std::wstring& keyPath,
     return static_cast<SysError>(::RegDeleteValueW(key.Get(), name.c_str()));
 }
 
+bool Win32System::RegKeyExists(RegRoot root, const std::wstring& keyPath, RegView view)
+{
+    RegKey key;
+    return ::RegOpenKeyExW(RootKey(root), keyPath.c_str(), 0, KEY_READ | ViewAccess(view),
+                           key.Put()) == ERROR_SUCCESS;
+}
+
 bool Win32System::SetProcessEnvironmentVariable(const std::wstring& name, const std::wstring& value)
 {
     return ::SetEnvironmentVariableW(name.c_str(), value.c_str());

@@ -44,6 +44,7 @@ public:
                                               const std::wstring& name, RegView view) override;
     SysError RegRemoveValue(RegRoot root, const std::wstring& keyPath, const std::wstring& name,
                             RegView view) override;
+    bool RegKeyExists(RegRoot root, const std::wstring& keyPath, RegView view) override;
     bool SetProcessEnvironmentVariable(const std::wstring& name,
                                        const std::wstring& value) override;
     std::optional<std::wstring> GetProcessEnvironmentVariable(const std::wstring& name) override;

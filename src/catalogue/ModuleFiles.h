@@ -1,0 +1,68 @@
+#pragma once
+// The catalogue's two text formats written by the editor: a module file (one application, 22
+// lines in a fixed order) and a profile (the sections of chosen modules, with the values that
+// belong to the profile). Both are UTF-16LE with a byte-order mark and CR LF after every line,
+// and both are written whole through the atomic writer.
+
+#include <string>
+#include <vector>
+
+namespace zlv {
+
+class IniFile;
+class SystemServices;
+
+// The values the module page saves.
+struct ModuleData {
+    std::wstring Section; // the module's name: its section and its file's base name
+    std::wstring GroupId;
+    std::wstring Items; // order number within the group, may be empty
+    std::wstring Folder;
+    std::wstring FileName;
+    std::wstring Size;
+    int License = 0;
+    int Bit = 0;
+    std::wstring Version;
+    std::wstring Caption;
+    bool Selected = true;
+    bool TypeProcess = true; // true: run the installer; false: copy a portable application
+    bool Reboot = false;
+    bool Shortcut = false;
+    std::wstring Description;
+    std::wstring UnInsallGUID;
+    std::wstring SilentKey;
+    std::wstring PreFile;
+    std::wstring PostFile;
+    std::wstring ExcludeFile;
+    std::wstring RequiresFile;
+    std::wstring URL;
+};
+
+// The 22 lines of a module file, header first. Other readers find GroupId, Items, Folder and
+// FileName by their line number, so the order never changes.
+std::vector<std::wstring> ModuleFileLines(const ModuleData& module);
+
+// Throws AppError(kFileCreateError) when the file can't be written; the old file stays whole.
+void WriteModuleFile(SystemServices& sys, const std::wstring& path, const ModuleData& module);
+
+// What the open profile already holds for a module; empty when it holds nothing.
+struct ProfileValues {
+    std::wstring Selected;
+    std::wstring ExcludeFile;
+    std::wstring RequiresFile;
+};
+
+// A module's lines turned into its profile section: blank lines dropped, Items removed,
+// Selected set to the profile's value, ExcludeFile and RequiresFile set to the profile's values
+// when those are not empty, then "ImageIndex=<imageIndex>" and one empty line.
+std::vector<std::wstring> ProfileSectionLines(const std::vector<std::wstring>& moduleLines,
+                                              const ProfileValues& values, int imageIndex);
+
+// Writes the profile made of the given module files, in order; the n-th section (from 0) gets
+// ImageIndex n. The profile values come from openProfile's section named after each module
+// file (none when openProfile is null). A module that can't be read raises AppError before
+// anything is written; an empty list writes nothing.
+void WriteProfile(SystemServices& sys, const std::wstring& profilePath,
+                  const std::vector<std::wstring>& moduleFiles, const IniFile* openProfile);
+
+} // namespace zlv

@@ -1,0 +1,139 @@
+#include "catalogue/TreeLoading.h"
+
+#include "catalogue/Groups.h"
+#include "catalogue/StateFiles.h"
+#include "catalogue/Versions.h"
+#include "foundation/AppContext.h"
+#include "foundation/IniFile.h"
+#include "platform/AppError.h"
+#include "platform/SystemServices.h"
+#include "platform/TextCase.h"
+
+namespace zlv {
+
+std::wstring InstallerPath(const AppContext& ctx, const TMyObject& entry)
+{
+    return ctx.paths.SoftwareDir + L"\\" + std::wstring(entry.Folder()) + L"\\" +
+           std::wstring(entry.FileName());
+}
+
+namespace {
+int ApplicationImage(const CatalogueSession& session, const TMyObject& entry, int state)
+{
+    if (state == StateNone)
+        return kImageNoCheckBox;
+    if (!session.FilterIcons)
+        return kFirstProfileImage + entry.ImgIndex();
+    const int licence = entry.Licence();
+    return licence >= 0 && licence <= 2 ? kImageFreeware + licence : kImageGroupCollapsed;
+}
+} // namespace
+
+void BuildTree(AppContext& ctx, CatalogueSession& session)
+{
+    TreeModel& tree = session.tree;
+    tree.Clear();
+    const TMyStringList groups = LoadGroups(ctx);
+    if (!session.catalogue.CatalogueList) {
+        ReportErrorText(ctx, L"The list of objects is empty");
+        return;
+    }
+    auto& entries = *session.catalogue.CatalogueList;
+
+    // The groups in use, in natural order, each once. A group line without an id names no group.
+    TMyStringList used;
+    for (const auto& entry : entries)
+        for (const auto& line : groups) {
+            const std::wstring_view id = GroupLineId(line);
+            if (!id.empty() && id == entry.GroupId())
+                used.Add(std::wstring(entry.GroupId()) + L"=" + std::wstring(GroupLineName(line)));
+        }
+
+    for (const auto& line : used) {
+        const std::wstring_view id = GroupLineId(line);
+        const size_t group = tree.AddGroup(std::wstring(GroupLineName(line)));
+        tree.selected = group;
+        for (size_t k = 0; k < entries.size(); ++k) {
+            TMyObject& entry = entries[k];
+            if (!SameText(entry.GroupId(), id) || !ctx.sys.FileExists(InstallerPath(ctx, entry)))
+                continue;
+            const size_t node = tree.AddApplication(std::wstring(entry.Caption()), &entry);
+            tree.selected = node;
+            const int state = ctx.ProgramSettings.VerCmparison
+                                  ? VersionRuleState(ctx.sys, session.catalogue.SystemIs64Bit, entry)
+                                  : entry.Selected();
+            tree[node].state = state;
+            tree[node].image = tree[node].selectedImage = ApplicationImage(session, entry, state);
+            SetChildStates(tree, node);
+            UpdateGroupState(tree, group, state);
+            entry.ItemIndex = static_cast<int>(node);
+            entry.ObjIndex = static_cast<int>(k);
+        }
+    }
+}
+
+void OpenProfile(AppContext& ctx, CatalogueSession& session, const std::wstring& path)
+{
+    if (!ctx.sys.FileExists(path)) {
+        ReportErrorText(ctx, L"File not found " + path);
+        return;
+    }
+    NewCatalogue(session.catalogue);
+    try {
+        const IniFile profile = IniFile::Open(ctx.sys, path, IniOpenMode::Utf16);
+        LoadCatalogue(session.catalogue, profile);
+        BuildTree(ctx, session);
+        if (!session.tree.Empty())
+            session.tree.selected = 0;
+    } catch (const AppError& e) {
+        ReportError(ctx, e);
+    }
+}
+
+void LoadTree(AppContext& ctx, CatalogueSession& session)
+{
+    TProgramSettings& settings = ctx.ProgramSettings;
+    if (settings.Profile.empty())
+        return;
+    const std::wstring base = ctx.paths.ProfileDir + L"\\" + settings.Profile;
+    TreeControls& controls = session.controls;
+    if (!ctx.sys.FileExists(base + L".pf")) {
+        settings.Profile.clear();
+        if (ctx.LogToFile) {
+            controls.btnOptions = false;
+            controls.btnInstall = false;
+            AddErrorBlock(ctx, L"Missing profile file");
+            session.terminateRequested = true;
+        }
+        return;
+    }
+
+    session.tree.Clear();
+    session.profileIcons.clear();
+    OpenProfile(ctx, session, base + L".pf");
+    if (session.tree.Empty()) {
+        if (session.catalogue.LicenseFilterOn) {
+            // Nothing of the chosen category: show every category instead.
+            session.catalogue.LicenseFilterOn = false;
+            LoadTree(ctx, session);
+            return;
+        }
+        controls.btnInstall = false;
+        session.ExpandNext = true;
+        return;
+    }
+    session.tree.CollapseAll();
+    if (!ctx.sys.DirectoryExists(ctx.paths.LocalSetDir))
+        ctx.sys.ForceDirectories(ctx.paths.LocalSetDir);
+    SaveDefaultStates(ctx, session.tree);
+    session.profileIcons = ReadIconStore(ctx.sys, base + L".dat");
+
+    controls.btnOptions = true;
+    controls.btnInstall = true;
+    controls.counter = CounterText(session.tree);
+    controls.pmCheckall = controls.pmUnCheckAll = settings.TypeInstall == 1;
+    controls.pmAppdiscription = true;
+    session.ExpandNext = true;
+}
+
+} // namespace zlv
