@@ -87,6 +87,35 @@ void BM_LoadAndBuildTree(benchmark::State& state)
     state.counters["model_bytes"] = static_cast<double>(modelBytes);
 }
 
+// The same with every installer check answered at once, to show what the checks cost against
+// the in-memory file system.
+struct InstallersAlwaysPresent : zlv::test::FakeSystem {
+    zlv::test::FakeSystem& inner;
+    explicit InstallersAlwaysPresent(zlv::test::FakeSystem& real) : inner(real) {}
+    bool FileExists(const std::wstring& path) override
+    {
+        return path.rfind(L"D:\\Software\\", 0) == 0 || inner.FileExists(path);
+    }
+    std::string ReadFileBytes(const std::wstring& path) override { return inner.ReadFileBytes(path); }
+};
+
+void BM_LoadAndBuildTreeWithoutInstallerChecks(benchmark::State& state)
+{
+    Medium& m = TheMedium();
+    InstallersAlwaysPresent sys(m.sys);
+    zlv::AppContext ctx(sys);
+    ctx.paths = m.ctx.paths;
+    ctx.ProgramSettings = m.ctx.ProgramSettings;
+    sys.AddDirectory(ctx.paths.LocalSetDir);
+    for (auto _ : state) {
+        zlv::CatalogueSession session;
+        zlv::LoadTree(ctx, session);
+        if (session.tree.Count() != kEntries + kGroups)
+            state.SkipWithError("unexpected tree");
+        benchmark::DoNotOptimize(session);
+    }
+}
+
 void BM_NaturalSort(benchmark::State& state)
 {
     std::mt19937 random(7);
@@ -108,5 +137,6 @@ void BM_NaturalSort(benchmark::State& state)
 
 BENCHMARK(BM_ReadAndDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAndBuildTree)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAndBuildTreeWithoutInstallerChecks)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NaturalSort)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

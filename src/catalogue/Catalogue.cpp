@@ -23,14 +23,13 @@ bool LoadCatalogue(TCatalogue& catalogue, const IniFile& profile)
         if (section.name.empty())
             continue;
         // Both filters look at the raw section, category first.
+        const EntryValues values(section);
         if (catalogue.LicenseFilterOn &&
-            StrToIntDef(profile.FindIn(section, L"License").value_or(L""), 0) !=
-                catalogue.LicenseFilter)
+            StrToIntDef(values[EntryKey::License], 0) != catalogue.LicenseFilter)
             continue;
-        if (!catalogue.SystemIs64Bit &&
-            StrToIntDef(profile.FindIn(section, L"Bit").value_or(L""), 0) == 2)
+        if (!catalogue.SystemIs64Bit && StrToIntDef(values[EntryKey::Bit], 0) == 2)
             continue;
-        list.push_back(TMyObject::Create(profile, section));
+        list.push_back(TMyObject::Create(section, values));
     }
     return true;
 }

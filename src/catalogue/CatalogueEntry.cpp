@@ -1,6 +1,10 @@
 #include "catalogue/CatalogueEntry.h"
 
 #include "foundation/Text.h"
+#include "platform/TextCase.h"
+
+#include <array>
+#include <iterator>
 
 namespace zlv {
 
@@ -61,48 +65,99 @@ void TMyObject::RebuildLists()
         FExcludesLst = SplitToList(Excludes());
 }
 
-TMyObject TMyObject::Create(const IniFile& file, const IniFile::Section& sData)
+namespace {
+constexpr std::wstring_view kKeyNames[] = {
+    L"GroupId", L"Folder", L"FileName", L"TypeProcess", L"SilentKey", L"Bit", L"Version",
+    L"UnInsallGUID", L"Size", L"License", L"Selected", L"Reboot", L"Shortcut", L"Caption",
+    L"Description", L"RequiresFile", L"ExcludeFile", L"PreFile", L"PostFile", L"URL",
+    L"ImageIndex"};
+static_assert(std::size(kKeyNames) == static_cast<size_t>(EntryKey::Count));
+
+// The key's position in kKeyNames, or -1. Only the names of the key's length are compared.
+int KeyIndex(std::wstring_view key)
 {
-    const std::wstring_view sSection = sData.name;
-    auto value = [&](std::wstring_view key) -> std::wstring_view {
-        return TrimView(file.FindIn(sData, key).value_or(std::wstring_view()));
+    constexpr size_t kLongest = 12;
+    struct Candidates {
+        int index[std::size(kKeyNames)];
+        int count = 0;
     };
-    auto number = [&](std::wstring_view key, int fallback) {
-        const std::wstring_view text = value(key);
+    static const auto byLength = [] {
+        std::array<Candidates, kLongest + 1> table{};
+        for (size_t i = 0; i < std::size(kKeyNames); ++i) {
+            Candidates& c = table[kKeyNames[i].size()];
+            c.index[c.count++] = static_cast<int>(i);
+        }
+        return table;
+    }();
+    if (key.size() > kLongest)
+        return -1;
+    const Candidates& candidates = byLength[key.size()];
+    for (int c = 0; c < candidates.count; ++c) {
+        const std::wstring_view name = kKeyNames[candidates.index[c]];
+        size_t k = 0;
+        while (k < key.size() && FoldChar(key[k]) == FoldChar(name[k]))
+            ++k;
+        if (k == key.size())
+            return candidates.index[c];
+    }
+    return -1;
+}
+} // namespace
+
+EntryValues::EntryValues(const IniFile::Section& section)
+{
+    bool seen[std::size(kKeyNames)] = {};
+    for (const auto& entry : section.entries) {
+        if (!entry.hasValue)
+            continue;
+        const int key = KeyIndex(entry.key);
+        if (key < 0 || seen[key])
+            continue;
+        seen[key] = true;
+        values_[key] = TrimView(entry.value);
+    }
+}
+
+TMyObject TMyObject::Create(const IniFile::Section& sData)
+{
+    return Create(sData, EntryValues(sData));
+}
+
+TMyObject TMyObject::Create(const IniFile::Section& sData, const EntryValues& values)
+{
+    auto number = [&](EntryKey key, int fallback) {
+        const std::wstring_view text = values[key];
         return text.empty() ? fallback : StrToIntDef(text, fallback);
     };
 
     TMyObject entry;
-    const std::wstring_view groupId = value(L"GroupId");
-    const std::wstring_view fileName = value(L"FileName");
-    const std::wstring_view caption = value(L"Caption");
-    const std::wstring_view folder = value(L"Folder");
-    if (groupId.empty() || fileName.empty() || caption.empty() || folder.empty())
+    if (values[EntryKey::GroupId].empty() || values[EntryKey::FileName].empty() ||
+        values[EntryKey::Caption].empty() || values[EntryKey::Folder].empty())
         return entry;
 
     entry.FText.reserve(512);
-    entry.SetText(kSection, sSection);
-    entry.SetText(kGroupId, groupId);
-    entry.SetText(kFolder, folder);
-    entry.SetText(kFileName, fileName);
-    entry.FTypeProcess = number(L"TypeProcess", 1);
-    entry.SetText(kSilentKey, value(L"SilentKey"));
-    entry.FBit = number(L"Bit", 0);
-    entry.SetText(kVersion, value(L"Version"));
-    entry.SetText(kVerGUID, value(L"UnInsallGUID"));
-    entry.SetText(kSize, value(L"Size"));
-    entry.FLicence = number(L"License", 0);
-    entry.FSelected = number(L"Selected", 2);
-    entry.FReboot = number(L"Reboot", 0);
-    entry.FShortcut = number(L"Shortcut", 0);
-    entry.SetText(kCaption, caption);
-    entry.SetText(kDescription, value(L"Description"));
-    entry.SetText(kRequires, value(L"RequiresFile"));
-    entry.SetText(kExcludes, value(L"ExcludeFile"));
-    entry.SetText(kPreFile, value(L"PreFile"));
-    entry.SetText(kPostFile, value(L"PostFile"));
-    entry.SetText(kURL, value(L"URL"));
-    entry.FImgIndex = number(L"ImageIndex", 0);
+    entry.SetText(kSection, sData.name);
+    entry.SetText(kGroupId, values[EntryKey::GroupId]);
+    entry.SetText(kFolder, values[EntryKey::Folder]);
+    entry.SetText(kFileName, values[EntryKey::FileName]);
+    entry.FTypeProcess = number(EntryKey::TypeProcess, 1);
+    entry.SetText(kSilentKey, values[EntryKey::SilentKey]);
+    entry.FBit = number(EntryKey::Bit, 0);
+    entry.SetText(kVersion, values[EntryKey::Version]);
+    entry.SetText(kVerGUID, values[EntryKey::UnInsallGUID]);
+    entry.SetText(kSize, values[EntryKey::Size]);
+    entry.FLicence = number(EntryKey::License, 0);
+    entry.FSelected = number(EntryKey::Selected, 2);
+    entry.FReboot = number(EntryKey::Reboot, 0);
+    entry.FShortcut = number(EntryKey::Shortcut, 0);
+    entry.SetText(kCaption, values[EntryKey::Caption]);
+    entry.SetText(kDescription, values[EntryKey::Description]);
+    entry.SetText(kRequires, values[EntryKey::RequiresFile]);
+    entry.SetText(kExcludes, values[EntryKey::ExcludeFile]);
+    entry.SetText(kPreFile, values[EntryKey::PreFile]);
+    entry.SetText(kPostFile, values[EntryKey::PostFile]);
+    entry.SetText(kURL, values[EntryKey::URL]);
+    entry.FImgIndex = number(EntryKey::ImageIndex, 0);
     entry.FText.shrink_to_fit();
     entry.ObjIndex = -1;
     entry.ItemIndex = -1;

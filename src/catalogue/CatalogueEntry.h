@@ -17,7 +17,9 @@ public:
     // case, the first of equal keys wins, and an empty value counts as absent. Without GroupId,
     // FileName, Caption or Folder the entry stays empty: no section name, empty texts, zero
     // numbers, no lists.
-    static TMyObject Create(const IniFile& file, const IniFile::Section& sData);
+    static TMyObject Create(const IniFile::Section& sData);
+    // The same from the values already gathered from the section.
+    static TMyObject Create(const IniFile::Section& sData, const class EntryValues& values);
 
     std::wstring_view Section() const { return Text(kSection); }
     std::wstring_view GroupId() const { return Text(kGroupId); }
@@ -84,6 +86,24 @@ private:
     int FImgIndex = 0;
     std::vector<std::wstring_view> FRequiresLst;
     std::vector<std::wstring_view> FExcludesLst;
+};
+
+// The keys an entry is read from, in the order they are read.
+enum class EntryKey {
+    GroupId, Folder, FileName, TypeProcess, SilentKey, Bit, Version, UnInsallGUID, Size, License,
+    Selected, Reboot, Shortcut, Caption, Description, RequiresFile, ExcludeFile, PreFile,
+    PostFile, URL, ImageIndex, Count
+};
+
+// The values of the entry keys of a section, gathered in one pass over its lines: the first
+// line with a key wins; a key absent or empty gives the empty text.
+class EntryValues {
+public:
+    explicit EntryValues(const IniFile::Section& section);
+    std::wstring_view operator[](EntryKey key) const { return values_[static_cast<int>(key)]; }
+
+private:
+    std::wstring_view values_[static_cast<int>(EntryKey::Count)];
 };
 
 // The parts of a text split at every ",", in order, untrimmed, empty parts kept.

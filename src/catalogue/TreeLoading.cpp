@@ -42,17 +42,21 @@ void BuildTree(AppContext& ctx, CatalogueSession& session)
 
     // The groups in use, in natural order, each once. A group line without an id names no group.
     TMyStringList used;
+    std::vector<bool> lineUsed(groups.Count(), false);
     for (const auto& entry : entries)
-        for (const auto& line : groups) {
-            const std::wstring_view id = GroupLineId(line);
-            if (!id.empty() && id == entry.GroupId())
-                used.Add(std::wstring(entry.GroupId()) + L"=" + std::wstring(GroupLineName(line)));
+        for (size_t g = 0; g < groups.Count(); ++g) {
+            const std::wstring_view id = GroupLineId(groups[g]);
+            if (!lineUsed[g] && !id.empty() && id == entry.GroupId()) {
+                lineUsed[g] = true;
+                used.Add(std::wstring(id) + L"=" + std::wstring(GroupLineName(groups[g])));
+            }
         }
 
     for (const auto& line : used) {
         const std::wstring_view id = GroupLineId(line);
         const size_t group = tree.AddGroup(std::wstring(GroupLineName(line)));
         tree.selected = group;
+        bool uniform = true;
         for (size_t k = 0; k < entries.size(); ++k) {
             TMyObject& entry = entries[k];
             if (!SameText(entry.GroupId(), id) || !ctx.sys.FileExists(InstallerPath(ctx, entry)))
@@ -64,8 +68,10 @@ void BuildTree(AppContext& ctx, CatalogueSession& session)
                                   : entry.Selected();
             tree[node].state = state;
             tree[node].image = tree[node].selectedImage = ApplicationImage(session, entry, state);
-            SetChildStates(tree, node);
-            UpdateGroupState(tree, group, state);
+            // The group's state as UpdateGroupState would give it, without rescanning its
+            // applications after each one: the new state when all share it, else mixed.
+            uniform = uniform && (node == group + 1 || state == tree[node - 1].state);
+            tree[group].state = uniform ? state : StateMixed;
             entry.ItemIndex = static_cast<int>(node);
             entry.ObjIndex = static_cast<int>(k);
         }

@@ -68,23 +68,30 @@ void IniFile::Parse(std::wstring text)
     storage_->fileText = std::move(text);
     sections_.clear();
     sectionIndex_.clear();
-    slots_.clear();
-    indexed_ = 0;
-    Rehash(64);
+    DropIndex();
 
     const std::wstring_view all(storage_->fileText);
     const size_t n = all.size();
     std::uint32_t current = kEmptySlot;
     size_t start = 0;
     while (start <= n) {
+        // One pass over the line finds its end and its first "=".
         size_t end = start;
-        while (end < n && all[end] != L'\r' && all[end] != L'\n')
-            ++end;
-        const std::wstring_view line = TrimView(all.substr(start, end - start));
+        size_t eq = std::wstring_view::npos;
+        for (; end < n; ++end) {
+            const wchar_t c = all[end];
+            if (c == L'\r' || c == L'\n')
+                break;
+            if (c == L'=' && eq == std::wstring_view::npos)
+                eq = end;
+        }
+        const std::wstring_view raw = all.substr(start, end - start);
         if (end < n && all[end] == L'\r' && end + 1 < n && all[end + 1] == L'\n')
             ++end;
+        const size_t lineStart = start;
         start = end + 1;
 
+        const std::wstring_view line = TrimView(raw);
         if (line.empty() || line[0] == L';')
             continue;
         if (line.size() >= 2 && line.front() == L'[' && line.back() == L']') {
@@ -93,17 +100,14 @@ void IniFile::Parse(std::wstring text)
         }
         if (current == kEmptySlot)
             continue;
-        std::vector<Entry>& entries = sections_[current].entries;
-        const size_t eq = line.find(L'=');
         if (eq == std::wstring_view::npos) {
-            entries.push_back(Entry{line, {}, false});
+            sections_[current].entries.push_back(Entry{line, {}, false});
             continue;
         }
-        const std::wstring_view key = TrimRightView(line.substr(0, eq));
-        const bool first = !FindEntry(current, key); // the first of equal keys is the one read
-        entries.push_back(Entry{key, TrimLeftView(line.substr(eq + 1)), true});
-        if (first)
-            IndexEntry(current, static_cast<std::uint32_t>(entries.size() - 1));
+        // "=" lies inside the trimmed line: blanks never equal "=".
+        const size_t split = eq - lineStart - static_cast<size_t>(line.data() - raw.data());
+        sections_[current].entries.push_back(Entry{TrimRightView(line.substr(0, split)),
+                                                   TrimLeftView(line.substr(split + 1)), true});
     }
 }
 
@@ -150,8 +154,7 @@ static size_t FirstSlot(std::uint32_t section, std::uint32_t hash, size_t mask)
 
 std::optional<std::uint32_t> IniFile::FindEntry(std::uint32_t section, std::wstring_view key) const
 {
-    if (slots_.empty())
-        return std::nullopt;
+    EnsureIndex();
     const std::uint32_t hash = KeyHash(section, key);
     const size_t mask = slots_.size() - 1;
     for (size_t i = FirstSlot(section, hash, mask);; i = (i + 1) & mask) {
@@ -164,20 +167,25 @@ std::optional<std::uint32_t> IniFile::FindEntry(std::uint32_t section, std::wstr
     }
 }
 
-void IniFile::IndexEntry(std::uint32_t section, std::uint32_t entry)
+void IniFile::IndexEntry(std::uint32_t section, std::uint32_t entry) const
 {
     if ((indexed_ + 1) * 2 > slots_.size())
         Rehash(slots_.empty() ? 64 : slots_.size() * 2);
-    const std::uint32_t hash = KeyHash(section, sections_[section].entries[entry].key);
+    const std::wstring_view key = sections_[section].entries[entry].key;
+    const std::uint32_t hash = KeyHash(section, key);
     const size_t mask = slots_.size() - 1;
     size_t i = FirstSlot(section, hash, mask);
-    while (slots_[i].section != kEmptySlot)
-        i = (i + 1) & mask;
+    for (; slots_[i].section != kEmptySlot; i = (i + 1) & mask) {
+        const Slot& slot = slots_[i];
+        if (slot.hash == hash && slot.section == section &&
+            FoldedEqual{}(sections_[section].entries[slot.entry].key, key))
+            return; // the first of equal keys is the one read
+    }
     slots_[i] = Slot{section, entry, hash};
     ++indexed_;
 }
 
-void IniFile::Rehash(size_t slotCount)
+void IniFile::Rehash(size_t slotCount) const
 {
     std::vector<Slot> old = std::move(slots_);
     slots_.assign(slotCount, Slot{});
@@ -192,18 +200,30 @@ void IniFile::Rehash(size_t slotCount)
     }
 }
 
-void IniFile::Reindex()
+void IniFile::EnsureIndex() const
 {
-    sectionIndex_.clear();
+    if (indexReady_)
+        return;
+    size_t entries = 0;
+    for (const auto& section : sections_)
+        entries += section.entries.size();
+    size_t slots = 64;
+    while (slots < entries * 2)
+        slots *= 2;
+    slots_.assign(slots, Slot{});
+    indexed_ = 0;
+    indexReady_ = true;
+    for (std::uint32_t s = 0; s < sections_.size(); ++s)
+        for (std::uint32_t e = 0; e < sections_[s].entries.size(); ++e)
+            if (sections_[s].entries[e].hasValue)
+                IndexEntry(s, e);
+}
+
+void IniFile::DropIndex()
+{
     slots_.clear();
     indexed_ = 0;
-    Rehash(64);
-    for (std::uint32_t s = 0; s < sections_.size(); ++s) {
-        sectionIndex_.try_emplace(sections_[s].name, s);
-        for (std::uint32_t e = 0; e < sections_[s].entries.size(); ++e)
-            if (sections_[s].entries[e].hasValue && !FindEntry(s, sections_[s].entries[e].key))
-                IndexEntry(s, e);
-    }
+    indexReady_ = false;
 }
 
 std::wstring_view IniFile::Keep(std::wstring_view text)
@@ -307,7 +327,10 @@ void IniFile::EraseSection(std::wstring_view section)
     if (it == sectionIndex_.end())
         return;
     sections_.erase(sections_.begin() + it->second);
-    Reindex();
+    sectionIndex_.clear();
+    for (std::uint32_t i = 0; i < sections_.size(); ++i)
+        sectionIndex_.try_emplace(sections_[i].name, i);
+    DropIndex();
 }
 
 void IniFile::DeleteKey(std::wstring_view section, std::wstring_view key)
@@ -320,7 +343,7 @@ void IniFile::DeleteKey(std::wstring_view section, std::wstring_view key)
         return;
     std::vector<Entry>& entries = sections_[it->second].entries;
     entries.erase(entries.begin() + *entry);
-    Reindex();
+    DropIndex();
 }
 
 } // namespace zlv

@@ -106,15 +106,20 @@ private:
     std::wstring_view Keep(std::wstring_view text);
     static std::uint32_t KeyHash(std::uint32_t section, std::wstring_view key);
     std::optional<std::uint32_t> FindEntry(std::uint32_t section, std::wstring_view key) const;
-    void IndexEntry(std::uint32_t section, std::uint32_t entry);
-    void Rehash(size_t slotCount);
-    void Reindex();
+    // Indexes the entry unless an equal key of its section is indexed already.
+    void IndexEntry(std::uint32_t section, std::uint32_t entry) const;
+    void Rehash(size_t slotCount) const;
+    // The key index is built at the first look-up: a file that is only walked section by
+    // section (a profile being loaded) never pays for it.
+    void EnsureIndex() const;
+    void DropIndex();
 
     std::unique_ptr<Storage> storage_;
     std::vector<Section> sections_;
     std::unordered_map<std::wstring_view, std::uint32_t, FoldedHash, FoldedEqual> sectionIndex_;
-    std::vector<Slot> slots_; // open addressing, a power of two in size, at most half full
-    size_t indexed_ = 0;
+    mutable std::vector<Slot> slots_; // open addressing, a power of two in size, half full
+    mutable size_t indexed_ = 0;
+    mutable bool indexReady_ = false;
     FileEncoding encoding_ = kUtf16Bom;
 };
 

@@ -27,7 +27,17 @@ std::wstring DecodeUtf16(std::string_view bytes, bool bigEndian)
             out[i] = static_cast<wchar_t>(bigEndian ? (p[0] << 8) | p[1] : p[0] | (p[1] << 8));
         return out;
     }
-    // Wide characters hold code points here: join surrogate pairs.
+    // Wide characters hold code points here: join surrogate pairs. Text without surrogates,
+    // nearly all text, takes the plain widening loop.
+    bool surrogates = false;
+    for (size_t i = 0; i < units; ++i)
+        surrogates |= (p[2 * i + (bigEndian ? 0 : 1)] & 0xF8) == 0xD8;
+    if (!surrogates) {
+        for (size_t i = 0; i < units; ++i)
+            out[i] = static_cast<wchar_t>(bigEndian ? (p[2 * i] << 8) | p[2 * i + 1]
+                                                    : p[2 * i] | (p[2 * i + 1] << 8));
+        return out;
+    }
     size_t n = 0;
     for (size_t i = 0; i < units; ++i) {
         std::uint32_t c = bigEndian ? (p[2 * i] << 8) | p[2 * i + 1] : p[2 * i] | (p[2 * i + 1] << 8);

@@ -7,8 +7,16 @@
 
 namespace zlv {
 
-// Upper-case form of a single character.
-wchar_t FoldChar(wchar_t c);
+// Upper-case form of a character outside the ASCII range.
+wchar_t FoldCharSlow(wchar_t c);
+
+// Upper-case form of a single character; ASCII is folded inline, it is what names mostly hold.
+inline wchar_t FoldChar(wchar_t c)
+{
+    if (static_cast<unsigned>(c) < 0x80)
+        return (c >= L'a' && c <= L'z') ? static_cast<wchar_t>(c - 32) : c;
+    return FoldCharSlow(c);
+}
 
 // Upper-case form of a text, for use as a key of a hash table.
 std::wstring FoldCase(std::wstring_view text);

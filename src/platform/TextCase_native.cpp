@@ -14,10 +14,8 @@ const bool kLocaleReady = [] {
 }();
 } // namespace
 
-wchar_t FoldChar(wchar_t c)
+wchar_t FoldCharSlow(wchar_t c)
 {
-    if (c < 0x80)
-        return (c >= L'a' && c <= L'z') ? static_cast<wchar_t>(c - 32) : c;
     return static_cast<wchar_t>(std::towupper(static_cast<std::wint_t>(c)));
 }
 

@@ -29,6 +29,18 @@ bool WildcardMatch(std::wstring_view name, std::wstring_view pattern)
 
 FakeSystem::FakeSystem() = default;
 
+FakeSystem::NodeMap::iterator FakeSystem::Find(const std::wstring& key)
+{
+    auto it = exact_.find(key);
+    return it == exact_.end() ? nodes_.end() : it->second;
+}
+
+void FakeSystem::Put(const std::wstring& key, Node node)
+{
+    auto [it, added] = nodes_.insert_or_assign(key, std::move(node));
+    exact_[key] = it;
+}
+
 std::wstring FakeSystem::Key(const std::wstring& path)
 {
     std::wstring key = FoldCase(path);
@@ -51,15 +63,15 @@ void FakeSystem::AddFile(const std::wstring& path, const std::string& bytes)
     std::wstring parent = Parent(key);
     if (!parent.empty() && parent.size() > 3)
         ForceDirectories(path.substr(0, path.find_last_of(L'\\')));
-    nodes_[key] = Node{path, false, bytes};
+    Put(key, Node{path, false, bytes});
 }
 
 void FakeSystem::AddDirectory(const std::wstring& path) { ForceDirectories(path); }
 
 std::string FakeSystem::Bytes(const std::wstring& path) const
 {
-    auto it = nodes_.find(Key(path));
-    return it == nodes_.end() ? std::string() : it->second.bytes;
+    auto it = exact_.find(Key(path));
+    return it == exact_.end() ? std::string() : it->second->second.bytes;
 }
 
 std::vector<std::wstring> FakeSystem::AllPaths() const
@@ -86,7 +98,7 @@ std::optional<DiskSpace> FakeSystem::GetDiskSpace(const std::wstring&)
 
 std::int64_t FakeSystem::GetFileSize(const std::wstring& file)
 {
-    auto it = nodes_.find(Key(file));
+    auto it = Find(Key(file));
     if (it == nodes_.end() || it->second.directory)
         throw AppError(kFileOpenError, L"The specified file was not found");
     return static_cast<std::int64_t>(it->second.bytes.size());
@@ -94,7 +106,7 @@ std::int64_t FakeSystem::GetFileSize(const std::wstring& file)
 
 bool FakeSystem::FileExists(const std::wstring& path)
 {
-    auto it = nodes_.find(Key(path));
+    auto it = Find(Key(path));
     return it != nodes_.end() && !it->second.directory;
 }
 
@@ -103,7 +115,7 @@ bool FakeSystem::DirectoryExists(const std::wstring& path)
     std::wstring key = Key(path);
     if (key.size() <= 3 && key.size() >= 2 && key[1] == L':')
         return true; // drive roots always exist
-    auto it = nodes_.find(key);
+    auto it = Find(key);
     return it != nodes_.end() && it->second.directory;
 }
 
@@ -115,7 +127,7 @@ void FakeSystem::ForceDirectories(const std::wstring& path)
     std::wstring key = Key(trimmed);
     if (key.size() <= 3)
         return;
-    auto it = nodes_.find(key);
+    auto it = Find(key);
     if (it != nodes_.end()) {
         if (!it->second.directory)
             throw AppError(kOsError, L"Cannot create directory " + path);
@@ -124,7 +136,7 @@ void FakeSystem::ForceDirectories(const std::wstring& path)
     if (failingWrites.count(key))
         throw AppError(kOsError, L"Cannot create directory " + path);
     ForceDirectories(trimmed.substr(0, trimmed.find_last_of(L'\\')));
-    nodes_[key] = Node{trimmed, true, {}};
+    Put(key, Node{trimmed, true, {}});
 }
 
 bool FakeSystem::IsDirectoryEmpty(const std::wstring& path)
@@ -157,7 +169,7 @@ std::vector<std::wstring> FakeSystem::ListFiles(const std::wstring& folder,
 
 std::string FakeSystem::ReadFileBytes(const std::wstring& path)
 {
-    auto it = nodes_.find(Key(path));
+    auto it = Find(Key(path));
     if (it == nodes_.end() || it->second.directory)
         throw AppError(kFileOpenError, L"Cannot open file \"" + path + L"\".");
     return it->second.bytes;
@@ -168,19 +180,20 @@ void FakeSystem::WriteFileAtomic(const std::wstring& path, const std::string& by
     std::wstring key = Key(path);
     if (failingWrites.count(key) || !DirectoryExists(path.substr(0, path.find_last_of(L'\\'))))
         throw AppError(kFileCreateError, L"Cannot create file \"" + path + L"\".");
-    auto it = nodes_.find(key);
+    auto it = Find(key);
     if (it != nodes_.end()) {
         it->second.bytes = bytes;
         return;
     }
-    nodes_[key] = Node{path, false, bytes};
+    Put(key, Node{path, false, bytes});
 }
 
 bool FakeSystem::RemoveFile(const std::wstring& path)
 {
-    auto it = nodes_.find(Key(path));
+    auto it = Find(Key(path));
     if (it == nodes_.end() || it->second.directory)
         return false;
+    exact_.erase(it->first);
     nodes_.erase(it);
     return true;
 }

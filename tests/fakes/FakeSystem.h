@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace zlv::test {
@@ -108,7 +109,11 @@ private:
     };
     static std::wstring Key(const std::wstring& path);
     static std::wstring Parent(const std::wstring& key);
-    std::map<std::wstring, Node> nodes_;
+    using NodeMap = std::map<std::wstring, Node>;
+    NodeMap::iterator Find(const std::wstring& key);
+    void Put(const std::wstring& key, Node node);
+    NodeMap nodes_; // ordered, for listing folders
+    std::unordered_map<std::wstring, NodeMap::iterator> exact_; // for the frequent exact look-ups
     using RegKeyId = std::pair<int, std::wstring>; // (hive, folded key path)
     static RegKeyId RegKeyOf(RegRoot root, const std::wstring& keyPath, RegView view);
     // key -> folded value name -> value

@@ -57,7 +57,7 @@ TEST(CatalogueEntry, ReadsKeysWithDefaults)
                               L"Caption=7-Zip\r\nCaption=ignored\r\nSelected=\r\nBit=abc\r\n"
                               L"RequiresFile=A,,B, C\r\nExcludeFile=\r\nURL=https://x\r\n"
                               L"Version=19.00\r\nImageIndex=3\r\n");
-    const TMyObject e = TMyObject::Create(ini, ini.Sections()[0]);
+    const TMyObject e = TMyObject::Create(ini.Sections()[0]);
     EXPECT_EQ(e.Section(), L"7-Zip");
     EXPECT_EQ(e.GroupId(), L"4");
     EXPECT_EQ(e.Folder(), L"Arch\\7z");
@@ -76,7 +76,7 @@ TEST(CatalogueEntry, ReadsKeysWithDefaults)
     EXPECT_TRUE(e.ExcludesLst().empty());
 
     // Moving keeps the lists pointing into the moved text.
-    TMyObject moved = TMyObject::Create(ini, ini.Sections()[0]);
+    TMyObject moved = TMyObject::Create(ini.Sections()[0]);
     TMyObject target = std::move(moved);
     EXPECT_EQ(target.RequiresLst()[3], L" C");
 }
@@ -88,7 +88,7 @@ TEST(CatalogueEntry, MandatoryKeysAllOrNothing)
         for (const wchar_t* key : {L"GroupId", L"Folder", L"FileName", L"Caption"})
             text += std::wstring(key) + (key == missing ? L"=\r\n" : L"=v\r\n");
         const IniFile ini = Parse(text);
-        const TMyObject e = TMyObject::Create(ini, ini.Sections()[0]);
+        const TMyObject e = TMyObject::Create(ini.Sections()[0]);
         EXPECT_EQ(e.Section(), L"") << ToUtf8(missing);
         EXPECT_EQ(e.Selected(), 0);
         EXPECT_EQ(e.ItemIndex, 0);
@@ -96,7 +96,7 @@ TEST(CatalogueEntry, MandatoryKeysAllOrNothing)
     }
     const IniFile ini = Parse(L"[App]\r\nGroupId=1\r\nFolder=f\r\nFileName=x\r\nCaption=A\r\n"
                               L"Selected=0\r\n");
-    EXPECT_EQ(TMyObject::Create(ini, ini.Sections()[0]).Selected(), 0); // no check box
+    EXPECT_EQ(TMyObject::Create(ini.Sections()[0]).Selected(), 0); // no check box
 }
 
 TEST(LoadCatalogue, CategoryThenBitnessOnTheRawSection)

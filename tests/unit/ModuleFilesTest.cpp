@@ -207,7 +207,7 @@ TEST_F(ProfileWriter, ModuleReadBackFromProfileKeepsItsValues)
     for (size_t i = 0; i < 2; ++i) {
         const ModuleData& m = expects[i].module;
         SCOPED_TRACE(m.Section);
-        const TMyObject e = TMyObject::Create(ini, ini.Sections()[i]);
+        const TMyObject e = TMyObject::Create(ini.Sections()[i]);
         EXPECT_EQ(e.Section(), m.Section);
         EXPECT_EQ(e.GroupId(), m.GroupId);
         EXPECT_EQ(e.Folder(), m.Folder);
@@ -262,7 +262,7 @@ TEST(ProfileSection, TakesTheProfileValues)
 
         IniFile ini;
         ini.Parse(Joined(lines));
-        EXPECT_EQ(TMyObject::Create(ini, ini.Sections().at(0)).Selected(), c.loadedSelected);
+        EXPECT_EQ(TMyObject::Create(ini.Sections().at(0)).Selected(), c.loadedSelected);
     }
 }
 
@@ -356,11 +356,11 @@ TEST_F(ProfileWriter, ModuleWithoutHeaderGetsOneNamedAfterItsFile)
     EXPECT_EQ(ini.Sections()[0].name, L"Empty");
     EXPECT_EQ(ini.Sections()[1].name, L"Bare");
     EXPECT_EQ(ini.Sections()[2].name, L"Firefox");
-    EXPECT_EQ(TMyObject::Create(ini, ini.Sections()[0]).Section(), L""); // an empty entry
-    const TMyObject bare = TMyObject::Create(ini, ini.Sections()[1]);
+    EXPECT_EQ(TMyObject::Create(ini.Sections()[0]).Section(), L""); // an empty entry
+    const TMyObject bare = TMyObject::Create(ini.Sections()[1]);
     EXPECT_EQ(bare.Caption(), L"Bare");
     EXPECT_EQ(bare.ImgIndex(), 1);
-    EXPECT_EQ(TMyObject::Create(ini, ini.Sections()[2]).GroupId(), L"2");
+    EXPECT_EQ(TMyObject::Create(ini.Sections()[2]).GroupId(), L"2");
     EXPECT_EQ(ini.ReadString(L"Firefox", L"ImageIndex", L""), L"2");
 }
 

@@ -138,7 +138,7 @@ TMyObject Entry(const std::wstring& version, const std::wstring& guid, int selec
     ini.Parse(L"[App]\r\nGroupId=1\r\nFolder=f\r\nFileName=x.exe\r\nCaption=A\r\nVersion=" +
               version + L"\r\nUnInsallGUID=" + guid + L"\r\nSelected=" + IntToStr(selected) +
               L"\r\n");
-    return TMyObject::Create(ini, ini.Sections()[0]);
+    return TMyObject::Create(ini.Sections()[0]);
 }
 
 TEST(VersionRuleState, OffersOnlyNewerVersions)

@@ -156,7 +156,7 @@ int RuleState(SystemServices& sys, const std::wstring& catalogueVersion)
     IniFile ini;
     ini.Parse(L"[Probe]\r\nGroupId=1\r\nFolder=f\r\nFileName=x.msi\r\nCaption=Probe\r\nVersion=" +
               catalogueVersion + L"\r\nUnInsallGUID=" + kProbeCode + L"\r\nSelected=2\r\n");
-    TMyObject entry = TMyObject::Create(ini, ini.Sections()[0]);
+    TMyObject entry = TMyObject::Create(ini.Sections()[0]);
     return VersionRuleState(sys, true, entry);
 }
 

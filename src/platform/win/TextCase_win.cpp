@@ -4,10 +4,8 @@
 
 namespace zlv {
 
-wchar_t FoldChar(wchar_t c)
+wchar_t FoldCharSlow(wchar_t c)
 {
-    if (c < 0x80)
-        return (c >= L'a' && c <= L'z') ? static_cast<wchar_t>(c - 32) : c;
     wchar_t out = c;
     if (LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, &c, 1, &out, 1, nullptr, nullptr,
                       0) != 1)
