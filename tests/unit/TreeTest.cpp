@@ -287,3 +287,54 @@ TEST_F(TreeTest, UpdateGroupStateRules)
 }
 
 } // namespace zlv
+
+namespace zlv {
+
+// Profiles broken in the ways hand-edited ones are: nothing crashes or hangs, the rules hold.
+TEST_F(TreeTest, BadProfilesLoadByTheRules)
+{
+    WriteProfile({{L"Self", L"1", 1, L"RequiresFile=Self"},
+                  {L"Ping", L"1", 1, L"RequiresFile=Pong"},
+                  {L"Pong", L"1", 1, L"RequiresFile=Ping"},
+                  {L"Dup", L"1", 1, L"Caption=Second caption\r\nnonsense line"}});
+    // A repeated section continues the first one: its keys come too late to count.
+    const std::wstring extra = L"[Dup]\r\nCaption=Third\r\nSelected=2\r\n[NoKeys]\r\nfoo\r\n";
+    std::wstring text = DecodeUtf16LE(sys.Bytes(L"D:\\AppZLV\\Profile\\Test.pf")) + extra;
+    sys.AddFile(L"D:\\AppZLV\\Profile\\Test.pf", test::Utf16Bom(text));
+    LoadTree(ctx, session);
+    EXPECT_EQ(Shape(), (std::vector<std::wstring>{L"#Tools:1", L"Self:1", L"Ping:1", L"Pong:1",
+                                                  L"Dup:1"}));
+    EXPECT_EQ(session.catalogue.CatalogueList->size(), 5u); // NoKeys is an empty entry
+
+    // An application that requires itself satisfies its own requirement. A cycle can't be
+    // entered while the partner is unticked, and unticking one unticks the other.
+    Toggle(L"Self");
+    EXPECT_EQ(session.tree[NodeOf(L"Self")].state, StateChecked);
+    Toggle(L"Self");
+    EXPECT_EQ(session.tree[NodeOf(L"Self")].state, StateUnchecked);
+    Toggle(L"Ping");
+    EXPECT_EQ(session.tree[NodeOf(L"Ping")].state, StateUnchecked);
+    Toggle(L"Ping", 1); // user choice allows it, then the rules apply again
+    Toggle(L"Pong");
+    EXPECT_EQ(session.tree[NodeOf(L"Pong")].state, StateChecked);
+    Toggle(L"Ping");
+    EXPECT_EQ(session.tree[NodeOf(L"Ping")].state, StateUnchecked);
+    EXPECT_EQ(session.tree[NodeOf(L"Pong")].state, StateUnchecked);
+}
+
+TEST_F(TreeTest, ThousandsOfSections)
+{
+    std::vector<App> apps;
+    std::vector<std::wstring> names;
+    for (int i = 0; i < 3000; ++i)
+        names.push_back(L"App" + std::to_wstring(i));
+    for (int i = 0; i < 3000; ++i)
+        apps.push_back({names[i].c_str(), i % 2 ? L"1" : L"2", 2});
+    WriteProfile(apps);
+    LoadTree(ctx, session);
+    EXPECT_EQ(session.controls.counter, L"3000/3000");
+    EXPECT_EQ(session.tree[0].text, L"Tools");
+    EXPECT_EQ(session.tree[1501].text, L"Media");
+}
+
+} // namespace zlv
