@@ -82,11 +82,19 @@ public:
                                                 const std::wstring& pattern, bool recursive) = 0;
     // Whole file; throws AppError(kFileOpenError) when it can't be read.
     virtual std::string ReadFileBytes(const std::wstring& path) = 0;
-    // The one whole-file writer: writes a temporary file beside the target, flushes it and
-    // renames it over the target, so the target holds either its old or its new content.
-    // Throws AppError(kFileCreateError) and leaves the target untouched on failure.
-    virtual void WriteFileAtomic(const std::wstring& path, const std::string& bytes) = 0;
+    // The one whole-file writer: writes a temporary file beside the target, flushes it to the
+    // disk when asked, and renames it over the target, so the target holds either its old or its
+    // new content. Throws AppError(kFileCreateError) and leaves the target untouched on failure.
+    virtual void WriteFileReplacing(const std::wstring& path, const std::string& bytes,
+                                    bool flushToDisk) = 0;
+    // Settings, logs, state files and catalogue files: flushed, so that they survive a power cut.
+    void WriteFileAtomic(const std::wstring& path, const std::string& bytes)
+    {
+        WriteFileReplacing(path, bytes, true);
+    }
     virtual bool RemoveFile(const std::wstring& path) = 0;
+    // Deletes a folder with everything in it; false when anything is left.
+    virtual bool DeleteDirectoryTree(const std::wstring& folder) = 0;
     virtual bool CopyFileOver(const std::wstring& from, const std::wstring& to) = 0;
 
     // Registry and environment -------------------------------------------------------------------
@@ -106,6 +114,19 @@ public:
     virtual std::optional<std::wstring> GetProcessEnvironmentVariable(const std::wstring& name) = 0;
     // Tells the running programs that the user's environment changed (WM_SETTINGCHANGE).
     virtual void BroadcastEnvironmentChange() = 0;
+
+    // Processes and the shell ---------------------------------------------------------------------
+    // Starts a command line hidden, with the program's environment, in the working folder (the
+    // program's own when empty), and waits for it to end while window messages are handled.
+    // 0 when the process ran; otherwise the error that kept it from starting.
+    virtual SysError RunProcess(const std::wstring& commandLine,
+                                const std::wstring& workingFolder) = 0;
+    // %NAME% references replaced from the program's environment; the text unchanged on failure.
+    virtual std::wstring ExpandEnvironment(const std::wstring& text) = 0;
+    // Writes a shell link (.lnk); true when it was saved.
+    virtual bool CreateShellLink(const std::wstring& linkFile, const std::wstring& target,
+                                 const std::wstring& workingFolder,
+                                 const std::wstring& description) = 0;
 
     // Messages, waits, clock and locale ---------------------------------------------------------
     virtual void ProcessPendingMessages() = 0;

@@ -175,8 +175,10 @@ std::string FakeSystem::ReadFileBytes(const std::wstring& path)
     return it->second.bytes;
 }
 
-void FakeSystem::WriteFileAtomic(const std::wstring& path, const std::string& bytes)
+void FakeSystem::WriteFileReplacing(const std::wstring& path, const std::string& bytes,
+                                    bool flushToDisk)
 {
+    unflushedWrites += !flushToDisk;
     std::wstring key = Key(path);
     if (failingWrites.count(key) || !DirectoryExists(path.substr(0, path.find_last_of(L'\\'))))
         throw AppError(kFileCreateError, L"Cannot create file \"" + path + L"\".");
@@ -186,6 +188,49 @@ void FakeSystem::WriteFileAtomic(const std::wstring& path, const std::string& by
         return;
     }
     Put(key, Node{path, false, bytes});
+}
+
+bool FakeSystem::DeleteDirectoryTree(const std::wstring& folder)
+{
+    const std::wstring key = Key(folder);
+    const std::wstring prefix = key + L"\\";
+    for (auto it = nodes_.lower_bound(key); it != nodes_.end();) {
+        if (it->first != key && it->first.compare(0, prefix.size(), prefix) != 0)
+            break;
+        exact_.erase(it->first);
+        it = nodes_.erase(it);
+    }
+    return true;
+}
+
+SysError FakeSystem::RunProcess(const std::wstring& commandLine, const std::wstring& workingFolder)
+{
+    runs.push_back({commandLine, workingFolder});
+    return onRun ? onRun(runs.back()) : 0;
+}
+
+std::wstring FakeSystem::ExpandEnvironment(const std::wstring& text)
+{
+    std::wstring out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const size_t close = text[i] == L'%' ? text.find(L'%', i + 1) : std::wstring::npos;
+        if (close == std::wstring::npos) {
+            out += text[i];
+            continue;
+        }
+        auto value = GetProcessEnvironmentVariable(text.substr(i + 1, close - i - 1));
+        out += value ? *value : text.substr(i, close - i + 1);
+        i = close;
+    }
+    return out;
+}
+
+bool FakeSystem::CreateShellLink(const std::wstring& linkFile, const std::wstring& target,
+                                 const std::wstring& workingFolder, const std::wstring& description)
+{
+    shellLinks.push_back({linkFile, target, workingFolder, description});
+    AddFile(linkFile, "lnk");
+    return true;
 }
 
 bool FakeSystem::RemoveFile(const std::wstring& path)

@@ -6,6 +6,7 @@
 
 #include "platform/SystemServices.h"
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -38,6 +39,19 @@ public:
     int broadcasts = 0;
     int pumps = 0;
     std::vector<unsigned> sleeps;
+    int unflushedWrites = 0; // whole-file writes made without flushing to disk
+
+    // Processes the program started, in order; what a run returns is up to onRun.
+    struct ProcessRun {
+        std::wstring commandLine;
+        std::wstring workingFolder;
+    };
+    std::vector<ProcessRun> runs;
+    std::function<SysError(const ProcessRun&)> onRun;
+    struct ShellLink {
+        std::wstring linkFile, target, workingFolder, description;
+    };
+    std::vector<ShellLink> shellLinks;
 
     // Test helpers.
     void AddFile(const std::wstring& path, const std::string& bytes);
@@ -72,7 +86,15 @@ public:
     std::vector<std::wstring> ListFiles(const std::wstring& folder, const std::wstring& pattern,
                                         bool recursive) override;
     std::string ReadFileBytes(const std::wstring& path) override;
-    void WriteFileAtomic(const std::wstring& path, const std::string& bytes) override;
+    void WriteFileReplacing(const std::wstring& path, const std::string& bytes,
+                            bool flushToDisk) override;
+    bool DeleteDirectoryTree(const std::wstring& folder) override;
+    SysError RunProcess(const std::wstring& commandLine,
+                        const std::wstring& workingFolder) override;
+    std::wstring ExpandEnvironment(const std::wstring& text) override;
+    bool CreateShellLink(const std::wstring& linkFile, const std::wstring& target,
+                         const std::wstring& workingFolder,
+                         const std::wstring& description) override;
     bool RemoveFile(const std::wstring& path) override;
     bool CopyFileOver(const std::wstring& from, const std::wstring& to) override;
     SysError RegWriteString(RegRoot root, const std::wstring& keyPath, const std::wstring& name,

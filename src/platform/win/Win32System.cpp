@@ -402,7 +402,8 @@ std::string Win32System::ReadFileBytes(const std::wstring& path)
     }
 }
 
-void Win32System::WriteFileAtomic(const std::wstring& path, const std::string& bytes)
+void Win32System::WriteFileReplacing(const std::wstring& path, const std::string& bytes,
+                                     bool flushToDisk)
 {
     const std::wstring temp = path + L".~" + std::to_wstring(::GetCurrentProcessId()) + L".tmp";
     auto fail = [&](DWORD error) {
@@ -435,7 +436,7 @@ void Win32System::WriteFileAtomic(const std::wstring& path, const std::string& b
             }
             done += written;
         }
-        if (!::FlushFileBuffers(file.Get())) {
+        if (flushToDisk && !::FlushFileBuffers(file.Get())) {
             DWORD error = ::GetLastError();
             file.Reset();
             fail(error);
@@ -655,6 +656,23 @@ std::string Win32System::WideToAnsi(const std::wstring& text)
     std::string bytes(static_cast<size_t>(length), '\0');
     ::WideCharToMultiByte(CP_ACP, 0, text.data(), size, bytes.data(), length, nullptr, nullptr);
     return bytes;
+}
+
+} // namespace zlv
+
+namespace zlv {
+
+// Placeholders until the process runner and the shell links are written.
+bool Win32System::DeleteDirectoryTree(const std::wstring&) { return false; }
+SysError Win32System::RunProcess(const std::wstring&, const std::wstring&)
+{
+    return ERROR_CALL_NOT_IMPLEMENTED;
+}
+std::wstring Win32System::ExpandEnvironment(const std::wstring& text) { return text; }
+bool Win32System::CreateShellLink(const std::wstring&, const std::wstring&, const std::wstring&,
+                                  const std::wstring&)
+{
+    return false;
 }
 
 } // namespace zlv

@@ -34,7 +34,15 @@ public:
     std::vector<std::wstring> ListFiles(const std::wstring& folder, const std::wstring& pattern,
                                         bool recursive) override;
     std::string ReadFileBytes(const std::wstring& path) override;
-    void WriteFileAtomic(const std::wstring& path, const std::string& bytes) override;
+    void WriteFileReplacing(const std::wstring& path, const std::string& bytes,
+                            bool flushToDisk) override;
+    bool DeleteDirectoryTree(const std::wstring& folder) override;
+    SysError RunProcess(const std::wstring& commandLine,
+                        const std::wstring& workingFolder) override;
+    std::wstring ExpandEnvironment(const std::wstring& text) override;
+    bool CreateShellLink(const std::wstring& linkFile, const std::wstring& target,
+                         const std::wstring& workingFolder,
+                         const std::wstring& description) override;
     bool RemoveFile(const std::wstring& path) override;
     bool CopyFileOver(const std::wstring& from, const std::wstring& to) override;
 
