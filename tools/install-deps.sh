@@ -1,7 +1,7 @@
 #!/bin/bash
 # Installs the Debian packages the builds and tests need, when any is missing.
 set -euo pipefail
-packages=(cmake make g++ g++-mingw-w64-i686 g++-mingw-w64-x86-64 libz-mingw-w64-dev
+packages=(cmake make g++ g++-mingw-w64-i686 g++-mingw-w64-x86-64 libz-mingw-w64-dev zlib1g-dev
           googletest libgtest-dev libbenchmark-dev wine wine64 xvfb xauth imagemagick
           nsis wixl zip unzip)
 missing=()

@@ -70,7 +70,12 @@ public:
     bool IsWindows64Bit() override { return true; }
     bool IsWow64Process() override { return wow64; }
     void TrimWorkingSet() override {}
-    bool ShutdownSystem(unsigned) override { return true; }
+    bool ShutdownSystem(unsigned flags) override
+    {
+        shutdowns.push_back(flags);
+        return true;
+    }
+    std::vector<unsigned> shutdowns;
     std::wstring SystemErrorText(SysError code) override;
     std::wstring GetWindowsDir() override { return L"C:\\Windows\\"; }
     std::wstring GetSystemDir() override { return L"C:\\Windows\\system32\\"; }

@@ -659,20 +659,3 @@ std::string Win32System::WideToAnsi(const std::wstring& text)
 }
 
 } // namespace zlv
-
-namespace zlv {
-
-// Placeholders until the process runner and the shell links are written.
-bool Win32System::DeleteDirectoryTree(const std::wstring&) { return false; }
-SysError Win32System::RunProcess(const std::wstring&, const std::wstring&)
-{
-    return ERROR_CALL_NOT_IMPLEMENTED;
-}
-std::wstring Win32System::ExpandEnvironment(const std::wstring& text) { return text; }
-bool Win32System::CreateShellLink(const std::wstring&, const std::wstring&, const std::wstring&,
-                                  const std::wstring&)
-{
-    return false;
-}
-
-} // namespace zlv

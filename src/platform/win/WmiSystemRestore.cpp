@@ -1,6 +1,7 @@
 #include "platform/win/WmiSystemRestore.h"
 
 #include "platform/AppError.h"
+#include "platform/win/ComScope.h"
 
 #include <windows.h>
 
@@ -40,22 +41,6 @@ void Check(HRESULT hr)
     if (FAILED(hr))
         throw OleError(SystemText(hr), hr);
 }
-
-class ComScope {
-public:
-    // S_FALSE (already initialised on this thread) still needs its matching CoUninitialize.
-    ComScope() : initialised_(SUCCEEDED(CoInitialize(nullptr))) {}
-    ~ComScope()
-    {
-        if (initialised_)
-            CoUninitialize();
-    }
-    ComScope(const ComScope&) = delete;
-    ComScope& operator=(const ComScope&) = delete;
-
-private:
-    bool initialised_;
-};
 
 class DispatchPtr {
 public:

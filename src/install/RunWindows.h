@@ -1,0 +1,47 @@
+#pragma once
+// What the installation run needs of the windows: the main window with its overlay panels and
+// the progress window. The main window implements it; tests use a recording fake.
+
+#include <string>
+
+namespace zlv {
+
+class RunWindows {
+public:
+    virtual ~RunWindows() = default;
+
+    // Main window ------------------------------------------------------------------------------
+    // Hides the information panel; the tree is collapsed by the run.
+    virtual void HideInformationPanel() = 0;
+    virtual void SetBorderIcons(bool visible) = 0;
+    // Enables or disables the main window's buttons and the tree's drawing.
+    virtual void SetEnabledCom(bool enabled) = 0;
+    // The "Creating a restore point" panel over the tree.
+    virtual void ShowPointPanel(bool visible) = 0;
+    // The panel over the tree during the pre-install or the post-install script, with the
+    // label of the one that runs.
+    virtual void ShowEndPanel(bool visible, bool preInstall) = 0;
+    // Hides the main window (its drawing locked) for the application loop.
+    virtual void HideMainWindow() = 0;
+    // Shows the main window again with its counter, the tree as the active control.
+    virtual void ShowMainWindow(const std::wstring& counter) = 0;
+    // Closes the main window, which ends the program once the run returns.
+    virtual void CloseMainWindow() = 0;
+    // A finished installation can't be started again: Install and Options are disabled.
+    virtual void DisableInstallButtons() = 0;
+    // The tree mirrors the model's selection and states.
+    virtual void TreeChanged() = 0;
+
+    // Progress window --------------------------------------------------------------------------
+    virtual void SetSpaceTexts(const std::wstring& freeSpace, const std::wstring& totalSpace) = 0;
+    virtual void SetProgressRange(int maximum, int step) = 0;
+    virtual void SetProgressPosition(int position) = 0;
+    virtual void SetCounter(const std::wstring& text) = 0;
+    virtual void SetInstallProgram(const std::wstring& fileName) = 0;
+    // Shows the progress window; true when it became the active window.
+    virtual bool ShowProgressWindow() = 0;
+    // Resets the bar, stops the activity indicator, clears the name caption and hides it.
+    virtual void HideProgressWindow() = 0;
+};
+
+} // namespace zlv

@@ -1,0 +1,148 @@
+// The process, shell-link, environment-expansion and folder-removal members of Win32System.
+
+#include "platform/win/ComScope.h"
+#include "platform/win/Handles.h"
+#include "platform/win/Win32System.h"
+
+#include <shlobj.h>
+
+#include <vector>
+
+namespace zlv {
+
+namespace {
+
+constexpr int kDeleteRounds = 20;
+constexpr DWORD kDeleteRetryMs = 50;
+
+bool IsSeparator(wchar_t c)
+{
+    return c == L'\\' || c == L'/';
+}
+
+// Files first made writable: a read-only file would otherwise stay behind.
+void RemoveContents(const std::wstring& folder)
+{
+    WIN32_FIND_DATAW data;
+    FindHandle find(::FindFirstFileW((folder + L"\\*").c_str(), &data));
+    if (!find)
+        return;
+    do {
+        const std::wstring name = data.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        const std::wstring path = folder + L"\\" + name;
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
+            ::SetFileAttributesW(path.c_str(),
+                                 data.dwFileAttributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            ::DeleteFileW(path.c_str());
+            continue;
+        }
+        // A junction is removed as a link; what it points to is not ours to delete.
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+            RemoveContents(path);
+        ::RemoveDirectoryW(path.c_str());
+    } while (::FindNextFileW(find.Get(), &data));
+}
+
+} // namespace
+
+SysError Win32System::RunProcess(const std::wstring& commandLine, const std::wstring& workingFolder)
+{
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW | STARTF_FORCEONFEEDBACK;
+    startup.wShowWindow = SW_HIDE;
+    PROCESS_INFORMATION started{};
+    // CreateProcessW may write into the command line.
+    std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
+    line.push_back(L'\0');
+    if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                          workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup,
+                          &started))
+        return ::GetLastError();
+    const Handle process(started.hProcess);
+    const Handle thread(started.hThread);
+
+    // MsgWaitForMultipleObjects wakes at once when the process ends or a message arrives, so an
+    // installer costs no polling latency and the windows stay responsive. The queue is emptied
+    // before each wait: the wait only wakes for input that arrived after the last look.
+    const HANDLE waitFor[] = {process.Get()};
+    for (;;) {
+        ProcessPendingMessages();
+        const DWORD woken = ::MsgWaitForMultipleObjects(1, waitFor, FALSE, INFINITE, QS_ALLINPUT);
+        // The end of the process, or a failed wait: either way waiting longer would not help.
+        if (woken != WAIT_OBJECT_0 + 1)
+            break;
+    }
+    return 0;
+}
+
+std::wstring Win32System::ExpandEnvironment(const std::wstring& text)
+{
+    DWORD size = ::ExpandEnvironmentStringsW(text.c_str(), nullptr, 0);
+    // A variable may grow between the two calls; ask again with the size reported then.
+    for (int attempt = 0; attempt < 4 && size > 0; ++attempt) {
+        std::wstring expanded(size, L'\0');
+        const DWORD needed = ::ExpandEnvironmentStringsW(text.c_str(), expanded.data(), size);
+        if (needed == 0)
+            break;
+        if (needed <= size) {
+            expanded.resize(needed - 1);
+            return expanded;
+        }
+        size = needed;
+    }
+    return text;
+}
+
+bool Win32System::CreateShellLink(const std::wstring& linkFile, const std::wstring& target,
+                                  const std::wstring& workingFolder,
+                                  const std::wstring& description)
+{
+    ComScope com;
+    ComPtr<IShellLinkW> link;
+    if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                  PutVoid(link))))
+        return false;
+    if (FAILED(link.Get()->SetDescription(description.c_str())) ||
+        FAILED(link.Get()->SetPath(target.c_str())) ||
+        FAILED(link.Get()->SetWorkingDirectory(workingFolder.c_str())))
+        return false;
+    ComPtr<IPersistFile> file;
+    if (FAILED(link.Get()->QueryInterface(IID_IPersistFile, PutVoid(file))))
+        return false;
+    return file.Get()->Save(linkFile.c_str(), FALSE) == S_OK;
+}
+
+bool Win32System::DeleteDirectoryTree(const std::wstring& folder)
+{
+    std::wstring path = folder;
+    while (!path.empty() && IsSeparator(path.back()))
+        path.pop_back();
+    // Never a whole drive, nor the current folder of an empty path.
+    if (path.empty() || path.back() == L':')
+        return false;
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return true;
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return false;
+    if (attributes & FILE_ATTRIBUTE_READONLY)
+        ::SetFileAttributesW(path.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
+    // A program that has just ended (an installer run from this folder) or a virus scanner can
+    // hold its files for a moment longer; a few rounds ride that out.
+    for (int round = 0; round < kDeleteRounds; ++round) {
+        if (round > 0)
+            ::Sleep(kDeleteRetryMs);
+        if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+            RemoveContents(path);
+        if (::RemoveDirectoryW(path.c_str()) ||
+            ::GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+            return true;
+    }
+    return false;
+}
+
+} // namespace zlv

@@ -1,0 +1,329 @@
+#include "catalogue/StateFiles.h"
+#include "catalogue/TreeLoading.h"
+#include "fakes/FakeSystem.h"
+#include "foundation/AppContext.h"
+#include "foundation/Registry.h"
+#include "foundation/Text.h"
+#include "install/InstallRun.h"
+#include "platform/SystemRestore.h"
+#include "unit/TestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace zlv {
+
+namespace {
+
+struct FakeWindows : RunWindows {
+    std::vector<std::wstring> calls;
+    bool progressActive = true;
+    std::wstring counter, program;
+    int position = 0;
+    void HideInformationPanel() override {}
+    void SetBorderIcons(bool visible) override { calls.push_back(visible ? L"icons" : L"noicons"); }
+    void SetEnabledCom(bool) override {}
+    void ShowPointPanel(bool visible) override { calls.push_back(visible ? L"point" : L"-point"); }
+    void ShowEndPanel(bool visible, bool pre) override
+    {
+        calls.push_back(std::wstring(visible ? L"" : L"-") + (pre ? L"pre" : L"post"));
+    }
+    void HideMainWindow() override { calls.push_back(L"hide main"); }
+    void ShowMainWindow(const std::wstring& c) override { calls.push_back(L"show main " + c); }
+    void CloseMainWindow() override { calls.push_back(L"close"); }
+    void DisableInstallButtons() override { calls.push_back(L"disable"); }
+    void TreeChanged() override {}
+    void SetSpaceTexts(const std::wstring&, const std::wstring&) override {}
+    void SetProgressRange(int maximum, int) override
+    {
+        calls.push_back(L"range " + std::to_wstring(maximum));
+    }
+    void SetProgressPosition(int p) override { position = p; }
+    void SetCounter(const std::wstring& text) override { counter = text; }
+    void SetInstallProgram(const std::wstring& name) override { program = name; }
+    bool ShowProgressWindow() override { return progressActive; }
+    void HideProgressWindow() override { calls.push_back(L"hide progress"); }
+};
+
+struct FakeRestore : SystemRestoreProvider {
+    int Enable(const std::wstring&) override { return 0; }
+    int CreateRestorePoint(const std::wstring&, int, int) override { return 0; }
+};
+
+class InstallRunTest : public ::testing::Test {
+protected:
+    InstallRunTest() : ctx(sys)
+    {
+        sys.wow64 = true; // the 32-bit program on 64-bit Windows 7
+        sys.version = {6, 1};
+        ctx.paths.ProgramDir = L"D:\\Tools\\";
+        ctx.paths.DataDir = L"D:\\Tools\\AppZLV";
+        ctx.paths.ConfigDir = L"D:\\Tools\\AppZLV\\Config";
+        ctx.paths.ProfileDir = L"D:\\Tools\\AppZLV\\Profile";
+        ctx.paths.SoftwareDir = L"D:\\Software";
+        ctx.paths.UserDataDir = L"C:\\Roaming\\Zelvarin";
+        ctx.paths.LocalSetDir = L"C:\\Roaming\\Zelvarin\\LocalSet";
+        ctx.paths.LocalSettingsFile = L"C:\\Roaming\\Zelvarin\\LocalSet\\Setting.ini";
+        ctx.paths.EventLogFile = L"C:\\Roaming\\Zelvarin\\Zelvarin.log";
+        ctx.ProgramSettings.Language = L"Default";
+        ctx.ProgramSettings.Profile = L"Run";
+        ctx.ProgramSettings.EndInstall = 5; // no end action unless a test asks for one
+        sys.AddFile(ctx.paths.ConfigDir + L"\\DefGroup.txt",
+                    test::Utf16Bom(L"0=Drivers\r\n1=Tools\r\n"));
+        sys.AddFile(ctx.paths.LocalSettingsFile,
+                    test::Utf16Bom(L"[Setting]\r\nDelay=0\r\nPreInstall=PreInstall.cmd\r\n"));
+        sys.AddFile(ctx.paths.EventLogFile, test::Utf16Bom(L"header\r\n"));
+        sys.processEnvironment[L"ZLVRDISK"] = L"D:";
+    }
+
+    // Applications of group 1 with their extra keys; every installer exists.
+    void Load(const std::vector<std::pair<std::wstring, std::wstring>>& apps)
+    {
+        std::wstring text;
+        for (const auto& [name, extra] : apps) {
+            // The test's own keys come first: the first of equal keys wins.
+            text += L"[" + name + L"]\r\n" + extra + L"\r\nGroupId=1\r\nFolder=" + name +
+                    L"\r\nFileName=" + name + L".exe\r\nCaption=" + name + L"\r\n";
+            sys.AddFile(L"D:\\Software\\" + name + L"\\" + name + L".exe", "MZ");
+            sys.AddFile(L"D:\\Software\\" + name + L"\\" + name + L".msi", "msi");
+        }
+        sys.AddFile(ctx.paths.ProfileDir + L"\\Run.pf", test::Utf16Bom(text));
+        session = CatalogueSession();
+        session.catalogue.SystemIs64Bit = true;
+        LoadTree(ctx, session);
+    }
+    void RunIt()
+    {
+        InstallRun run{ctx, session, windows, restore, flags};
+        btnInstallClick(run);
+    }
+    std::vector<std::wstring> CommandLines() const
+    {
+        std::vector<std::wstring> lines;
+        for (const auto& run : sys.runs)
+            lines.push_back(run.commandLine);
+        return lines;
+    }
+
+    test::FakeSystem sys;
+    AppContext ctx;
+    CatalogueSession session;
+    FakeWindows windows;
+    FakeRestore restore;
+    TRunFlags flags;
+};
+
+const std::wstring kSep = SeparatorLine();
+
+} // namespace
+
+TEST_F(InstallRunTest, NoNodesWritesNothing)
+{
+    session = CatalogueSession();
+    RunIt();
+    EXPECT_TRUE(ctx.ErrorLog.Lines().empty());
+    EXPECT_TRUE(sys.runs.empty());
+}
+
+TEST_F(InstallRunTest, NothingCheckedWritesOnlyTheFrame)
+{
+    Load({{L"A", L"Selected=1"}});
+    RunIt();
+    EXPECT_EQ(ctx.ErrorLog.Lines(),
+              (std::vector<std::wstring>{
+                  L"Profile:     D:\\Tools\\AppZLV\\Profile\\Run.pf", kSep, L"",
+                  L"14:03:22 (Install)", kSep, kSep, L"14:03:22 (EndInstall)"}));
+    EXPECT_TRUE(sys.runs.empty());
+    EXPECT_EQ(DecodeUtf16LE(sys.Bytes(ctx.paths.EventLogFile)).substr(0, 8), L"Profile:");
+}
+
+TEST_F(InstallRunTest, InstallRunCommandLinesInTreeOrder)
+{
+    Load({{L"Office", L"Bit=2\r\nFileName=Office.msi\r\nSilentKey=/qn TARGETDIR=%ZLVRDisk%\\x"},
+          {L"Viewer", L"Bit=1\r\nFileName=Viewer.msi\r\nSilentKey=/qn"},
+          {L"Player", L"SilentKey=/S\r\nPreFile=pre.cmd\r\nPostFile=post.reg"}});
+    ctx.ProgramSettings.PreInstall = L"PreInstall.cmd";
+    ctx.ProgramSettings.PostInstall = L"PostInstall.cmd";
+    RunIt();
+    EXPECT_EQ(CommandLines(),
+              (std::vector<std::wstring>{
+                  L"\"C:\\Windows\\system32\\cmd.exe\" /C \"D:\\Tools\\AppZLV\\Config\\PreInstall.cmd\" ",
+                  L"\"C:\\Windows\\sysnative\\msiexec.exe\" /i \"D:\\Software\\Office\\Office.msi\" /qn TARGETDIR=D:\\x",
+                  L"\"C:\\Windows\\system32\\msiexec.exe\" /i \"D:\\Software\\Viewer\\Viewer.msi\" /qn",
+                  L"\"C:\\Windows\\system32\\cmd.exe\" /C \"D:\\Software\\Player\\pre.cmd\" ",
+                  L"\"D:\\Software\\Player\\Player.exe\" /S",
+                  L"\"C:\\Windows\\system32\\regedit.exe\" /s \"D:\\Software\\Player\\post.reg\" ",
+                  L"\"C:\\Windows\\system32\\cmd.exe\" /C \"D:\\Tools\\AppZLV\\Config\\PostInstall.cmd\" "}));
+    EXPECT_EQ(sys.runs[1].workingFolder, L"D:\\Software\\Office\\");
+    // A successful run writes no line per installer; the local state is gone.
+    EXPECT_EQ(ctx.ErrorLog.Lines().back(), L"14:03:22 (EndInstall)");
+    EXPECT_EQ(ctx.ErrorLog.Lines().size(), 7u);
+    EXPECT_FALSE(sys.DirectoryExists(ctx.paths.LocalSetDir));
+    EXPECT_EQ(windows.counter, L"4/3");
+    EXPECT_EQ(CountChecked(session.tree), 0);
+    EXPECT_TRUE(flags.PreInstallDone);
+}
+
+TEST_F(InstallRunTest, TestRunLogsEveryStepAndExecutesNothing)
+{
+    Load({{L"A", L"SilentKey=/S"}, {L"B", L"SilentKey=/quiet\r\nPreFile=x.cmd"}, {L"C", L""}});
+    ctx.LogToFile = false;
+    ctx.ProgramSettings.RestorePoint = true;
+    ctx.ProgramSettings.PreInstall = L"PreInstall.cmd";
+    ctx.ProgramSettings.EndInstall = 1;
+    RunIt();
+    EXPECT_TRUE(sys.runs.empty());
+    EXPECT_TRUE(sys.shutdowns.empty());
+    EXPECT_TRUE(flags.TestRunStarted);
+    const auto lines = ctx.ErrorLog.Lines();
+    const std::vector<std::wstring> expected = {
+        L"Profile:     D:\\Tools\\AppZLV\\Profile\\Run.pf", kSep, L"", L"14:03:22 (Test)", kSep,
+        L"14:03:22 OK: Creating a restore point", L"14:03:22 OK: Pre-setting the system",
+        L"14:03:22 OK: Installation - A.exe /S", L"14:03:22 OK: Executed Pre-setting",
+        L"14:03:22 OK: Installation - B.exe /quiet", L"14:03:22 OK: Installation - C.exe ",
+        L"14:03:22 System reboot", kSep, L"14:03:22 (EndTest)"};
+    EXPECT_EQ(lines, expected);
+    // A two-second pause after the restore point, the script and each installer.
+    EXPECT_EQ(std::count(sys.sleeps.begin(), sys.sleeps.end(), 10u), 5 * 201);
+    EXPECT_FALSE(sys.DirectoryExists(ctx.paths.LocalSetDir));
+    EXPECT_EQ(std::count(windows.calls.begin(), windows.calls.end(), L"disable"), 0);
+}
+
+TEST_F(InstallRunTest, TypeInstall2SkipsPreAndPostFilesButNotTheScripts)
+{
+    Load({{L"A", L"PreFile=pre.cmd\r\nPostFile=post.cmd"}});
+    ctx.ProgramSettings.TypeInstall = 2;
+    ctx.ProgramSettings.PreInstall = L"x";
+    ctx.ProgramSettings.PostInstall = L"y";
+    RunIt();
+    ASSERT_EQ(sys.runs.size(), 3u);
+    EXPECT_NE(sys.runs[0].commandLine.find(L"PreInstall.cmd"), std::wstring::npos);
+    EXPECT_EQ(sys.runs[1].commandLine, L"\"D:\\Software\\A\\A.exe\" ");
+    EXPECT_NE(sys.runs[2].commandLine.find(L"PostInstall.cmd"), std::wstring::npos);
+}
+
+TEST_F(InstallRunTest, CancelDuringTheThirdOfFive)
+{
+    Load({{L"A", L""}, {L"B", L""}, {L"C", L"PostFile=post.cmd"}, {L"D", L""}, {L"E", L""}});
+    ctx.ProgramSettings.PostInstall = L"y";
+    ctx.ProgramSettings.EndInstall = 0;
+    sys.onRun = [&](const test::FakeSystem::ProcessRun& run) -> SysError {
+        if (run.commandLine.find(L"C.exe") != std::wstring::npos)
+            flags.StopRequested = true; // the cancel button, clicked while C installs
+        return 0;
+    };
+    RunIt();
+    EXPECT_EQ(sys.runs.size(), 4u); // A, B, C and C's post-file; not D
+    EXPECT_EQ(sys.Bytes(SelectedStatesFile(ctx)), "3,1,1,1,2,2");
+    const auto lines = ctx.ErrorLog.Lines();
+    EXPECT_EQ(std::vector<std::wstring>(lines.end() - 3, lines.end()),
+              (std::vector<std::wstring>{L"14:03:22 Break: Installation interrupted", kSep,
+                                         L"14:03:22 (EndInstall)"}));
+    EXPECT_TRUE(sys.DirectoryExists(ctx.paths.LocalSetDir)); // the state is kept
+    EXPECT_TRUE(flags.AutoStartAllowed);
+    EXPECT_EQ(std::count(windows.calls.begin(), windows.calls.end(), L"close"), 0);
+}
+
+TEST_F(InstallRunTest, RebootSavesTheStateRegistersResumeAndStops)
+{
+    Load({{L"A", L""}, {L"B", L"Reboot=1"}, {L"C", L""}});
+    ctx.ProgramSettings.PreInstall = L"PreInstall.cmd";
+    RunIt();
+    EXPECT_EQ(sys.runs.size(), 3u); // the script, A and B
+    EXPECT_EQ(sys.shutdowns, std::vector<unsigned>{kEwxReboot});
+    EXPECT_EQ(sys.RegReadString(RegRoot::CurrentUser, kRunOnceKey, L"Zelvarin", 0),
+              L"\"D:\\Tools\\Zelvar.exe\"");
+    EXPECT_EQ(sys.Bytes(SelectedStatesFile(ctx)), "3,1,1,2");
+    std::wstring delay, preInstall = L"?";
+    IniReadString(sys, ctx.paths.LocalSettingsFile, L"Setting", L"Delay", delay);
+    IniReadString(sys, ctx.paths.LocalSettingsFile, L"Setting", L"PreInstall", preInstall);
+    EXPECT_EQ(delay, L"1");
+    EXPECT_EQ(preInstall, L"");
+    const auto lines = ctx.ErrorLog.Lines();
+    EXPECT_EQ(std::vector<std::wstring>(lines.end() - 4, lines.end()),
+              (std::vector<std::wstring>{L"14:03:22 System reboot",
+                                         L"14:03:22 Break: Installation interrupted", kSep,
+                                         L"14:03:22 (EndInstall)"}));
+    EXPECT_TRUE(flags.AutoStartAllowed); // an interrupted run lets the countdown start again
+}
+
+TEST_F(InstallRunTest, RebootInATestRunGoesOn)
+{
+    Load({{L"A", L"Reboot=1"}, {L"B", L""}});
+    ctx.LogToFile = false;
+    RunIt();
+    EXPECT_TRUE(sys.shutdowns.empty());
+    const auto lines = ctx.ErrorLog.Lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), L"14:03:22 System reboot"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), L"14:03:22 OK: Installation - B.exe "),
+              lines.end());
+    EXPECT_FALSE(sys.RegReadString(RegRoot::CurrentUser, kRunOnceKey, L"Zelvarin", 0));
+}
+
+// Two test runs in one session of edit mode: the first removes the local state at its end, the
+// second still runs, without the pre-install script.
+TEST_F(InstallRunTest, ASecondRunSkipsThePreInstallScript)
+{
+    Load({{L"A", L""}});
+    ctx.LogToFile = false;
+    ctx.ProgramSettings.PreInstall = L"PreInstall.cmd";
+    RunIt();
+    EXPECT_FALSE(sys.DirectoryExists(ctx.paths.LocalSetDir));
+    ctx.ErrorLog.Clear();
+    SetAllStates(session.tree, true);
+    RunIt();
+    const auto lines = ctx.ErrorLog.Lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), L"14:03:22 OK: Pre-setting the system"), 0);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), L"14:03:22 OK: Installation - A.exe "), 1);
+}
+
+TEST_F(InstallRunTest, EndActions)
+{
+    struct Case {
+        int endInstall;
+        const wchar_t* line;
+        std::vector<unsigned> shutdowns;
+        bool closes;
+    } cases[] = {
+        {0, L"14:03:22 Close", {}, true},
+        {1, L"14:03:22 System reboot", {kEwxReboot}, false},
+        {2, L"14:03:22 Shutdown", {kEwxPowerOff}, false},
+        {5, nullptr, {}, false}, // no end line: the start frame's separator comes before
+
+    };
+    for (const auto& c : cases) {
+        sys.shutdowns.clear();
+        windows.calls.clear();
+        ctx.ErrorLog.Clear();
+        sys.AddDirectory(ctx.paths.LocalSetDir);
+        Load({{L"A", L""}});
+        ctx.ProgramSettings.EndInstall = c.endInstall;
+        RunIt();
+        const auto lines = ctx.ErrorLog.Lines();
+        EXPECT_EQ(lines[lines.size() - 3], c.line ? c.line : kSep) << c.endInstall;
+        EXPECT_EQ(sys.shutdowns, c.shutdowns);
+        EXPECT_EQ(std::count(windows.calls.begin(), windows.calls.end(), L"close"), c.closes);
+        EXPECT_EQ(std::count(windows.calls.begin(), windows.calls.end(), L"disable"), 1);
+        // The log is saved with the end line in it.
+        EXPECT_NE(DecodeUtf16LE(sys.Bytes(ctx.paths.EventLogFile)).find(L"(EndInstall)"),
+                  std::wstring::npos);
+    }
+}
+
+TEST_F(InstallRunTest, AFileThatCannotStartIsLoggedAndTheRunGoesOn)
+{
+    Load({{L"A", L""}, {L"B", L""}});
+    sys.onRun = [](const test::FakeSystem::ProcessRun& run) -> SysError {
+        return run.commandLine.find(L"A.exe") != std::wstring::npos ? 2 : 0;
+    };
+    RunIt();
+    EXPECT_EQ(sys.runs.size(), 2u);
+    const auto lines = ctx.ErrorLog.Lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        L"14:03:22 D:\\Software\\A\\A.exe Error: The system cannot find the file "
+                        L"specified."),
+              lines.end());
+}
+
+} // namespace zlv

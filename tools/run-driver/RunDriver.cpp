@@ -1,0 +1,72 @@
+// Runs the installation run of a medium without the windows: the start routine, the settings,
+// the tree of the configured profile and a run with a silent stand-in for the windows. Used by
+// the benchmark of a whole run and by end-to-end tests of the run under Wine.
+//
+//   RunDriver.exe            run the medium this program lies in (like Zelvar.exe)
+//   RunDriver.exe /edit      a test run
+
+#include "catalogue/TreeLoading.h"
+#include "foundation/AppContext.h"
+#include "foundation/Settings.h"
+#include "install/InstallRun.h"
+#include "platform/AppError.h"
+#include "platform/win/Win32System.h"
+#include "platform/win/WmiSystemRestore.h"
+
+#include <windows.h>
+
+#include <cstdio>
+
+namespace {
+
+struct SilentWindows : zlv::RunWindows {
+    void HideInformationPanel() override {}
+    void SetBorderIcons(bool) override {}
+    void SetEnabledCom(bool) override {}
+    void ShowPointPanel(bool) override {}
+    void ShowEndPanel(bool, bool) override {}
+    void HideMainWindow() override {}
+    void ShowMainWindow(const std::wstring&) override {}
+    void CloseMainWindow() override {}
+    void DisableInstallButtons() override {}
+    void TreeChanged() override {}
+    void SetSpaceTexts(const std::wstring&, const std::wstring&) override {}
+    void SetProgressRange(int, int) override {}
+    void SetProgressPosition(int) override {}
+    void SetCounter(const std::wstring&) override {}
+    void SetInstallProgram(const std::wstring&) override {}
+    bool ShowProgressWindow() override { return true; }
+    void HideProgressWindow() override {}
+};
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    zlv::Win32System sys;
+    zlv::AppContext ctx(sys);
+    try {
+        zlv::RunFoundationStart(ctx);
+        if (!sys.FileExists(ctx.paths.LocalSettingsFile))
+            sys.CopyFileOver(ctx.paths.DefaultSettingsFile, ctx.paths.LocalSettingsFile);
+        zlv::LoadSettings(sys, ctx.paths.LocalSettingsFile, ctx.ProgramSettings);
+        ctx.LogToFile = !(argc > 1 && _wcsicmp(argv[1] + 1, L"edit") == 0);
+        if (!sys.FileExists(ctx.paths.EventLogFile))
+            ctx.ErrorLog.SaveToFile(sys, ctx.paths.EventLogFile);
+        else
+            ctx.ErrorLog.LoadFromFile(sys, ctx.paths.EventLogFile);
+
+        zlv::CatalogueSession session;
+        session.catalogue.SystemIs64Bit = sys.IsWindows64Bit();
+        zlv::LoadTree(ctx, session);
+        SilentWindows windows;
+        zlv::WmiSystemRestore restore;
+        zlv::TRunFlags flags;
+        zlv::InstallRun run{ctx, session, windows, restore, flags};
+        zlv::btnInstallClick(run);
+    } catch (const zlv::AppError& e) {
+        std::fwprintf(stderr, L"%ls: %ls\n", e.Kind().c_str(), e.Message().c_str());
+        return 1;
+    }
+    return 0;
+}
