@@ -11,7 +11,8 @@ WINE64=/usr/lib/wine/wine64
 [ -x "$WINE64" ] || WINE64="$(command -v wine64 || command -v wine)"
 
 zlv_wine_boot() {
-    mkdir -p "$HOME" "$(dirname "$WINEPREFIX")"
+    # Wine links the prefix's Desktop to $HOME/Desktop when that exists at creation.
+    mkdir -p "$HOME/Desktop" "$(dirname "$WINEPREFIX")"
     (
         flock 9
         if [ ! -f "$WINEPREFIX/system.reg" ]; then
