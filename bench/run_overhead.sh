@@ -1,0 +1,45 @@
+#!/bin/bash
+# Whole-run overhead under Wine: a medium of N no-op installers run through the installation run
+# (the run driver), against a batch file that starts the same N installers one after another.
+# Prepares the medium and prints the two commands to time.
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+BUILD="$ROOT/build/win64"
+N="${N:-50}"
+source "$ROOT/tools/wine-env.sh"
+zlv_wine_boot
+
+m="${ZLV_BENCH_MEDIUM:-$ROOT/build/bench-run/medium}"
+rm -rf "$m"
+mkdir -p "$m/AppZLV/Config" "$m/AppZLV/Profile" "$m/Lang"
+cp "$BUILD/RunDriver.exe" "$m/RunDriver.exe"
+utf16() { printf '\xff\xfe'; printf '%s\r\n' "$@" | iconv -f UTF-8 -t UTF-16LE; }
+utf16 "[Setting]" "Language=Default" "Profile=Bench" "RestorePoint=0" "PreInstall=" \
+    "PostInstall=" "EndInstall=5" "Delay=0" > "$m/AppZLV/Config/Setting.ini"
+utf16 "0=Bench" > "$m/AppZLV/Config/DefGroup.txt"
+# Two batch files: "start /wait" for each installer, and plain calls (cmd in a batch file goes on
+# to the next line when the program ends).
+printf '@echo off\r\n' > "$m/batch.cmd"
+printf '@echo off\r\n' > "$m/batch-direct.cmd"
+{
+    for i in $(seq 1 "$N"); do
+        mkdir -p "$m/Software/App$i"
+        cp "$BUILD/tests/NoopInstaller.exe" "$m/Software/App$i/setup.exe"
+        printf '%s\n' "[App$i]" "GroupId=0" "Folder=App$i" "FileName=setup.exe" "Caption=App $i" \
+            "Selected=2" "SilentKey=/S" ""
+        printf 'start "" /wait "%%~dp0Software\\App%d\\setup.exe" /S\r\n' "$i" >> "$m/batch.cmd"
+        printf '"%%~dp0Software\\App%d\\setup.exe" /S\r\n' "$i" >> "$m/batch-direct.cmd"
+    done
+} | sed 's/$/\r/' | iconv -f UTF-8 -t UTF-16LE | { printf '\xff\xfe'; cat; } > "$m/AppZLV/Profile/Bench.pf"
+
+# Two launchers, so that a timing tool needs no quoting of Windows paths.
+printf '#!/bin/bash\nexport WINEPREFIX=%q HOME=%q WINEDEBUG=-all\nexec %q %q\n' \
+    "$WINEPREFIX" "$HOME" "$WINE64" "$m/RunDriver.exe" > "$m/run.sh"
+printf '#!/bin/bash\nexport WINEPREFIX=%q HOME=%q WINEDEBUG=-all\nexec %q cmd /c %q\n' \
+    "$WINEPREFIX" "$HOME" "$WINE64" "$(winepath -w "$m/batch.cmd" 2>/dev/null)" > "$m/batch.sh"
+printf '#!/bin/bash\nexport WINEPREFIX=%q HOME=%q WINEDEBUG=-all\nexec %q cmd /c %q\n' \
+    "$WINEPREFIX" "$HOME" "$WINE64" "$(winepath -w "$m/batch-direct.cmd" 2>/dev/null)" \
+    > "$m/batch-direct.sh"
+echo "run:   bash $m/run.sh"
+echo "batch: bash $m/batch.sh"
+echo "batch: bash $m/batch-direct.sh"
