@@ -7,6 +7,7 @@
 #include "foundation/TextCodec.h"
 #include "platform/win/Handles.h"
 #include "platform/win/Win32System.h"
+#include "win/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,21 +16,8 @@ namespace {
 
 class FoundationWinTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        wchar_t temp[MAX_PATH];
-        const DWORD length = ::GetTempPathW(MAX_PATH, temp);
-        ASSERT_GT(length, 0u);
-        folder_ = std::wstring(temp, length) + L"zlv-foundation-" +
-                  std::to_wstring(::GetCurrentProcessId());
-        sys_.ForceDirectories(folder_);
-    }
-    void TearDown() override
-    {
-        for (const auto& name : sys_.ListFiles(folder_, L"*", false))
-            sys_.RemoveFile(folder_ + L"\\" + name);
-        ::RemoveDirectoryW(folder_.c_str());
-    }
+    void SetUp() override { folder_ = test::MakeScratchFolder(sys_, L"foundation"); }
+    void TearDown() override { sys_.DeleteDirectoryTree(folder_); }
     std::wstring Path(const wchar_t* name) const { return folder_ + L"\\" + name; }
 
     // Runs a command line hidden and waits for it.

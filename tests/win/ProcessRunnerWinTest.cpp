@@ -11,6 +11,8 @@
 
 #include <shlobj.h>
 
+#include "win/ScratchFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -59,12 +61,7 @@ class ProcessRunnerWinTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        wchar_t temp[MAX_PATH];
-        DWORD length = ::GetTempPathW(MAX_PATH, temp);
-        ASSERT_GT(length, 0u);
-        scratch_ =
-            std::wstring(temp, length) + L"zlv-runner-" + std::to_wstring(::GetCurrentProcessId());
-        ASSERT_TRUE(sys_.DeleteDirectoryTree(scratch_));
+        scratch_ = test::MakeScratchFolder(sys_, L"runner");
         sys_.ForceDirectories(scratch_ + L"\\work");
         testsDir_ = ExtractFilePath(sys_.ExecutablePath());
         fake_ = testsDir_ + L"FakeInstaller.exe";

@@ -3,6 +3,7 @@
 #include "platform/win/Win32System.h"
 #include "platform/AppError.h"
 #include "platform/win/Handles.h"
+#include "win/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -22,44 +23,12 @@ std::vector<std::wstring> Sorted(std::vector<std::wstring> names)
     return names;
 }
 
-// Removes a folder and everything below it, read-only files included.
-void RemoveTree(const std::wstring& folder)
-{
-    WIN32_FIND_DATAW data;
-    FindHandle find(::FindFirstFileW((folder + L"\\*").c_str(), &data));
-    if (find) {
-        do {
-            std::wstring name = data.cFileName;
-            if (name == L"." || name == L"..")
-                continue;
-            std::wstring path = folder + L"\\" + name;
-            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                RemoveTree(path);
-            } else {
-                ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-                ::DeleteFileW(path.c_str());
-            }
-        } while (::FindNextFileW(find.Get(), &data));
-    }
-    find.Reset();
-    ::RemoveDirectoryW(folder.c_str());
-}
-
 class Win32SystemTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        wchar_t temp[MAX_PATH];
-        DWORD length = ::GetTempPathW(MAX_PATH, temp);
-        ASSERT_GT(length, 0u);
-        scratch_ =
-            std::wstring(temp, length) + L"zlv-systest-" + std::to_wstring(::GetCurrentProcessId());
-        RemoveTree(scratch_);
-        ASSERT_TRUE(::CreateDirectoryW(scratch_.c_str(), nullptr));
-    }
+    void SetUp() override { scratch_ = test::MakeScratchFolder(sys_, L"systest"); }
     void TearDown() override
     {
-        RemoveTree(scratch_);
+        sys_.DeleteDirectoryTree(scratch_);
         ::RegDeleteTreeW(HKEY_CURRENT_USER, kTestKey.c_str());
         ::RegDeleteKeyW(HKEY_CURRENT_USER, kTestKey.c_str());
     }

@@ -93,6 +93,24 @@ struct CoTaskMemoryTraits { // shell item lists and other COM-allocated memory
     static void Close(Type h) { ::CoTaskMemFree(h); }
 };
 
+struct IconTraits {
+    using Type = HICON;
+    static Type Invalid() { return nullptr; }
+    static void Close(Type h) { ::DestroyIcon(h); }
+};
+
+struct BitmapTraits {
+    using Type = HBITMAP;
+    static Type Invalid() { return nullptr; }
+    static void Close(Type h) { ::DeleteObject(h); }
+};
+
+struct MemoryDcTraits { // from CreateCompatibleDC
+    using Type = HDC;
+    static Type Invalid() { return nullptr; }
+    static void Close(Type h) { ::DeleteDC(h); }
+};
+
 using Handle = UniqueHandle<KernelHandleTraits>;
 using FileHandle = UniqueHandle<FileHandleTraits>;
 using FindHandle = UniqueHandle<FindHandleTraits>;
@@ -100,5 +118,8 @@ using RegKey = UniqueHandle<RegKeyTraits>;
 using SidHandle = UniqueHandle<SidTraits>;
 using LocalMemory = UniqueHandle<LocalMemoryTraits>;
 using CoTaskMemory = UniqueHandle<CoTaskMemoryTraits>;
+using IconHandle = UniqueHandle<IconTraits>;
+using Bitmap = UniqueHandle<BitmapTraits>;
+using MemoryDc = UniqueHandle<MemoryDcTraits>;
 
 } // namespace zlv

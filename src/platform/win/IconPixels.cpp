@@ -12,18 +12,6 @@ namespace {
 
 constexpr int kSide = Icon16::kSize;
 
-struct BitmapTraits {
-    using Type = HBITMAP;
-    static Type Invalid() { return nullptr; }
-    static void Close(Type h) { ::DeleteObject(h); }
-};
-struct MemoryDcTraits {
-    using Type = HDC;
-    static Type Invalid() { return nullptr; }
-    static void Close(Type h) { ::DeleteDC(h); }
-};
-using Bitmap = UniqueHandle<BitmapTraits>;
-using MemoryDc = UniqueHandle<MemoryDcTraits>;
 
 [[noreturn]] void Fail(const wchar_t* call)
 {

@@ -10,13 +10,6 @@
 
 namespace zlv {
 
-struct IconHandleTraits {
-    using Type = HICON;
-    static Type Invalid() { return nullptr; }
-    static void Close(Type h) { ::DestroyIcon(h); }
-};
-using IconHandle = UniqueHandle<IconHandleTraits>;
-
 // The icon drawn at 16 x 16 with straight alpha; an icon without an alpha channel takes its
 // transparency from its mask. Fully transparent pixels come out as 0. Throws AppError(kOsError)
 // when drawing fails.
