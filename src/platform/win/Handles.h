@@ -111,6 +111,18 @@ struct MemoryDcTraits { // from CreateCompatibleDC
     static void Close(Type h) { ::DeleteDC(h); }
 };
 
+struct WindowTraits { // top-level windows; child windows go with their parent
+    using Type = HWND;
+    static Type Invalid() { return nullptr; }
+    static void Close(Type h) { ::DestroyWindow(h); }
+};
+
+template <typename T> struct GdiObjectTraits { // fonts, brushes, pens
+    using Type = T;
+    static Type Invalid() { return nullptr; }
+    static void Close(Type h) { ::DeleteObject(h); }
+};
+
 using Handle = UniqueHandle<KernelHandleTraits>;
 using FileHandle = UniqueHandle<FileHandleTraits>;
 using FindHandle = UniqueHandle<FindHandleTraits>;
@@ -121,5 +133,9 @@ using CoTaskMemory = UniqueHandle<CoTaskMemoryTraits>;
 using IconHandle = UniqueHandle<IconTraits>;
 using Bitmap = UniqueHandle<BitmapTraits>;
 using MemoryDc = UniqueHandle<MemoryDcTraits>;
+using WindowHandle = UniqueHandle<WindowTraits>;
+using Font = UniqueHandle<GdiObjectTraits<HFONT>>;
+using Brush = UniqueHandle<GdiObjectTraits<HBRUSH>>;
+using Pen = UniqueHandle<GdiObjectTraits<HPEN>>;
 
 } // namespace zlv

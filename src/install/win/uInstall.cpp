@@ -1,0 +1,243 @@
+#include "install/win/uInstall.h"
+
+#include "foundation/LanguagePacks.h"
+
+#include <algorithm>
+
+namespace zlv {
+
+namespace {
+
+constexpr const wchar_t* kCredits = L"Zelvarin \x2014 unattended installation of applications";
+constexpr int kAnimationMilliseconds = 50;
+
+} // namespace
+
+void DrawCancelPicture(HDC dc, const RECT& rect)
+{
+    const int size = std::min(rect.right - rect.left, rect.bottom - rect.top);
+    if (size <= 0)
+        return;
+    const int left = rect.left + (rect.right - rect.left - size) / 2;
+    const int top = rect.top + (rect.bottom - rect.top - size) / 2;
+    Brush red(::CreateSolidBrush(RGB(206, 44, 44)));
+    Pen rim(::CreatePen(PS_SOLID, 1, RGB(150, 24, 24)));
+    Pen cross(::CreatePen(PS_SOLID, std::max(2, size / 7), RGB(255, 255, 255)));
+    if (!red || !rim || !cross)
+        return;
+    const HGDIOBJ oldBrush = ::SelectObject(dc, red.Get());
+    const HGDIOBJ oldPen = ::SelectObject(dc, rim.Get());
+    ::Ellipse(dc, left, top, left + size, top + size);
+    ::SelectObject(dc, cross.Get());
+    const int arm = size * 2 / 9;
+    const int cx = left + size / 2;
+    const int cy = top + size / 2;
+    ::MoveToEx(dc, cx - arm, cy - arm, nullptr);
+    ::LineTo(dc, cx + arm, cy + arm);
+    ::MoveToEx(dc, cx + arm, cy - arm, nullptr);
+    ::LineTo(dc, cx - arm, cy + arm);
+    ::SelectObject(dc, oldPen);
+    ::SelectObject(dc, oldBrush);
+}
+
+TFrmInstall::TFrmInstall(const InstallFormArgs& args) : stopRequested_(args.stopRequested)
+{
+    onError = args.onError;
+    FormCreate(args);
+}
+
+void TFrmInstall::FormCreate(const InstallFormArgs& args)
+{
+    FormArgs form;
+    form.className = L"TFrmInstall";
+    form.title = L"User";
+    form.clientSize96 = {365, 184};
+    form.style = WS_OVERLAPPED | WS_CAPTION;
+    // Stays on top until it has been activated once.
+    form.exStyle = WS_EX_DLGMODALFRAME | WS_EX_TOPMOST | WS_EX_CONTROLPARENT;
+    form.uiFont = args.uiFont;
+    CreateForm(form);
+    CreateControls();
+
+    TranslateForm(args.sys, *this, args.languageFile, L"FrmInstall");
+    SetTitle(Title() + L" :  < " + args.sys.GetCurrentUserName() + L" >");
+    lblMain.SetText(kCredits);
+    lblInstallProgram.SetBold(true);
+    const Bounds name = lblNameInstall.Bounds96();
+    const int programLeft = name.x + lblNameInstall.TextWidth96() + 12;
+    lblInstallProgram.SetBounds96({programLeft, name.y, std::max(0, 338 - programLeft), 16});
+    actvPB1.Start();
+}
+
+void TFrmInstall::CreateControls()
+{
+    const HINSTANCE instance = ::GetModuleHandleW(nullptr);
+    ownIcon_.Reset(static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                                   Scale(32), Scale(32), LR_DEFAULTCOLOR)));
+    icon_ = ownIcon_ ? ownIcon_.Get() : ::LoadIconW(nullptr, IDI_APPLICATION);
+
+    pnl1.Create(*this, {.name = L"pnl1", .bounds = {0, 0, 365, 184}});
+    Control* panel = &pnl1;
+    imgMain.Create(*this, {.name = L"imgMain", .parent = panel, .bounds = {12, 11, 32, 32}});
+    imgMain.onPaint = [this](HDC dc, const RECT& rect) { imgMainPaint(dc, rect); };
+    lblFreeSpase.Create(*this, {.name = L"lblFreeSpase", .parent = panel, .bounds = {60, 11},
+                                .text = L"Free size"});
+    lblFree.Create(*this, {.name = L"lblFree", .parent = panel, .bounds = {179, 14}});
+    lblTotalSpase.Create(*this, {.name = L"lblTotalSpase", .parent = panel, .bounds = {60, 30},
+                                 .text = L"Total size"});
+    lblTotal.Create(*this, {.name = L"lblTotal", .parent = panel, .bounds = {179, 32}});
+    bvl1.Create(*this, {.name = L"bvl1", .parent = panel, .bounds = {12, 54, 342, 87}});
+    lblNameInstall.Create(*this, {.name = L"lblNameInstall", .parent = panel,
+                                  .bounds = {24, 65}, .text = L"Name"});
+    lblInstallProgram.Create(*this,
+                             {.name = L"lblInstallProgram", .parent = panel,
+                              .bounds = {72, 65, 266, 16}, .style = SS_ENDELLIPSIS},
+                             false);
+    lblOwerallProgress.Create(*this, {.name = L"lblOwerallProgress", .parent = panel,
+                                      .bounds = {24, 94}, .text = L"Overall progress"});
+    prgbOwerallProgress.Create(
+        *this, {.name = L"prgbOwerallProgress", .parent = panel, .bounds = {24, 117, 246, 8}});
+    lblCounter.Create(*this,
+                      {.name = L"lblCounter", .parent = panel, .bounds = {270, 113, 68, 16},
+                       .style = SS_RIGHT},
+                      false);
+    actvPB1.Create(*this, {.name = L"actvPB1", .parent = panel, .bounds = {322, 11, 32, 32}});
+    lblMain.Create(*this,
+                   {.name = L"lblMain", .parent = panel, .bounds = {12, 156, 310, 16},
+                    .style = SS_ENDELLIPSIS},
+                   false);
+    btnCancel.Create(*this, {.name = L"btnCancel", .parent = panel, .bounds = {329, 148, 25, 25},
+                             .id = IDCANCEL});
+    btnCancel.SetHint(L"Cancel");
+    btnCancel.onClick = [this] { btnCancelClick(); };
+    btnCancel.onPaintPicture = DrawCancelPicture;
+}
+
+void TFrmInstall::imgMainPaint(HDC dc, const RECT& rect)
+{
+    if (icon_)
+        ::DrawIconEx(dc, rect.left, rect.top, icon_, rect.right - rect.left,
+                     rect.bottom - rect.top, 0, nullptr, DI_NORMAL);
+}
+
+void TFrmInstall::SetSpaceTexts(const std::wstring& freeSpace, const std::wstring& totalSpace)
+{
+    lblFree.SetText(freeSpace);
+    lblTotal.SetText(totalSpace);
+}
+
+void TFrmInstall::SetProgressRange(int maximum, int step)
+{
+    prgbOwerallProgress.SetRange(maximum);
+    prgbOwerallProgress.SetStep(step);
+}
+
+void TFrmInstall::SetProgressPosition(int position)
+{
+    prgbOwerallProgress.SetPosition(position);
+}
+
+void TFrmInstall::SetCounter(const std::wstring& text)
+{
+    lblCounter.SetText(text);
+}
+
+void TFrmInstall::SetInstallProgram(const std::wstring& fileName)
+{
+    lblInstallProgram.SetText(fileName);
+}
+
+bool TFrmInstall::ShowProgressWindow()
+{
+    // The main window has usually just been hidden, so there is often nothing to centre over.
+    HWND active = ::GetActiveWindow();
+    if (active == Handle() || !::IsWindowVisible(active))
+        active = nullptr;
+    return FormShow(active);
+}
+
+void TFrmInstall::HideProgressWindow()
+{
+    prgbOwerallProgress.SetPosition(0);
+    actvPB1.Stop();
+    lblNameInstall.SetText(L"");
+    FormHide();
+}
+
+bool TFrmInstall::FormShow(HWND over)
+{
+    RECT own{};
+    RECT area{};
+    if (!::GetWindowRect(Handle(), &own)) {
+        ReportError(L"Cannot place the progress window: " + LastErrorText());
+    } else {
+        bool haveArea = over && ::GetWindowRect(over, &area);
+        if (!haveArea) {
+            MONITORINFO monitor{};
+            monitor.cbSize = sizeof(monitor);
+            haveArea = ::GetMonitorInfoW(::MonitorFromWindow(Handle(), MONITOR_DEFAULTTOPRIMARY),
+                                         &monitor) != FALSE;
+            area = monitor.rcWork;
+        }
+        if (haveArea) {
+            const int width = own.right - own.left;
+            const int height = own.bottom - own.top;
+            const int left = area.left + (area.right - area.left - width) / 2;
+            const int top = area.top + (area.bottom - area.top - height) / 2;
+            ::SetWindowPos(Handle(), nullptr, left, top, 0, 0,
+                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    }
+    if (!::AnimateWindow(Handle(), kAnimationMilliseconds, AW_BLEND | AW_ACTIVATE)) {
+        // Already visible, or no animation on this display: show it plainly.
+        ::ShowWindow(Handle(), SW_SHOW);
+        ::SetForegroundWindow(Handle());
+    }
+    return ::GetActiveWindow() == Handle();
+}
+
+void TFrmInstall::FormHide()
+{
+    if (::IsWindowVisible(Handle()) &&
+        !::AnimateWindow(Handle(), kAnimationMilliseconds, AW_BLEND | AW_HIDE))
+        ::ShowWindow(Handle(), SW_HIDE);
+}
+
+void TFrmInstall::FormActivate()
+{
+    if (::GetWindowLongPtrW(Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST)
+        ::SetWindowPos(Handle(), HWND_NOTOPMOST, 0, 0, 0, 0,
+                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void TFrmInstall::btnCancelClick()
+{
+    actvPB1.Stop();
+    stopRequested_ = true;
+}
+
+bool TFrmInstall::KeyPreview(UINT key)
+{
+    if (key != VK_ESCAPE)
+        return false;
+    btnCancelClick();
+    return true;
+}
+
+bool TFrmInstall::OnMessage(UINT msg, WPARAM wParam, LPARAM, LRESULT& result)
+{
+    switch (msg) {
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE)
+            FormActivate();
+        return false;
+    case WM_CLOSE:
+        // No close button: only the program closes this window.
+        result = 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace zlv

@@ -1,0 +1,763 @@
+#include "platform/win/Window.h"
+
+#include "platform/AppError.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace zlv {
+
+namespace {
+
+constexpr UINT_PTR kSubclassId = 1;
+// The window property that leads from a control's handle to its wrapper.
+constexpr const wchar_t* kControlProperty = L"ZelvarinControl";
+constexpr UINT_PTR kIndicatorTimer = 1;
+
+// Selects a GDI object into a device context for one scope.
+class SelectIn {
+public:
+    SelectIn(HDC dc, HGDIOBJ object) : dc_(dc), old_(::SelectObject(dc, object)) {}
+    ~SelectIn()
+    {
+        if (old_ != nullptr && old_ != HGDI_ERROR)
+            ::SelectObject(dc_, old_);
+    }
+    SelectIn(const SelectIn&) = delete;
+    SelectIn& operator=(const SelectIn&) = delete;
+
+private:
+    HDC dc_;
+    HGDIOBJ old_;
+};
+
+// Releases a window's device context.
+class WindowDc {
+public:
+    explicit WindowDc(HWND hwnd) : hwnd_(hwnd), dc_(::GetDC(hwnd)) {}
+    ~WindowDc()
+    {
+        if (dc_)
+            ::ReleaseDC(hwnd_, dc_);
+    }
+    WindowDc(const WindowDc&) = delete;
+    WindowDc& operator=(const WindowDc&) = delete;
+    HDC Get() const { return dc_; }
+
+private:
+    HWND hwnd_;
+    HDC dc_;
+};
+
+// The per-monitor DPI functions exist from Windows 10 1607 on; older systems have one DPI.
+UINT WindowDpi(HWND hwnd)
+{
+    using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+    static const auto getDpi = reinterpret_cast<GetDpiForWindowFn>(reinterpret_cast<void*>(
+        ::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    if (getDpi) {
+        if (const UINT dpi = getDpi(hwnd))
+            return dpi;
+    }
+    WindowDc dc(nullptr);
+    const int dpi = dc.Get() ? ::GetDeviceCaps(dc.Get(), LOGPIXELSY) : 0;
+    return dpi > 0 ? static_cast<UINT>(dpi) : 96;
+}
+
+UINT SystemDpi()
+{
+    WindowDc dc(nullptr);
+    const int dpi = dc.Get() ? ::GetDeviceCaps(dc.Get(), LOGPIXELSY) : 0;
+    return dpi > 0 ? static_cast<UINT>(dpi) : 96;
+}
+
+bool AdjustForDpi(RECT& rect, DWORD style, DWORD exStyle, UINT dpi)
+{
+    using AdjustFn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+    static const auto adjust = reinterpret_cast<AdjustFn>(reinterpret_cast<void*>(
+        ::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi")));
+    if (adjust)
+        return adjust(&rect, style, FALSE, exStyle, dpi) != FALSE;
+    return ::AdjustWindowRectEx(&rect, style, FALSE, exStyle) != FALSE;
+}
+
+std::wstring WindowText(HWND hwnd)
+{
+    if (!hwnd)
+        return {};
+    std::wstring text(static_cast<size_t>(::GetWindowTextLengthW(hwnd)) + 1, L'\0');
+    text.resize(static_cast<size_t>(::GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+std::wstring Widen(const char* text)
+{
+    std::wstring wide;
+    for (const char* p = text; *p; ++p)
+        wide += static_cast<wchar_t>(static_cast<unsigned char>(*p));
+    return wide;
+}
+
+bool InitCommonControlsOnce()
+{
+    static const bool done = [] {
+        INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS |
+                                                   ICC_BAR_CLASSES | ICC_WIN95_CLASSES};
+        return ::InitCommonControlsEx(&icc) != FALSE;
+    }();
+    return done;
+}
+
+} // namespace
+
+int ScaleForDpi(int value96, UINT dpi)
+{
+    return ::MulDiv(value96, static_cast<int>(dpi), 96);
+}
+
+std::wstring LastErrorText()
+{
+    const DWORD code = ::GetLastError();
+    wchar_t* buffer = nullptr;
+    const DWORD length = ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    const LocalMemory owner(buffer);
+    std::wstring text = length ? std::wstring(buffer, length) : std::wstring();
+    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' '))
+        text.pop_back();
+    return text.empty() ? L"error " + std::to_wstring(code) : text;
+}
+
+Control* ControlFromHandle(HWND hwnd)
+{
+    return hwnd ? static_cast<Control*>(::GetPropW(hwnd, kControlProperty)) : nullptr;
+}
+
+// Control ----------------------------------------------------------------------------------------
+
+Control::~Control()
+{
+    if (!hwnd_)
+        return;
+    if (form_ && form_->tooltip_) {
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof(tool);
+        tool.hwnd = form_->Handle();
+        tool.uId = reinterpret_cast<UINT_PTR>(hwnd_);
+        ::SendMessageW(form_->tooltip_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+    if (form_)
+        std::erase(form_->controls_, this);
+    ::RemovePropW(hwnd_, kControlProperty);
+    ::RemoveWindowSubclass(hwnd_, &Control::SubclassProc, kSubclassId);
+    ::DestroyWindow(hwnd_);
+}
+
+bool Control::CreateControl(Form& form, const ControlArgs& args, const wchar_t* className,
+                            DWORD style, ControlKind ownKind)
+{
+    form_ = &form;
+    name_ = args.name;
+    kind_ = args.kind.value_or(ownKind);
+    bounds_ = args.bounds;
+    const HWND parent = args.parent ? args.parent->Handle() : form.Handle();
+    const UINT dpi = form.Dpi();
+    hwnd_ = ::CreateWindowExW(0, className, args.text.c_str(), WS_CHILD | WS_VISIBLE | style | args.style,
+                              ScaleForDpi(bounds_.x, dpi), ScaleForDpi(bounds_.y, dpi),
+                              ScaleForDpi(bounds_.width, dpi), ScaleForDpi(bounds_.height, dpi),
+                              parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(args.id)),
+                              ::GetModuleHandleW(nullptr), nullptr);
+    if (!hwnd_) {
+        form.ReportError(L"Cannot create the control " + name_ + L": " + LastErrorText());
+        return false;
+    }
+    if (!::SetWindowSubclass(hwnd_, &Control::SubclassProc, kSubclassId,
+                             reinterpret_cast<DWORD_PTR>(this))) {
+        form.ReportError(L"Cannot subclass the control " + name_);
+        ::DestroyWindow(std::exchange(hwnd_, nullptr));
+        return false;
+    }
+    if (!::SetPropW(hwnd_, kControlProperty, this)) {
+        form.ReportError(L"Cannot attach the control " + name_ + L": " + LastErrorText());
+        ::RemoveWindowSubclass(hwnd_, &Control::SubclassProc, kSubclassId);
+        ::DestroyWindow(std::exchange(hwnd_, nullptr));
+        return false;
+    }
+    form.AddControl(*this);
+    ApplyLayout(dpi);
+    return true;
+}
+
+void Control::SetText(const std::wstring& text)
+{
+    if (hwnd_ && !::SetWindowTextW(hwnd_, text.c_str()) && form_)
+        form_->ReportError(L"Cannot set the text of " + name_ + L": " + LastErrorText());
+}
+
+std::wstring Control::Text() const
+{
+    return WindowText(hwnd_);
+}
+
+void Control::SetHint(const std::wstring& hint)
+{
+    hint_ = hint;
+    if (form_ && hwnd_)
+        form_->UpdateHint(*this);
+}
+
+void Control::SetBounds96(const Bounds& bounds)
+{
+    bounds_ = bounds;
+    if (form_)
+        ApplyLayout(form_->Dpi());
+}
+
+void Control::ApplyLayout(UINT dpi)
+{
+    if (!hwnd_)
+        return;
+    ::SetWindowPos(hwnd_, nullptr, ScaleForDpi(bounds_.x, dpi), ScaleForDpi(bounds_.y, dpi),
+                   ScaleForDpi(bounds_.width, dpi), ScaleForDpi(bounds_.height, dpi),
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(form_->FontFor(bold_)), TRUE);
+}
+
+LRESULT CALLBACK Control::SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
+                                       UINT_PTR, DWORD_PTR refData)
+{
+    auto* control = reinterpret_cast<Control*>(refData);
+    try {
+        return control->HandleMessage(msg, wParam, lParam);
+    } catch (const AppError& e) {
+        control->form_->ReportError(e.Message());
+    } catch (const std::exception& e) {
+        control->form_->ReportError(Widen(e.what()));
+    } catch (...) {
+        control->form_->ReportError(L"Unknown error in the control " + control->name_);
+    }
+    return ::DefSubclassProc(hwnd, msg, wParam, lParam);
+}
+
+LRESULT Control::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    const HWND hwnd = hwnd_;
+    if (msg == WM_NCDESTROY) {
+        ::RemovePropW(hwnd, kControlProperty);
+        ::RemoveWindowSubclass(hwnd, &Control::SubclassProc, kSubclassId);
+        hwnd_ = nullptr;
+        return ::DefSubclassProc(hwnd, msg, wParam, lParam);
+    }
+    // Keys reach the form first, so Esc works wherever the focus is.
+    if (msg == WM_KEYDOWN && form_->KeyPreview(static_cast<UINT>(wParam)))
+        return 0;
+    LRESULT result = 0;
+    if (OnMessage(msg, wParam, lParam, result))
+        return result;
+    return ::DefSubclassProc(hwnd, msg, wParam, lParam);
+}
+
+// Label ------------------------------------------------------------------------------------------
+
+bool Label::Create(Form& form, const ControlArgs& args, bool autoSize)
+{
+    autoSize_ = autoSize;
+    return CreateControl(form, args, L"STATIC", SS_NOPREFIX, ControlKind::Label);
+}
+
+void Label::SetText(const std::wstring& text)
+{
+    Control::SetText(text);
+    if (autoSize_ && OwnerForm())
+        ApplyLayout(OwnerForm()->Dpi());
+}
+
+void Label::SetBold(bool bold)
+{
+    bold_ = bold;
+    if (OwnerForm())
+        ApplyLayout(OwnerForm()->Dpi());
+}
+
+SIZE Label::MeasureText() const
+{
+    SIZE size{};
+    if (!Handle() || !OwnerForm())
+        return size;
+    WindowDc dc(Handle());
+    if (!dc.Get())
+        return size;
+    SelectIn font(dc.Get(), OwnerForm()->FontFor(bold_));
+    const std::wstring text = Text();
+    RECT rect{};
+    // An empty label keeps the height of one line.
+    const std::wstring measured = text.empty() ? L" " : text;
+    ::DrawTextW(dc.Get(), measured.c_str(), static_cast<int>(measured.size()), &rect,
+                DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS);
+    size.cx = text.empty() ? 0 : rect.right - rect.left;
+    size.cy = rect.bottom - rect.top;
+    return size;
+}
+
+int Label::TextWidth96() const
+{
+    const UINT dpi = OwnerForm() ? OwnerForm()->Dpi() : 96;
+    return ::MulDiv(MeasureText().cx, 96, static_cast<int>(dpi));
+}
+
+void Label::ApplyLayout(UINT dpi)
+{
+    if (!autoSize_) {
+        Control::ApplyLayout(dpi);
+        return;
+    }
+    if (!Handle())
+        return;
+    ::SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(OwnerForm()->FontFor(bold_)),
+                   FALSE);
+    const SIZE size = MeasureText();
+    ::SetWindowPos(Handle(), nullptr, ScaleForDpi(Bounds96().x, dpi),
+                   ScaleForDpi(Bounds96().y, dpi), size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    ::InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+// Panel, Bevel, Picture --------------------------------------------------------------------------
+
+bool Panel::Create(Form& form, const ControlArgs& args)
+{
+    return CreateControl(form, args, L"STATIC", WS_CLIPCHILDREN | SS_NOPREFIX, ControlKind::Panel);
+}
+
+bool Panel::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    switch (msg) {
+    case WM_COMMAND:
+    case WM_NOTIFY:
+    case WM_DRAWITEM:
+        result = ::SendMessageW(OwnerForm()->Handle(), msg, wParam, lParam);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool Bevel::Create(Form& form, const ControlArgs& args)
+{
+    return CreateControl(form, args, L"STATIC", SS_ETCHEDFRAME, ControlKind::OtherVisual);
+}
+
+bool Picture::Create(Form& form, const ControlArgs& args)
+{
+    return CreateControl(form, args, L"STATIC", 0, ControlKind::Picture);
+}
+
+bool Picture::OnMessage(UINT msg, WPARAM, LPARAM, LRESULT& result)
+{
+    if (msg != WM_PAINT)
+        return false;
+    PAINTSTRUCT paint;
+    const HDC dc = ::BeginPaint(Handle(), &paint);
+    if (dc) {
+        RECT rect{};
+        ::GetClientRect(Handle(), &rect);
+        ::FillRect(dc, &rect, ::GetSysColorBrush(COLOR_BTNFACE));
+        if (onPaint)
+            onPaint(dc, rect);
+        ::EndPaint(Handle(), &paint);
+    }
+    result = 0;
+    return true;
+}
+
+// PictureButton ----------------------------------------------------------------------------------
+
+bool PictureButton::Create(Form& form, const ControlArgs& args)
+{
+    return CreateControl(form, args, L"BUTTON", WS_TABSTOP | BS_OWNERDRAW,
+                         ControlKind::PushButton);
+}
+
+void PictureButton::OnCommand(WORD code)
+{
+    if (code == BN_CLICKED && onClick)
+        onClick();
+}
+
+bool PictureButton::OnDrawItem(const DRAWITEMSTRUCT& item)
+{
+    RECT rect = item.rcItem;
+    const bool pushed = (item.itemState & ODS_SELECTED) != 0;
+    ::DrawFrameControl(item.hDC, &rect, DFC_BUTTON, DFCS_BUTTONPUSH | (pushed ? DFCS_PUSHED : 0));
+    RECT face = item.rcItem;
+    const int inset = std::max(3, OwnerForm()->Scale(3));
+    ::InflateRect(&face, -inset, -inset);
+    if (pushed)
+        ::OffsetRect(&face, 1, 1);
+    if (onPaintPicture)
+        onPaintPicture(item.hDC, face);
+    if ((item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT)) {
+        RECT focus = item.rcItem;
+        ::InflateRect(&focus, -2, -2);
+        ::DrawFocusRect(item.hDC, &focus);
+    }
+    return true;
+}
+
+// ProgressBar ------------------------------------------------------------------------------------
+
+bool ProgressBar::Create(Form& form, const ControlArgs& args)
+{
+    return CreateControl(form, args, PROGRESS_CLASSW, 0, ControlKind::OtherVisual);
+}
+
+void ProgressBar::SetRange(int maximum)
+{
+    ::SendMessageW(Handle(), PBM_SETRANGE32, 0, maximum);
+}
+
+void ProgressBar::SetStep(int step)
+{
+    ::SendMessageW(Handle(), PBM_SETSTEP, static_cast<WPARAM>(step), 0);
+}
+
+void ProgressBar::SetPosition(int position)
+{
+    ::SendMessageW(Handle(), PBM_SETPOS, static_cast<WPARAM>(position), 0);
+}
+
+int ProgressBar::Position() const
+{
+    return static_cast<int>(::SendMessageW(Handle(), PBM_GETPOS, 0, 0));
+}
+
+int ProgressBar::Maximum() const
+{
+    return static_cast<int>(::SendMessageW(Handle(), PBM_GETRANGE, FALSE, 0));
+}
+
+// ActivityIndicator ------------------------------------------------------------------------------
+
+bool ActivityIndicator::Create(Form& form, const ControlArgs& args)
+{
+    return CreateControl(form, args, L"STATIC", 0, ControlKind::OtherVisual);
+}
+
+void ActivityIndicator::Start()
+{
+    if (!Handle() || running_)
+        return;
+    if (!::SetTimer(Handle(), kIndicatorTimer, kFrameMilliseconds, nullptr)) {
+        OwnerForm()->ReportError(L"Cannot start the activity indicator: " + LastErrorText());
+        return;
+    }
+    running_ = true;
+}
+
+void ActivityIndicator::Stop()
+{
+    if (!running_)
+        return;
+    running_ = false;
+    if (Handle())
+        ::KillTimer(Handle(), kIndicatorTimer);
+}
+
+bool ActivityIndicator::OnMessage(UINT msg, WPARAM wParam, LPARAM, LRESULT& result)
+{
+    result = 0;
+    switch (msg) {
+    case WM_TIMER:
+        if (wParam != kIndicatorTimer)
+            return false;
+        frame_ = (frame_ + 1) % 8;
+        ::InvalidateRect(Handle(), nullptr, FALSE);
+        return true;
+    case WM_ERASEBKGND:
+        result = 1;
+        return true;
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        const HDC dc = ::BeginPaint(Handle(), &paint);
+        if (!dc)
+            return true;
+        RECT rect{};
+        ::GetClientRect(Handle(), &rect);
+        const int width = rect.right - rect.left;
+        const int height = rect.bottom - rect.top;
+        // Drawn off screen first so the turning ring doesn't flicker.
+        MemoryDc memory(::CreateCompatibleDC(dc));
+        Bitmap bitmap(memory ? ::CreateCompatibleBitmap(dc, width, height) : nullptr);
+        if (bitmap) {
+            SelectIn selected(memory.Get(), bitmap.Get());
+            Paint(memory.Get(), rect);
+            ::BitBlt(dc, 0, 0, width, height, memory.Get(), 0, 0, SRCCOPY);
+        } else {
+            Paint(dc, rect);
+        }
+        ::EndPaint(Handle(), &paint);
+        return true;
+    }
+    case WM_DESTROY:
+        Stop();
+        return false;
+    default:
+        return false;
+    }
+}
+
+void ActivityIndicator::Paint(HDC dc, const RECT& rect) const
+{
+    ::FillRect(dc, &rect, ::GetSysColorBrush(COLOR_BTNFACE));
+    const double cx = (rect.left + rect.right) / 2.0;
+    const double cy = (rect.top + rect.bottom) / 2.0;
+    const double outer = std::min(rect.right - rect.left, rect.bottom - rect.top) / 2.0 - 1.0;
+    const double inner = outer * 0.5;
+    constexpr double kPi = 3.14159265358979323846;
+    constexpr double kSector = kPi / 4;
+    constexpr double kGap = kPi / 40;
+    SelectIn noPen(dc, ::GetStockObject(NULL_PEN));
+    for (int i = 0; i < 8; ++i) {
+        // The head sector is dark; the ones behind it fade to white.
+        const int behind = (frame_ - i + 8) % 8;
+        const int shade = 70 + behind * (255 - 70) / 7;
+        Brush brush(::CreateSolidBrush(RGB(shade, shade, shade)));
+        if (!brush)
+            continue;
+        SelectIn selected(dc, brush.Get());
+        const double start = -kPi / 2 + i * kSector + kGap;
+        const double end = start + kSector - 2 * kGap;
+        constexpr int kSteps = 4;
+        POINT points[2 * (kSteps + 1)];
+        for (int s = 0; s <= kSteps; ++s) {
+            const double a = start + (end - start) * s / kSteps;
+            const double b = end - (end - start) * s / kSteps;
+            points[s] = {static_cast<LONG>(std::lround(cx + outer * std::cos(a))),
+                         static_cast<LONG>(std::lround(cy + outer * std::sin(a)))};
+            points[kSteps + 1 + s] = {static_cast<LONG>(std::lround(cx + inner * std::cos(b))),
+                                      static_cast<LONG>(std::lround(cy + inner * std::sin(b)))};
+        }
+        ::Polygon(dc, points, 2 * (kSteps + 1));
+    }
+}
+
+// Form -------------------------------------------------------------------------------------------
+
+Form::~Form()
+{
+    controls_.clear();
+    hwnd_.Reset();
+}
+
+void Form::ReportError(const std::wstring& message) const
+{
+    try {
+        if (onError) {
+            onError(message);
+            return;
+        }
+    } catch (...) {
+        // The reporter itself failed: the debugger output is all that is left.
+    }
+    ::OutputDebugStringW((message + L"\n").c_str());
+}
+
+void Form::CreateForm(const FormArgs& args)
+{
+    InitCommonControlsOnce();
+    const HINSTANCE instance = ::GetModuleHandleW(nullptr);
+    WNDCLASSEXW existing{};
+    existing.cbSize = sizeof(existing);
+    if (!::GetClassInfoExW(instance, args.className, &existing)) {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof(wc);
+        wc.lpfnWndProc = &Form::WindowProc;
+        wc.hInstance = instance;
+        wc.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(1));
+        wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+        wc.hbrBackground = ::GetSysColorBrush(COLOR_BTNFACE);
+        wc.lpszClassName = args.className;
+        if (!::RegisterClassExW(&wc))
+            throw AppError(kOsError, L"Cannot register the window class " +
+                                         std::wstring(args.className) + L": " + LastErrorText());
+    }
+    HFONT uiFont = args.uiFont ? args.uiFont : static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+    if (!::GetObjectW(uiFont, sizeof(baseFont_), &baseFont_))
+        throw AppError(kOsError, L"Cannot read the interface font");
+
+    const HWND hwnd = ::CreateWindowExW(args.exStyle, args.className, args.title.c_str(),
+                                        args.style, 0, 0, 0, 0, nullptr, nullptr, instance, this);
+    if (!hwnd)
+        throw AppError(kOsError, L"Cannot create the window " + std::wstring(args.className) +
+                                     L": " + LastErrorText());
+    dpi_ = WindowDpi(hwnd);
+    MakeFonts();
+    RECT rect{0, 0, Scale(args.clientSize96.cx), Scale(args.clientSize96.cy)};
+    if (!AdjustForDpi(rect, args.style, args.exStyle, dpi_))
+        throw AppError(kOsError, L"Cannot size the window: " + LastErrorText());
+    ::SetWindowPos(hwnd, nullptr, 0, 0, rect.right - rect.left, rect.bottom - rect.top,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Form::MakeFonts()
+{
+    LOGFONTW font = baseFont_;
+    font.lfHeight = ::MulDiv(font.lfHeight, static_cast<int>(dpi_), static_cast<int>(SystemDpi()));
+    Font normal(::CreateFontIndirectW(&font));
+    font.lfWeight = FW_BOLD;
+    Font bold(::CreateFontIndirectW(&font));
+    if (!normal || !bold) {
+        ReportError(L"Cannot create the window font: " + LastErrorText());
+        return;
+    }
+    font_ = std::move(normal);
+    boldFont_ = std::move(bold);
+}
+
+void Form::SetTitle(const std::wstring& title)
+{
+    if (!::SetWindowTextW(Handle(), title.c_str()))
+        ReportError(L"Cannot set the window title: " + LastErrorText());
+}
+
+std::wstring Form::Title() const
+{
+    return WindowText(Handle());
+}
+
+std::vector<TranslatableControl*> Form::Controls()
+{
+    return {controls_.begin(), controls_.end()};
+}
+
+void Form::AddControl(Control& control)
+{
+    controls_.push_back(&control);
+}
+
+void Form::UpdateHint(Control& control)
+{
+    if (!tooltip_) {
+        tooltip_ = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                     WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr,
+                                     ::GetModuleHandleW(nullptr), nullptr);
+        if (!tooltip_) {
+            ReportError(L"Cannot create the tool tips: " + LastErrorText());
+            return;
+        }
+        // A maximum width lets a hint break into lines at its CRs.
+        ::SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, Scale(400));
+    }
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = Handle();
+    tool.uId = reinterpret_cast<UINT_PTR>(control.Handle());
+    ::SendMessageW(tooltip_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    if (control.Hint().empty())
+        return;
+    std::wstring text = control.Hint();
+    tool.lpszText = text.data();
+    if (!::SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool)))
+        ReportError(L"Cannot add the tool tip of " + control.Name());
+}
+
+void Form::Relayout()
+{
+    for (Control* control : controls_)
+        control->ApplyLayout(dpi_);
+}
+
+void Form::ChangeDpi(UINT dpi, const RECT& suggested)
+{
+    dpi_ = dpi;
+    MakeFonts();
+    ::SetWindowPos(Handle(), nullptr, suggested.left, suggested.top,
+                   suggested.right - suggested.left, suggested.bottom - suggested.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    Relayout();
+}
+
+LRESULT CALLBACK Form::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    Form* form = nullptr;
+    if (msg == WM_NCCREATE) {
+        form = static_cast<Form*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+        form->hwnd_.Reset(hwnd);
+    } else {
+        form = reinterpret_cast<Form*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    }
+    if (!form)
+        return ::DefWindowProcW(hwnd, msg, wParam, lParam);
+    try {
+        return form->HandleMessage(msg, wParam, lParam);
+    } catch (const AppError& e) {
+        form->ReportError(e.Message());
+    } catch (const std::exception& e) {
+        form->ReportError(Widen(e.what()));
+    } catch (...) {
+        form->ReportError(L"Unknown error in a window");
+    }
+    return 0;
+}
+
+LRESULT Form::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    const HWND hwnd = Handle();
+    if (msg == WM_NCDESTROY) {
+        ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        hwnd_.Release();
+        tooltip_ = nullptr;
+        return ::DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
+    LRESULT result = 0;
+    if (OnMessage(msg, wParam, lParam, result))
+        return result;
+    switch (msg) {
+    case WM_COMMAND:
+        if (Control* control = ControlFromHandle(reinterpret_cast<HWND>(lParam))) {
+            control->OnCommand(HIWORD(wParam));
+            return 0;
+        }
+        // Dialog-message handling turns Esc into IDCANCEL without a control.
+        if (lParam == 0 && LOWORD(wParam) == IDCANCEL && KeyPreview(VK_ESCAPE))
+            return 0;
+        break;
+    case WM_NOTIFY: {
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (Control* control = ControlFromHandle(header->hwndFrom)) {
+            if (control->OnNotify(*header, result))
+                return result;
+        }
+        break;
+    }
+    case WM_DRAWITEM: {
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (Control* control = ControlFromHandle(item->hwndItem)) {
+            if (control->OnDrawItem(*item))
+                return TRUE;
+        }
+        break;
+    }
+    case WM_KEYDOWN:
+        if (KeyPreview(static_cast<UINT>(wParam)))
+            return 0;
+        break;
+    case WM_SIZE:
+        Relayout();
+        return 0;
+    case WM_DPICHANGED:
+        ChangeDpi(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        return 0;
+    default:
+        break;
+    }
+    return ::DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+} // namespace zlv

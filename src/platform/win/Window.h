@@ -1,0 +1,238 @@
+#pragma once
+// The window layer: a Form base class for the program's top-level windows and the control
+// wrappers they are built from. Sizes are written in 96-DPI pixels and scaled by the window's
+// DPI; each control keeps its 96-DPI bounds so a DPI change only needs a Relayout.
+
+#include "foundation/LanguagePacks.h"
+#include "platform/win/Handles.h"
+
+#include <windows.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zlv {
+
+class Form;
+class Control;
+
+// A value in 96-DPI pixels at the given DPI, rounded to the nearest pixel.
+int ScaleForDpi(int value96, UINT dpi);
+
+// The text of GetLastError's code, for error reports.
+std::wstring LastErrorText();
+
+struct Bounds {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+struct ControlArgs {
+    std::wstring name{}; // the language-pack key
+    std::optional<ControlKind> kind{}; // the wrapper's own kind when not given
+    Control* parent = nullptr; // nullptr: the form's client area
+    Bounds bounds{}; // 96-DPI pixels, relative to the parent
+    std::wstring text{};
+    DWORD style = 0; // added to the wrapper's own styles
+    int id = 0;
+};
+
+class Control : public TranslatableControl {
+public:
+    Control() = default;
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+    ~Control() override;
+
+    HWND Handle() const { return hwnd_; }
+    std::wstring Name() const override { return name_; }
+    ControlKind Kind() const override { return kind_; }
+    void SetText(const std::wstring& text) override;
+    std::wstring Text() const;
+    std::wstring Hint() const override { return hint_; }
+    void SetHint(const std::wstring& hint) override;
+
+    const Bounds& Bounds96() const { return bounds_; }
+    void SetBounds96(const Bounds& bounds);
+
+protected:
+    // Creates the child window and subclasses it; false (and reported) on failure.
+    bool CreateControl(Form& form, const ControlArgs& args, const wchar_t* className,
+                       DWORD style, ControlKind ownKind);
+    Form* OwnerForm() const { return form_; }
+
+    // Places the control for the form's DPI; labels that size themselves override it.
+    virtual void ApplyLayout(UINT dpi);
+    // A message to the control itself; true when handled, with its result.
+    virtual bool OnMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
+    virtual void OnCommand(WORD) {}
+    virtual bool OnNotify(const NMHDR&, LRESULT&) { return false; }
+    virtual bool OnDrawItem(const DRAWITEMSTRUCT&) { return false; }
+
+private:
+    friend class Form;
+    static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
+                                         UINT_PTR id, DWORD_PTR refData);
+    LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+
+    Form* form_ = nullptr;
+    HWND hwnd_ = nullptr;
+    std::wstring name_;
+    ControlKind kind_ = ControlKind::OtherVisual;
+    std::wstring hint_;
+    Bounds bounds_;
+
+protected:
+    bool bold_ = false;
+};
+
+// A static text. Auto-sized labels take the size of their text.
+class Label : public Control {
+public:
+    bool Create(Form& form, const ControlArgs& args, bool autoSize = true);
+    void SetText(const std::wstring& text) override;
+    void SetBold(bool bold);
+    // The width its text takes, in 96-DPI pixels.
+    int TextWidth96() const;
+
+protected:
+    void ApplyLayout(UINT dpi) override;
+
+private:
+    SIZE MeasureText() const;
+
+    bool autoSize_ = true;
+};
+
+// A client-aligned container; forwards its children's notifications to the form.
+class Panel : public Control {
+public:
+    bool Create(Form& form, const ControlArgs& args);
+
+protected:
+    bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+};
+
+// An etched frame around a group of controls.
+class Bevel : public Control {
+public:
+    bool Create(Form& form, const ControlArgs& args);
+};
+
+// A picture drawn by its owner.
+class Picture : public Control {
+public:
+    bool Create(Form& form, const ControlArgs& args);
+    std::function<void(HDC, const RECT&)> onPaint;
+
+protected:
+    bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+};
+
+// A push button whose face shows a picture its owner draws.
+class PictureButton : public Control {
+public:
+    bool Create(Form& form, const ControlArgs& args);
+    std::function<void()> onClick;
+    std::function<void(HDC, const RECT&)> onPaintPicture;
+
+protected:
+    void OnCommand(WORD code) override;
+    bool OnDrawItem(const DRAWITEMSTRUCT& item) override;
+};
+
+class ProgressBar : public Control {
+public:
+    bool Create(Form& form, const ControlArgs& args);
+    void SetRange(int maximum);
+    void SetStep(int step);
+    void SetPosition(int position);
+    int Position() const;
+    int Maximum() const;
+};
+
+// A ring of eight sectors, one of them dark, turning while it runs.
+class ActivityIndicator : public Control {
+public:
+    static constexpr UINT kFrameMilliseconds = 250;
+
+    bool Create(Form& form, const ControlArgs& args);
+    void Start();
+    void Stop();
+    bool Running() const { return running_; }
+    int Frame() const { return frame_; }
+
+protected:
+    bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+private:
+    void Paint(HDC dc, const RECT& rect) const;
+
+    bool running_ = false;
+    int frame_ = 0;
+};
+
+struct FormArgs {
+    const wchar_t* className = nullptr;
+    std::wstring title;
+    SIZE clientSize96{};
+    DWORD style = WS_OVERLAPPED | WS_CAPTION;
+    DWORD exStyle = 0;
+    HFONT uiFont = nullptr; // the interface font at the system DPI
+};
+
+class Form : public TranslatableForm {
+public:
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+    ~Form() override;
+
+    HWND Handle() const { return hwnd_.Get(); }
+    UINT Dpi() const { return dpi_; }
+    int Scale(int value96) const { return ScaleForDpi(value96, dpi_); }
+    HFONT FontFor(bool bold) const { return bold ? boldFont_.Get() : font_.Get(); }
+
+    void SetTitle(const std::wstring& title) override;
+    std::wstring Title() const;
+    std::vector<TranslatableControl*> Controls() override;
+
+    // Where failures inside the window procedure and of control creation are reported.
+    std::function<void(const std::wstring&)> onError;
+    void ReportError(const std::wstring& message) const;
+
+protected:
+    Form() = default;
+    // Registers the window class and creates the hidden window; throws AppError on failure.
+    void CreateForm(const FormArgs& args);
+    // Positions every control for the current DPI.
+    virtual void Relayout();
+    // A key pressed in the window or one of its controls; true when it was used.
+    virtual bool KeyPreview(UINT) { return false; }
+    virtual bool OnMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
+
+private:
+    friend class Control;
+    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    void AddControl(Control& control);
+    void UpdateHint(Control& control);
+    void MakeFonts();
+    void ChangeDpi(UINT dpi, const RECT& suggested);
+
+    WindowHandle hwnd_;
+    HWND tooltip_ = nullptr; // owned by the form's window, destroyed with it
+    UINT dpi_ = 96;
+    LOGFONTW baseFont_{};
+    Font font_;
+    Font boldFont_;
+    std::vector<Control*> controls_;
+};
+
+// The wrapper of one of our controls; nullptr for any other window.
+Control* ControlFromHandle(HWND hwnd);
+
+} // namespace zlv

@@ -1,0 +1,248 @@
+#include "install/win/uInstall.h"
+
+#include "foundation/TextCodec.h"
+#include "platform/win/UiFont.h"
+#include "platform/win/Win32System.h"
+#include "win/ScratchFolder.h"
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace zlv;
+
+// Handles the thread's messages for a while, through dialog handling of the form when given.
+void Pump(DWORD milliseconds, HWND dialog = nullptr)
+{
+    const ULONGLONG end = ::GetTickCount64() + milliseconds;
+    do {
+        MSG message;
+        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (dialog && ::IsDialogMessageW(dialog, &message))
+                continue;
+            ::TranslateMessage(&message);
+            ::DispatchMessageW(&message);
+        }
+        ::Sleep(10);
+    } while (::GetTickCount64() < end);
+}
+
+RECT ChildRect(HWND child)
+{
+    RECT rect{};
+    ::GetWindowRect(child, &rect);
+    ::MapWindowPoints(nullptr, ::GetParent(child), reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+class ProgressWindow : public ::testing::Test {
+protected:
+    std::unique_ptr<TFrmInstall> Make(const std::wstring& languageFile = L"")
+    {
+        return std::make_unique<TFrmInstall>(InstallFormArgs{
+            sys, font.Handle(), languageFile, stopRequested,
+            [this](const std::wstring& message) { errors.push_back(message); }});
+    }
+
+    Win32System sys;
+    UiFont font = UiFont::Create(sys.GetWindowsVersion());
+    bool stopRequested = false;
+    std::vector<std::wstring> errors;
+};
+
+TEST_F(ProgressWindow, BuiltInTextsAndLayout)
+{
+    auto form = Make(L"C:\\no-such-folder\\Default.lng");
+    EXPECT_EQ(form->Title(), L"User :  < " + sys.GetCurrentUserName() + L" >");
+    const struct {
+        const Control& control;
+        const wchar_t* text;
+    } texts[] = {
+        {form->lblFreeSpase, L"Free size"},
+        {form->lblTotalSpase, L"Total size"},
+        {form->lblNameInstall, L"Name"},
+        {form->lblOwerallProgress, L"Overall progress"},
+    };
+    for (const auto& row : texts)
+        EXPECT_EQ(row.control.Text(), row.text) << row.control.Name();
+    EXPECT_EQ(form->btnCancel.Hint(), L"Cancel");
+    EXPECT_FALSE(form->lblMain.Text().empty());
+    EXPECT_TRUE(form->actvPB1.Running());
+    EXPECT_FALSE(::IsWindowVisible(form->Handle()));
+
+    RECT client{};
+    ::GetClientRect(form->Handle(), &client);
+    EXPECT_EQ(client.right, form->Scale(365));
+    EXPECT_EQ(client.bottom, form->Scale(184));
+    EXPECT_FALSE(::GetWindowLongPtrW(form->Handle(), GWL_STYLE) & WS_SYSMENU);
+
+    // The program's name sits 12 pixels right of its caption, in bold.
+    const RECT name = ChildRect(form->lblNameInstall.Handle());
+    const RECT program = ChildRect(form->lblInstallProgram.Handle());
+    EXPECT_NEAR(program.left - name.right, form->Scale(12), 1);
+    EXPECT_EQ(reinterpret_cast<HFONT>(
+                  ::SendMessageW(form->lblInstallProgram.Handle(), WM_GETFONT, 0, 0)),
+              form->FontFor(true));
+
+    std::vector<std::wstring> names;
+    for (TranslatableControl* control : form->Controls())
+        names.push_back(control->Name());
+    EXPECT_EQ(names, (std::vector<std::wstring>{
+                         L"pnl1", L"imgMain", L"lblFreeSpase", L"lblFree", L"lblTotalSpase",
+                         L"lblTotal", L"bvl1", L"lblNameInstall", L"lblInstallProgram",
+                         L"lblOwerallProgress", L"prgbOwerallProgress", L"lblCounter", L"actvPB1",
+                         L"lblMain", L"btnCancel"}));
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(ProgressWindow, TranslatesFromThePackAndKeepsTheUserName)
+{
+    const std::wstring folder = test::MakeScratchFolder(sys, L"progress-pack");
+    const std::wstring pack = folder + L"\\Rus.lng";
+    sys.WriteFileReplacing(pack,
+                           EncodeUtf16LE(L"[FrmInstall]\r\n"
+                                         L"Caption=Пользователь\r\n"
+                                         L"lblFreeSpase=Свободно\r\n"
+                                         L"lblNameInstall=Устанавливается программа\r\n"
+                                         L"btnCancelHint=Отмена@установки\r\n",
+                                         true),
+                           false);
+    {
+        auto form = Make(pack);
+        EXPECT_EQ(form->Title(), L"Пользователь :  < " + sys.GetCurrentUserName() + L" >");
+        EXPECT_EQ(form->lblFreeSpase.Text(), L"Свободно");
+        EXPECT_EQ(form->lblTotalSpase.Text(), L"Total size");
+        EXPECT_EQ(form->btnCancel.Hint(), L"Отмена\rустановки");
+        const RECT name = ChildRect(form->lblNameInstall.Handle());
+        const RECT program = ChildRect(form->lblInstallProgram.Handle());
+        EXPECT_NEAR(program.left - name.right, form->Scale(12), 1);
+        EXPECT_TRUE(errors.empty());
+    }
+    sys.DeleteDirectoryTree(folder);
+}
+
+TEST_F(ProgressWindow, ShowsWhatTheRunSets)
+{
+    auto form = Make();
+    form->SetSpaceTexts(L" -  12.40 Gb", L" -  237.90 Gb");
+    form->SetProgressRange(12, 0);
+    form->SetProgressPosition(3);
+    form->SetCounter(L"3/12");
+    form->SetInstallProgram(L"setup.exe");
+
+    EXPECT_EQ(form->lblFree.Text(), L" -  12.40 Gb");
+    EXPECT_EQ(form->lblTotal.Text(), L" -  237.90 Gb");
+    EXPECT_GT(ChildRect(form->lblFree.Handle()).right, ChildRect(form->lblFree.Handle()).left);
+    const HWND bar = form->prgbOwerallProgress.Handle();
+    EXPECT_EQ(::SendMessageW(bar, PBM_GETPOS, 0, 0), 3);
+    EXPECT_EQ(::SendMessageW(bar, PBM_GETRANGE, FALSE, 0), 12);
+    EXPECT_EQ(form->lblCounter.Text(), L"3/12");
+    EXPECT_EQ(form->lblInstallProgram.Text(), L"setup.exe");
+
+    EXPECT_TRUE(form->ShowProgressWindow());
+    EXPECT_TRUE(::IsWindowVisible(form->Handle()));
+    Pump(100);
+    // Once activated it no longer stays on top.
+    EXPECT_FALSE(::GetWindowLongPtrW(form->Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+
+    form->HideProgressWindow();
+    EXPECT_FALSE(::IsWindowVisible(form->Handle()));
+    EXPECT_EQ(::SendMessageW(bar, PBM_GETPOS, 0, 0), 0);
+    EXPECT_FALSE(form->actvPB1.Running());
+    EXPECT_EQ(form->lblNameInstall.Text(), L"");
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(ProgressWindow, IndicatorTurnsWhileRunning)
+{
+    auto form = Make();
+    const int first = form->actvPB1.Frame();
+    Pump(3 * ActivityIndicator::kFrameMilliseconds);
+    EXPECT_NE(form->actvPB1.Frame(), first);
+    form->actvPB1.Stop();
+    const int stopped = form->actvPB1.Frame();
+    Pump(2 * ActivityIndicator::kFrameMilliseconds);
+    EXPECT_EQ(form->actvPB1.Frame(), stopped);
+}
+
+TEST_F(ProgressWindow, CancelButtonAndEscRequestTheStop)
+{
+    const struct {
+        const char* how;
+        std::function<void(TFrmInstall&)> act;
+    } ways[] = {
+        {"click", [](TFrmInstall& f) { ::SendMessageW(f.btnCancel.Handle(), BM_CLICK, 0, 0); }},
+        {"Esc to the focus",
+         [](TFrmInstall& f) {
+             const HWND focus = ::GetFocus() ? ::GetFocus() : f.Handle();
+             ::PostMessageW(focus, WM_KEYDOWN, VK_ESCAPE, 0);
+             Pump(50);
+         }},
+        {"Esc to the button",
+         [](TFrmInstall& f) {
+             ::PostMessageW(f.btnCancel.Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+             Pump(50);
+         }},
+        {"Esc through dialog handling",
+         [](TFrmInstall& f) {
+             ::SetFocus(f.btnCancel.Handle());
+             ::PostMessageW(f.btnCancel.Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+             Pump(50, f.Handle());
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        stopRequested = false;
+        auto form = Make();
+        form->ShowProgressWindow();
+        way.act(*form);
+        EXPECT_TRUE(stopRequested);
+        EXPECT_FALSE(form->actvPB1.Running());
+        // The window stays: the run ends after the current application.
+        EXPECT_TRUE(::IsWindowVisible(form->Handle()));
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(ProgressWindow, ScalesWithTheDpi)
+{
+    const struct {
+        int value;
+        UINT dpi;
+        int scaled;
+    } cases[] = {{365, 96, 365}, {365, 144, 548}, {184, 144, 276}, {25, 144, 38},
+                 {8, 120, 10},   {246, 192, 492}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ScaleForDpi(c.value, c.dpi), c.scaled) << c.value << " at " << c.dpi;
+
+    auto form = Make();
+    LOGFONTW before{};
+    ::GetObjectW(form->FontFor(false), sizeof(before), &before);
+    const UINT oldDpi = form->Dpi();
+    RECT suggested{100, 100, 100 + 600, 100 + 330};
+    ::SendMessageW(form->Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144),
+                   reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_EQ(form->Dpi(), 144u);
+    RECT window{};
+    ::GetWindowRect(form->Handle(), &window);
+    EXPECT_EQ(window.left, 100);
+    EXPECT_EQ(window.right - window.left, 600);
+    const RECT bar = ChildRect(form->prgbOwerallProgress.Handle());
+    EXPECT_EQ(bar.right - bar.left, 369);
+    EXPECT_EQ(bar.bottom - bar.top, 12);
+    EXPECT_EQ(bar.left, 36);
+    const RECT button = ChildRect(form->btnCancel.Handle());
+    EXPECT_EQ(button.right - button.left, 38);
+    LOGFONTW after{};
+    ::GetObjectW(form->FontFor(false), sizeof(after), &after);
+    EXPECT_EQ(after.lfHeight, ::MulDiv(before.lfHeight, 144, static_cast<int>(oldDpi)));
+    EXPECT_TRUE(errors.empty());
+}
+
+} // namespace

@@ -1,0 +1,44 @@
+// ProgressShot.exe [pack.lng]: shows the progress window with sample values for six seconds,
+// for screenshots of its layout in English or in a language pack.
+
+#include "install/win/uInstall.h"
+#include "platform/AppError.h"
+#include "platform/win/UiFont.h"
+#include "platform/win/Win32System.h"
+
+#include <windows.h>
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
+{
+    zlv::Win32System sys;
+    const zlv::UiFont font = zlv::UiFont::Create(sys.GetWindowsVersion());
+    int argc = 0;
+    wchar_t** argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);
+    const std::wstring pack = argv && argc > 1 ? argv[1] : L"";
+    ::LocalFree(argv);
+
+    bool stopRequested = false;
+    try {
+        zlv::TFrmInstall form({sys, font.Handle(), pack, stopRequested,
+                               [&sys](const std::wstring& message) {
+                                   sys.ShowMessageBox(message, L"ProgressShot",
+                                                      zlv::MessageIcon::Error);
+                               }});
+        form.SetSpaceTexts(L" -  12.40 Gb", L" -  237.90 Gb");
+        form.SetProgressRange(12, 0);
+        form.SetProgressPosition(3);
+        form.SetCounter(L"3/12");
+        form.SetInstallProgram(L"setup.exe");
+        form.ShowProgressWindow();
+
+        const ULONGLONG end = ::GetTickCount64() + 6000;
+        while (::GetTickCount64() < end) {
+            sys.ProcessPendingMessages();
+            ::Sleep(20);
+        }
+    } catch (const zlv::AppError& e) {
+        sys.ShowMessageBox(e.Message(), L"ProgressShot", zlv::MessageIcon::Error);
+        return 1;
+    }
+    return 0;
+}
