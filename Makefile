@@ -5,7 +5,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all deps build native native-asan win64 win32 test demo bench clean
+.PHONY: all deps build native native-asan win64 win32 test demo bench fuzz clean
 
 all: build
 
@@ -39,6 +39,9 @@ test: build native-asan
 
 bench: native
 	bash bench/run.sh
+
+fuzz: deps
+	bash tests/fuzz/build.sh 60
 
 demo: win64
 	bash tools/demo.sh

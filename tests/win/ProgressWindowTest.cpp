@@ -33,6 +33,20 @@ void Pump(DWORD milliseconds, HWND dialog = nullptr)
     } while (::GetTickCount64() < end);
 }
 
+// Where the program's name must start: 12 pixels after the width of its caption's text.
+int ExpectedProgramLeft(const TFrmInstall& form)
+{
+    const HWND label = form.lblNameInstall.Handle();
+    const std::wstring text = form.lblNameInstall.Text();
+    SIZE extent{};
+    const HDC dc = ::GetDC(label);
+    const HGDIOBJ old = ::SelectObject(dc, form.FontFor(false));
+    ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(label, dc);
+    return form.Scale(24) + extent.cx + form.Scale(12);
+}
+
 RECT ChildRect(HWND child)
 {
     RECT rect{};
@@ -45,9 +59,9 @@ class ProgressWindow : public ::testing::Test {
 protected:
     std::unique_ptr<TFrmInstall> Make(const std::wstring& languageFile = L"")
     {
-        return std::make_unique<TFrmInstall>(InstallFormArgs{
-            sys, font.Handle(), languageFile, stopRequested,
-            [this](const std::wstring& message) { errors.push_back(message); }});
+        return std::make_unique<TFrmInstall>(
+            InstallFormArgs{sys, font.Handle(), languageFile, stopRequested,
+                            [this](const std::wstring& message) { errors.push_back(message); }});
     }
 
     Win32System sys;
@@ -83,21 +97,19 @@ TEST_F(ProgressWindow, BuiltInTextsAndLayout)
     EXPECT_FALSE(::GetWindowLongPtrW(form->Handle(), GWL_STYLE) & WS_SYSMENU);
 
     // The program's name sits 12 pixels right of its caption, in bold.
-    const RECT name = ChildRect(form->lblNameInstall.Handle());
-    const RECT program = ChildRect(form->lblInstallProgram.Handle());
-    EXPECT_NEAR(program.left - name.right, form->Scale(12), 1);
-    EXPECT_EQ(reinterpret_cast<HFONT>(
-                  ::SendMessageW(form->lblInstallProgram.Handle(), WM_GETFONT, 0, 0)),
-              form->FontFor(true));
+    EXPECT_NEAR(ChildRect(form->lblInstallProgram.Handle()).left, ExpectedProgramLeft(*form), 1);
+    EXPECT_EQ(
+        reinterpret_cast<HFONT>(::SendMessageW(form->lblInstallProgram.Handle(), WM_GETFONT, 0, 0)),
+        form->FontFor(true));
 
     std::vector<std::wstring> names;
     for (TranslatableControl* control : form->Controls())
         names.push_back(control->Name());
-    EXPECT_EQ(names, (std::vector<std::wstring>{
-                         L"pnl1", L"imgMain", L"lblFreeSpase", L"lblFree", L"lblTotalSpase",
-                         L"lblTotal", L"bvl1", L"lblNameInstall", L"lblInstallProgram",
-                         L"lblOwerallProgress", L"prgbOwerallProgress", L"lblCounter", L"actvPB1",
-                         L"lblMain", L"btnCancel"}));
+    EXPECT_EQ(names,
+              (std::vector<std::wstring>{
+                  L"pnl1", L"imgMain", L"lblFreeSpase", L"lblFree", L"lblTotalSpase", L"lblTotal",
+                  L"bvl1", L"lblNameInstall", L"lblInstallProgram", L"lblOwerallProgress",
+                  L"prgbOwerallProgress", L"lblCounter", L"actvPB1", L"lblMain", L"btnCancel"}));
     EXPECT_TRUE(errors.empty());
 }
 
@@ -119,9 +131,8 @@ TEST_F(ProgressWindow, TranslatesFromThePackAndKeepsTheUserName)
         EXPECT_EQ(form->lblFreeSpase.Text(), L"Свободно");
         EXPECT_EQ(form->lblTotalSpase.Text(), L"Total size");
         EXPECT_EQ(form->btnCancel.Hint(), L"Отмена\rустановки");
-        const RECT name = ChildRect(form->lblNameInstall.Handle());
-        const RECT program = ChildRect(form->lblInstallProgram.Handle());
-        EXPECT_NEAR(program.left - name.right, form->Scale(12), 1);
+        EXPECT_NEAR(ChildRect(form->lblInstallProgram.Handle()).left, ExpectedProgramLeft(*form),
+                    1);
         EXPECT_TRUE(errors.empty());
     }
     sys.DeleteDirectoryTree(folder);
@@ -216,8 +227,8 @@ TEST_F(ProgressWindow, ScalesWithTheDpi)
         int value;
         UINT dpi;
         int scaled;
-    } cases[] = {{365, 96, 365}, {365, 144, 548}, {184, 144, 276}, {25, 144, 38},
-                 {8, 120, 10},   {246, 192, 492}};
+    } cases[] = {{365, 96, 365}, {365, 144, 548}, {184, 144, 276},
+                 {25, 144, 38},  {8, 120, 10},    {246, 192, 492}};
     for (const auto& c : cases)
         EXPECT_EQ(ScaleForDpi(c.value, c.dpi), c.scaled) << c.value << " at " << c.dpi;
 

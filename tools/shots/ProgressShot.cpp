@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include <shellapi.h>
+
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
     zlv::Win32System sys;
@@ -19,11 +21,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 
     bool stopRequested = false;
     try {
-        zlv::TFrmInstall form({sys, font.Handle(), pack, stopRequested,
-                               [&sys](const std::wstring& message) {
-                                   sys.ShowMessageBox(message, L"ProgressShot",
-                                                      zlv::MessageIcon::Error);
-                               }});
+        zlv::TFrmInstall form(
+            {sys, font.Handle(), pack, stopRequested, [&sys](const std::wstring& message) {
+                 sys.ShowMessageBox(message, L"ProgressShot", zlv::MessageIcon::Error);
+             }});
         form.SetSpaceTexts(L" -  12.40 Gb", L" -  237.90 Gb");
         form.SetProgressRange(12, 0);
         form.SetProgressPosition(3);

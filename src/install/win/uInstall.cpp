@@ -80,34 +80,43 @@ void TFrmInstall::CreateControls()
     Control* panel = &pnl1;
     imgMain.Create(*this, {.name = L"imgMain", .parent = panel, .bounds = {12, 11, 32, 32}});
     imgMain.onPaint = [this](HDC dc, const RECT& rect) { imgMainPaint(dc, rect); };
-    lblFreeSpase.Create(*this, {.name = L"lblFreeSpase", .parent = panel, .bounds = {60, 11},
-                                .text = L"Free size"});
+    lblFreeSpase.Create(
+        *this,
+        {.name = L"lblFreeSpase", .parent = panel, .bounds = {60, 11}, .text = L"Free size"});
     lblFree.Create(*this, {.name = L"lblFree", .parent = panel, .bounds = {179, 14}});
-    lblTotalSpase.Create(*this, {.name = L"lblTotalSpase", .parent = panel, .bounds = {60, 30},
-                                 .text = L"Total size"});
+    lblTotalSpase.Create(
+        *this,
+        {.name = L"lblTotalSpase", .parent = panel, .bounds = {60, 30}, .text = L"Total size"});
     lblTotal.Create(*this, {.name = L"lblTotal", .parent = panel, .bounds = {179, 32}});
     bvl1.Create(*this, {.name = L"bvl1", .parent = panel, .bounds = {12, 54, 342, 87}});
-    lblNameInstall.Create(*this, {.name = L"lblNameInstall", .parent = panel,
-                                  .bounds = {24, 65}, .text = L"Name"});
+    lblNameInstall.Create(
+        *this, {.name = L"lblNameInstall", .parent = panel, .bounds = {24, 65}, .text = L"Name"});
     lblInstallProgram.Create(*this,
-                             {.name = L"lblInstallProgram", .parent = panel,
-                              .bounds = {72, 65, 266, 16}, .style = SS_ENDELLIPSIS},
+                             {.name = L"lblInstallProgram",
+                              .parent = panel,
+                              .bounds = {72, 65, 266, 16},
+                              .style = SS_ENDELLIPSIS},
                              false);
-    lblOwerallProgress.Create(*this, {.name = L"lblOwerallProgress", .parent = panel,
-                                      .bounds = {24, 94}, .text = L"Overall progress"});
+    lblOwerallProgress.Create(*this, {.name = L"lblOwerallProgress",
+                                      .parent = panel,
+                                      .bounds = {24, 94},
+                                      .text = L"Overall progress"});
     prgbOwerallProgress.Create(
         *this, {.name = L"prgbOwerallProgress", .parent = panel, .bounds = {24, 117, 246, 8}});
-    lblCounter.Create(*this,
-                      {.name = L"lblCounter", .parent = panel, .bounds = {270, 113, 68, 16},
-                       .style = SS_RIGHT},
-                      false);
+    lblCounter.Create(
+        *this,
+        {.name = L"lblCounter", .parent = panel, .bounds = {270, 113, 68, 16}, .style = SS_RIGHT},
+        false);
     actvPB1.Create(*this, {.name = L"actvPB1", .parent = panel, .bounds = {322, 11, 32, 32}});
     lblMain.Create(*this,
-                   {.name = L"lblMain", .parent = panel, .bounds = {12, 156, 310, 16},
+                   {.name = L"lblMain",
+                    .parent = panel,
+                    .bounds = {12, 156, 310, 16},
                     .style = SS_ENDELLIPSIS},
                    false);
-    btnCancel.Create(*this, {.name = L"btnCancel", .parent = panel, .bounds = {329, 148, 25, 25},
-                             .id = IDCANCEL});
+    btnCancel.Create(
+        *this,
+        {.name = L"btnCancel", .parent = panel, .bounds = {329, 148, 25, 25}, .id = IDCANCEL});
     btnCancel.SetHint(L"Cancel");
     btnCancel.onClick = [this] { btnCancelClick(); };
     btnCancel.onPaintPicture = DrawCancelPicture;
@@ -116,8 +125,8 @@ void TFrmInstall::CreateControls()
 void TFrmInstall::imgMainPaint(HDC dc, const RECT& rect)
 {
     if (icon_)
-        ::DrawIconEx(dc, rect.left, rect.top, icon_, rect.right - rect.left,
-                     rect.bottom - rect.top, 0, nullptr, DI_NORMAL);
+        ::DrawIconEx(dc, rect.left, rect.top, icon_, rect.right - rect.left, rect.bottom - rect.top,
+                     0, nullptr, DI_NORMAL);
 }
 
 void TFrmInstall::SetSpaceTexts(const std::wstring& freeSpace, const std::wstring& totalSpace)

@@ -89,7 +89,8 @@ std::wstring WindowText(HWND hwnd)
     if (!hwnd)
         return {};
     std::wstring text(static_cast<size_t>(::GetWindowTextLengthW(hwnd)) + 1, L'\0');
-    text.resize(static_cast<size_t>(::GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
+    text.resize(
+        static_cast<size_t>(::GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
     return text;
 }
 
@@ -105,7 +106,7 @@ bool InitCommonControlsOnce()
 {
     static const bool done = [] {
         INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS |
-                                                   ICC_BAR_CLASSES | ICC_WIN95_CLASSES};
+                                                  ICC_BAR_CLASSES | ICC_WIN95_CLASSES};
         return ::InitCommonControlsEx(&icc) != FALSE;
     }();
     return done;
@@ -166,7 +167,8 @@ bool Control::CreateControl(Form& form, const ControlArgs& args, const wchar_t* 
     bounds_ = args.bounds;
     const HWND parent = args.parent ? args.parent->Handle() : form.Handle();
     const UINT dpi = form.Dpi();
-    hwnd_ = ::CreateWindowExW(0, className, args.text.c_str(), WS_CHILD | WS_VISIBLE | style | args.style,
+    hwnd_ = ::CreateWindowExW(0, className, args.text.c_str(),
+                              WS_CHILD | WS_VISIBLE | style | args.style,
                               ScaleForDpi(bounds_.x, dpi), ScaleForDpi(bounds_.y, dpi),
                               ScaleForDpi(bounds_.width, dpi), ScaleForDpi(bounds_.height, dpi),
                               parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(args.id)),
@@ -227,8 +229,8 @@ void Control::ApplyLayout(UINT dpi)
     ::SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(form_->FontFor(bold_)), TRUE);
 }
 
-LRESULT CALLBACK Control::SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
-                                       UINT_PTR, DWORD_PTR refData)
+LRESULT CALLBACK Control::SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                       DWORD_PTR refData)
 {
     auto* control = reinterpret_cast<Control*>(refData);
     try {
@@ -320,8 +322,11 @@ void Label::ApplyLayout(UINT dpi)
     ::SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(OwnerForm()->FontFor(bold_)),
                    FALSE);
     const SIZE size = MeasureText();
+    // Some glyphs reach past their advance (Cyrillic "ya" in the dialog font): leave them room.
+    const int overhang = size.cx > 0 ? ScaleForDpi(3, dpi) : 0;
     ::SetWindowPos(Handle(), nullptr, ScaleForDpi(Bounds96().x, dpi),
-                   ScaleForDpi(Bounds96().y, dpi), size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+                   ScaleForDpi(Bounds96().y, dpi), size.cx + overhang, size.cy,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
     ::InvalidateRect(Handle(), nullptr, TRUE);
 }
 
@@ -377,8 +382,7 @@ bool Picture::OnMessage(UINT msg, WPARAM, LPARAM, LRESULT& result)
 
 bool PictureButton::Create(Form& form, const ControlArgs& args)
 {
-    return CreateControl(form, args, L"BUTTON", WS_TABSTOP | BS_OWNERDRAW,
-                         ControlKind::PushButton);
+    return CreateControl(form, args, L"BUTTON", WS_TABSTOP | BS_OWNERDRAW, ControlKind::PushButton);
 }
 
 void PictureButton::OnCommand(WORD code)
@@ -584,7 +588,8 @@ void Form::CreateForm(const FormArgs& args)
             throw AppError(kOsError, L"Cannot register the window class " +
                                          std::wstring(args.className) + L": " + LastErrorText());
     }
-    HFONT uiFont = args.uiFont ? args.uiFont : static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+    HFONT uiFont =
+        args.uiFont ? args.uiFont : static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
     if (!::GetObjectW(uiFont, sizeof(baseFont_), &baseFont_))
         throw AppError(kOsError, L"Cannot read the interface font");
 

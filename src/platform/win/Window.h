@@ -32,10 +32,10 @@ struct Bounds {
 };
 
 struct ControlArgs {
-    std::wstring name{}; // the language-pack key
+    std::wstring name{};               // the language-pack key
     std::optional<ControlKind> kind{}; // the wrapper's own kind when not given
-    Control* parent = nullptr; // nullptr: the form's client area
-    Bounds bounds{}; // 96-DPI pixels, relative to the parent
+    Control* parent = nullptr;         // nullptr: the form's client area
+    Bounds bounds{};                   // 96-DPI pixels, relative to the parent
     std::wstring text{};
     DWORD style = 0; // added to the wrapper's own styles
     int id = 0;
@@ -61,8 +61,8 @@ public:
 
 protected:
     // Creates the child window and subclasses it; false (and reported) on failure.
-    bool CreateControl(Form& form, const ControlArgs& args, const wchar_t* className,
-                       DWORD style, ControlKind ownKind);
+    bool CreateControl(Form& form, const ControlArgs& args, const wchar_t* className, DWORD style,
+                       ControlKind ownKind);
     Form* OwnerForm() const { return form_; }
 
     // Places the control for the form's DPI; labels that size themselves override it.

@@ -1,0 +1,15 @@
+#!/bin/bash
+# Builds the libFuzzer targets with clang and runs each for a while:
+#   tests/fuzz/build.sh [seconds per target]
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
+OUT="$ROOT/build/fuzz"
+SECONDS_EACH="${1:-60}"
+mkdir -p "$OUT"
+core=$(find "$ROOT/src" -name '*.cpp' -not -path '*/win/*' -not -name '*_win.cpp')
+for target in FuzzIni FuzzZip; do
+    clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -I"$ROOT/src" -I"$ROOT/tests" \
+        $core "$ROOT/tests/fakes/FakeSystem.cpp" "$ROOT/tests/fuzz/$target.cpp" -lz -o "$OUT/$target"
+    mkdir -p "$OUT/$target-corpus"
+    "$OUT/$target" -max_total_time="$SECONDS_EACH" -max_len=65536 "$OUT/$target-corpus"
+done
