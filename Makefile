@@ -41,6 +41,7 @@ bench: native
 	bash bench/run.sh
 
 fuzz: deps
+	command -v clang++ >/dev/null || apt-get install -y -q clang
 	bash tests/fuzz/build.sh 60
 
 demo: win64
