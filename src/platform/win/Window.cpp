@@ -700,7 +700,7 @@ LRESULT CALLBACK Form::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
     if (!form)
         return ::DefWindowProcW(hwnd, msg, wParam, lParam);
     try {
-        return form->HandleMessage(msg, wParam, lParam);
+        return form->HandleMessage(hwnd, msg, wParam, lParam);
     } catch (const AppError& e) {
         form->ReportError(e.Message());
     } catch (const std::exception& e) {
@@ -711,9 +711,9 @@ LRESULT CALLBACK Form::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
     return 0;
 }
 
-LRESULT Form::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
+// The handle comes from the call: while the destructor destroys the window, hwnd_ is empty.
+LRESULT Form::HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    const HWND hwnd = Handle();
     if (msg == WM_NCDESTROY) {
         ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
         hwnd_.Release();

@@ -217,7 +217,7 @@ protected:
 private:
     friend class Control;
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-    LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     void AddControl(Control& control);
     void UpdateHint(Control& control);
     void MakeFonts();
