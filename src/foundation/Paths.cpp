@@ -30,6 +30,11 @@ Paths ComputePaths(SystemServices& sys, const std::wstring& executablePath)
     return p;
 }
 
+std::wstring ResumeCommand(const Paths& paths)
+{
+    return L"\"" + paths.ProgramDir + L"Zelvar.exe\"";
+}
+
 namespace {
 void EnsureDirectory(SystemServices& sys, const std::wstring& path)
 {

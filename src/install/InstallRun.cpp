@@ -178,7 +178,7 @@ void Run::InstallApplication(size_t node, TMyObject& entry)
         sys_.WaitMilliseconds(250);
         LogMarker(L"System reboot");
         if (!testRun_) {
-            AddRunOnce(ctx_, L"Zelvarin", L"\"" + ctx_.paths.ProgramDir + L"Zelvar.exe\"");
+            AddRunOnce(ctx_, L"Zelvarin", ResumeCommand(ctx_.paths));
             sys_.WaitMilliseconds(250);
             flags_.AutoStartAllowed = false;
             flags_.StopRequested = true;

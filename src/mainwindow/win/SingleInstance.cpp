@@ -1,0 +1,47 @@
+#include "mainwindow/win/SingleInstance.h"
+
+#include "platform/AppError.h"
+#include "platform/win/Win32System.h"
+
+namespace zlv {
+
+bool SingleInstance::Acquire(const wchar_t* name)
+{
+    mutex_ = Handle(::CreateMutexW(nullptr, TRUE, name));
+    if (!mutex_)
+        throw AppError(kOsError, Win32System().SystemErrorText(::GetLastError()));
+    owned_ = ::GetLastError() != ERROR_ALREADY_EXISTS;
+    if (!owned_)
+        mutex_.Reset();
+    return owned_;
+}
+
+void SingleInstance::Release()
+{
+    if (owned_)
+        ::ReleaseMutex(mutex_.Get());
+    owned_ = false;
+    mutex_.Reset();
+}
+
+void BringWindowToFront(HWND window)
+{
+    // Attaching to the foreground thread's input lets a process that does not own the
+    // foreground raise its window.
+    const DWORD foreground = ::GetWindowThreadProcessId(::GetForegroundWindow(), nullptr);
+    const DWORD self = ::GetCurrentThreadId();
+    const bool attached = foreground != 0 && foreground != self &&
+                          ::AttachThreadInput(foreground, self, TRUE);
+    ::ShowWindow(window, SW_RESTORE);
+    ::BringWindowToTop(window);
+    if (attached)
+        ::AttachThreadInput(foreground, self, FALSE);
+}
+
+void RaiseRunningCopy()
+{
+    if (HWND window = ::FindWindowW(kMainWindowClass, nullptr))
+        BringWindowToFront(window);
+}
+
+} // namespace zlv
