@@ -1,7 +1,6 @@
 #include "catalogue/CatalogueEntry.h"
 
 #include "foundation/Text.h"
-#include "platform/TextCase.h"
 
 #include <array>
 #include <iterator>
@@ -92,14 +91,9 @@ int KeyIndex(std::wstring_view key)
     if (key.size() > kLongest)
         return -1;
     const Candidates& candidates = byLength[key.size()];
-    for (int c = 0; c < candidates.count; ++c) {
-        const std::wstring_view name = kKeyNames[candidates.index[c]];
-        size_t k = 0;
-        while (k < key.size() && FoldChar(key[k]) == FoldChar(name[k]))
-            ++k;
-        if (k == key.size())
+    for (int c = 0; c < candidates.count; ++c)
+        if (FoldedEqual{}(key, kKeyNames[candidates.index[c]]))
             return candidates.index[c];
-    }
     return -1;
 }
 } // namespace

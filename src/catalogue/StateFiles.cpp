@@ -24,9 +24,7 @@ void SaveStates(AppContext& ctx, const TreeModel& tree, const std::wstring& file
     if (tree.Empty())
         return;
     // A finished run removes LocalSetDir; a later test run in the same program writes again.
-    const std::wstring folder = ExtractFilePath(file);
-    if (!ctx.sys.DirectoryExists(folder))
-        ctx.sys.ForceDirectories(folder);
+    ctx.sys.ForceDirectories(ExtractFilePath(file));
     std::string line;
     for (size_t i = 0; i < tree.Count(); ++i) {
         if (i > 0)

@@ -129,9 +129,7 @@ void LoadTree(AppContext& ctx, CatalogueSession& session)
         return;
     }
     session.tree.CollapseAll();
-    if (!ctx.sys.DirectoryExists(ctx.paths.LocalSetDir))
-        ctx.sys.ForceDirectories(ctx.paths.LocalSetDir);
-    SaveDefaultStates(ctx, session.tree);
+    SaveDefaultStates(ctx, session.tree); // creates LocalSetDir when it is missing
     session.profileIcons = ReadIconStore(ctx.sys, base + L".dat");
 
     controls.btnOptions = true;

@@ -19,16 +19,6 @@ size_t FoldedHash::operator()(std::wstring_view text) const
     return static_cast<size_t>(hash);
 }
 
-bool FoldedEqual::operator()(std::wstring_view a, std::wstring_view b) const
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i] && FoldChar(a[i]) != FoldChar(b[i]))
-            return false;
-    return true;
-}
-
 // The text the views point into: the file as read, and every name or value written since.
 // A deque never moves its elements, so views into them stay valid.
 struct IniFile::Storage {

@@ -12,6 +12,7 @@
 // one empty line, every line ending with CR LF; comments and blank lines are not kept.
 
 #include "foundation/TextCodec.h"
+#include "platform/TextCase.h"
 
 #include <cstdint>
 #include <memory>
@@ -36,7 +37,15 @@ struct FoldedHash {
 };
 struct FoldedEqual {
     using is_transparent = void;
-    bool operator()(std::wstring_view a, std::wstring_view b) const;
+    bool operator()(std::wstring_view a, std::wstring_view b) const
+    {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i] != b[i] && FoldChar(a[i]) != FoldChar(b[i]))
+                return false;
+        return true;
+    }
 };
 
 class IniFile {

@@ -36,12 +36,6 @@ std::wstring ResumeCommand(const Paths& paths)
 }
 
 namespace {
-void EnsureDirectory(SystemServices& sys, const std::wstring& path)
-{
-    if (!sys.DirectoryExists(path))
-        sys.ForceDirectories(path);
-}
-
 void EnsureFile(SystemServices& sys, const std::wstring& path, std::wstring_view text,
                 FileEncoding encoding)
 {
@@ -60,12 +54,12 @@ void RunFoundationStart(AppContext& ctx)
 
     Paths& p = ctx.paths;
     p = ComputePaths(sys, exe);
-    EnsureDirectory(sys, p.ConfigDir);
-    EnsureDirectory(sys, p.ProfileDir);
-    EnsureDirectory(sys, ExcludeTrailingBackslash(p.LangDir));
-    EnsureDirectory(sys, p.ModuleDir);
-    EnsureDirectory(sys, p.UserDataDir);
-    EnsureDirectory(sys, p.LocalSetDir);
+    sys.ForceDirectories(p.ConfigDir);
+    sys.ForceDirectories(p.ProfileDir);
+    sys.ForceDirectories(ExcludeTrailingBackslash(p.LangDir));
+    sys.ForceDirectories(p.ModuleDir);
+    sys.ForceDirectories(p.UserDataDir);
+    sys.ForceDirectories(p.LocalSetDir);
 
     ctx.ProgramSettings.PreInstall = p.PreInstallScript;
     ctx.ProgramSettings.PostInstall = p.PostInstallScript;

@@ -23,7 +23,7 @@ constexpr std::int64_t kHeaderOnlyLogSize = 516;
 class Run {
 public:
     explicit Run(InstallRun& run)
-        : ctx_(run.ctx), sys_(run.ctx.sys), session_(run.session), tree_(run.session.tree),
+        : ctx_(run.ctx), sys_(run.ctx.sys), tree_(run.session.tree),
           ui_(run.windows), restore_(run.restore), flags_(run.flags), testRun_(!run.ctx.LogToFile)
     {
     }
@@ -65,7 +65,6 @@ private:
 
     AppContext& ctx_;
     SystemServices& sys_;
-    CatalogueSession& session_;
     TreeModel& tree_;
     RunWindows& ui_;
     SystemRestoreProvider& restore_;

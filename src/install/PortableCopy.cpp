@@ -37,8 +37,7 @@ void CopyPortableApplication(AppContext& ctx, const TMyObject& entry)
         ctx.ErrorLog.Add(EventLine(sys.TimeStamp(), L"OK", L"Extracting   - " + zipName));
         return;
     }
-    if (!sys.DirectoryExists(appsDir))
-        sys.ForceDirectories(appsDir);
+    sys.ForceDirectories(appsDir);
     const std::wstring folder = ExcludeTrailingBackslash(entry.Folder());
     const std::wstring zipPath = ctx.paths.SoftwareDir + L"\\" + folder + L"\\" + zipName;
     const std::wstring target = appsDir + L"\\" + ExtractFileName(folder);

@@ -72,7 +72,8 @@ public:
     // Files and folders -------------------------------------------------------------------------
     virtual bool FileExists(const std::wstring& path) = 0;
     virtual bool DirectoryExists(const std::wstring& path) = 0;
-    // Creates the folder and every missing parent; throws AppError(kOsError) when it can't.
+    // Creates the folder and every missing parent (an existing folder is left as it is); throws
+    // AppError(kOsError) when it can't.
     virtual void ForceDirectories(const std::wstring& path) = 0;
     // True when the folder holds no file and no folder at all (a missing folder is empty).
     virtual bool IsDirectoryEmpty(const std::wstring& path) = 0;

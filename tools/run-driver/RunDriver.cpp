@@ -1,5 +1,5 @@
-// Runs the installation run of a medium without the windows: the start routine, the settings,
-// the tree of the configured profile and a run with a silent stand-in for the windows. Used by
+// Runs the installation run of a medium without the windows: the start routine, the entry
+// sequence, the tree of the configured profile and a run with a silent stand-in for the windows. Used by
 // the benchmark of a whole run and by end-to-end tests of the run under Wine.
 //
 //   RunDriver.exe            run the medium this program lies in (like Zelvar.exe)
@@ -7,8 +7,8 @@
 
 #include "catalogue/TreeLoading.h"
 #include "foundation/AppContext.h"
-#include "foundation/Settings.h"
 #include "install/InstallRun.h"
+#include "mainwindow/EntrySequence.h"
 #include "platform/AppError.h"
 #include "platform/win/Win32System.h"
 #include "platform/win/WmiSystemRestore.h"
@@ -16,6 +16,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -47,10 +48,9 @@ int wmain(int argc, wchar_t** argv)
     zlv::AppContext ctx(sys);
     try {
         zlv::RunFoundationStart(ctx);
-        if (!sys.FileExists(ctx.paths.LocalSettingsFile))
-            sys.CopyFileOver(ctx.paths.DefaultSettingsFile, ctx.paths.LocalSettingsFile);
-        zlv::LoadSettings(sys, ctx.paths.LocalSettingsFile, ctx.ProgramSettings);
-        ctx.LogToFile = !(argc > 1 && _wcsicmp(argv[1] + 1, L"edit") == 0);
+        if (zlv::RunEntrySequence(ctx, std::vector<std::wstring>(argv + 1, argv + argc)) ==
+            zlv::StartOutcome::Quit)
+            return 0;
         if (!sys.FileExists(ctx.paths.EventLogFile))
             ctx.ErrorLog.SaveToFile(sys, ctx.paths.EventLogFile);
         else

@@ -9,7 +9,7 @@ bool SingleInstance::Acquire(const wchar_t* name)
 {
     mutex_ = Handle(::CreateMutexW(nullptr, TRUE, name));
     if (!mutex_)
-        throw AppError(kOsError, Win32System().SystemErrorText(::GetLastError()));
+        throw AppError(kOsError, SystemErrorMessage(::GetLastError()));
     owned_ = ::GetLastError() != ERROR_ALREADY_EXISTS;
     if (!owned_)
         mutex_.Reset();

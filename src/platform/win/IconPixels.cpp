@@ -17,7 +17,7 @@ constexpr int kSide = Icon16::kSize;
 {
     const DWORD error = ::GetLastError();
     // GDI often fails without setting an error code.
-    const std::wstring reason = error ? Win32System().SystemErrorText(error) : L"failed";
+    const std::wstring reason = error ? SystemErrorMessage(error) : L"failed";
     throw AppError(kOsError, std::wstring(call) + L": " + reason);
 }
 

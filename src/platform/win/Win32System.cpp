@@ -217,7 +217,7 @@ bool Win32System::ShutdownSystem(unsigned flags)
     return ::ExitWindowsEx(flags, 0) != FALSE;
 }
 
-std::wstring Win32System::SystemErrorText(SysError code)
+std::wstring SystemMessage(unsigned long code)
 {
     wchar_t* text = nullptr;
     DWORD length = ::FormatMessageW(
@@ -225,12 +225,20 @@ std::wstring Win32System::SystemErrorText(SysError code)
         nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     LocalMemory owner(text);
     if (length == 0 || !text)
-        return L"System error " + std::to_wstring(code) + L".";
+        return {};
     std::wstring result(text, length);
     while (!result.empty() && std::iswspace(result.back()))
         result.pop_back();
     return result;
 }
+
+std::wstring SystemErrorMessage(unsigned long code)
+{
+    std::wstring text = SystemMessage(code);
+    return text.empty() ? L"System error " + std::to_wstring(code) + L"." : text;
+}
+
+std::wstring Win32System::SystemErrorText(SysError code) { return SystemErrorMessage(code); }
 
 // Folders ---------------------------------------------------------------------------------------
 

@@ -6,6 +6,12 @@
 
 namespace zlv {
 
+// The system's text for an error code, trailing blanks and line ends removed; empty when the
+// system has none.
+std::wstring SystemMessage(unsigned long code);
+// The same, with "System error N." when the system has no text.
+std::wstring SystemErrorMessage(unsigned long code);
+
 class Win32System final : public SystemServices {
 public:
     std::wstring ExecutablePath() override; // throws AppError(kOsError) on failure

@@ -1,6 +1,7 @@
 #include "platform/win/Window.h"
 
 #include "platform/AppError.h"
+#include "platform/win/Win32System.h"
 
 #include <commctrl.h>
 
@@ -119,19 +120,7 @@ int ScaleForDpi(int value96, UINT dpi)
     return ::MulDiv(value96, static_cast<int>(dpi), 96);
 }
 
-std::wstring LastErrorText()
-{
-    const DWORD code = ::GetLastError();
-    wchar_t* buffer = nullptr;
-    const DWORD length = ::FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    const LocalMemory owner(buffer);
-    std::wstring text = length ? std::wstring(buffer, length) : std::wstring();
-    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' '))
-        text.pop_back();
-    return text.empty() ? L"error " + std::to_wstring(code) : text;
-}
+std::wstring LastErrorText() { return SystemErrorMessage(::GetLastError()); }
 
 Control* ControlFromHandle(HWND hwnd)
 {

@@ -2,6 +2,7 @@
 
 #include "platform/AppError.h"
 #include "platform/win/ComScope.h"
+#include "platform/win/Win32System.h"
 
 #include <windows.h>
 
@@ -24,16 +25,11 @@ namespace {
 
 std::wstring SystemText(HRESULT code)
 {
-    wchar_t buffer[512];
-    DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                  nullptr, static_cast<DWORD>(code), 0, buffer,
-                                  static_cast<DWORD>(std::size(buffer)), nullptr);
-    // The system ends its texts with a full stop and a line break; the code follows in the log.
-    while (length > 0 && (buffer[length - 1] <= L' ' || buffer[length - 1] == L'.'))
-        --length;
-    if (length == 0)
-        return L"Automation error";
-    return std::wstring(buffer, length);
+    std::wstring text = SystemMessage(static_cast<DWORD>(code));
+    // The system ends its texts with a full stop; the code follows in the log.
+    while (!text.empty() && (text.back() <= L' ' || text.back() == L'.'))
+        text.pop_back();
+    return text.empty() ? L"Automation error" : text;
 }
 
 void Check(HRESULT hr)
