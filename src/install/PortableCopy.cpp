@@ -25,7 +25,7 @@ bool CreatePortableShortcut(AppContext& ctx, const std::wstring& programPath)
     if (ctx.sys.FileExists(link))
         return false;
     return ctx.sys.CreateShellLink(link, programPath, ExtractFilePath(programPath),
-                                   PortableAppsDir(ctx.sys) + L"\\...");
+                                   PortableAppsDir(ctx.sys) + L"\\...", L"");
 }
 
 void CopyPortableApplication(AppContext& ctx, const TMyObject& entry)

@@ -25,6 +25,13 @@ struct WindowsVersion {
     int minor = 0;
 };
 
+// What the running Windows calls itself, beside its version.
+struct WindowsProduct {
+    std::wstring name = L"Windows"; // "Windows 10 Pro"
+    int servicePack = 0;            // 0: none installed
+    int build = 0;
+};
+
 struct DiskSpace {
     std::int64_t freeToCaller = 0;
     std::int64_t total = 0;
@@ -52,6 +59,7 @@ public:
     virtual bool IsUserAdmin() = 0;
     virtual std::wstring GetCurrentUserName() = 0; // throws AppError(kOsError) on failure
     virtual WindowsVersion GetWindowsVersion() = 0;
+    virtual WindowsProduct GetWindowsProduct() = 0;
     virtual bool IsWindows64Bit() = 0;
     virtual bool IsWow64Process() = 0;
     virtual void TrimWorkingSet() = 0;
@@ -127,7 +135,8 @@ public:
     // Writes a shell link (.lnk); true when it was saved.
     virtual bool CreateShellLink(const std::wstring& linkFile, const std::wstring& target,
                                  const std::wstring& workingFolder,
-                                 const std::wstring& description) = 0;
+                                 const std::wstring& description,
+                                 const std::wstring& arguments) = 0;
 
     // Messages, waits, clock and locale ---------------------------------------------------------
     virtual void ProcessPendingMessages() = 0;

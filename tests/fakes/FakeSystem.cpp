@@ -226,9 +226,10 @@ std::wstring FakeSystem::ExpandEnvironment(const std::wstring& text)
 }
 
 bool FakeSystem::CreateShellLink(const std::wstring& linkFile, const std::wstring& target,
-                                 const std::wstring& workingFolder, const std::wstring& description)
+                                 const std::wstring& workingFolder, const std::wstring& description,
+                                 const std::wstring& arguments)
 {
-    shellLinks.push_back({linkFile, target, workingFolder, description});
+    shellLinks.push_back({linkFile, target, workingFolder, description, arguments});
     AddFile(linkFile, "lnk");
     return true;
 }

@@ -26,6 +26,7 @@ public:
     std::wstring countryCode = L"USA";
     wchar_t decimalSeparator = L'.';
     WindowsVersion version{6, 1};
+    WindowsProduct product{L"Windows 7 Ultimate", 1, 7601};
     bool admin = true;
     bool wow64 = false;
     std::set<std::wstring> failingWrites;  // paths whose atomic write fails
@@ -49,7 +50,7 @@ public:
     std::vector<ProcessRun> runs;
     std::function<SysError(const ProcessRun&)> onRun;
     struct ShellLink {
-        std::wstring linkFile, target, workingFolder, description;
+        std::wstring linkFile, target, workingFolder, description, arguments;
     };
     std::vector<ShellLink> shellLinks;
 
@@ -67,6 +68,7 @@ public:
     bool IsUserAdmin() override { return admin; }
     std::wstring GetCurrentUserName() override { return L"tech"; }
     WindowsVersion GetWindowsVersion() override { return version; }
+    WindowsProduct GetWindowsProduct() override { return product; }
     bool IsWindows64Bit() override { return true; }
     bool IsWow64Process() override { return wow64; }
     void TrimWorkingSet() override {}
@@ -99,7 +101,7 @@ public:
     std::wstring ExpandEnvironment(const std::wstring& text) override;
     bool CreateShellLink(const std::wstring& linkFile, const std::wstring& target,
                          const std::wstring& workingFolder,
-                         const std::wstring& description) override;
+                         const std::wstring& description, const std::wstring& arguments) override;
     bool RemoveFile(const std::wstring& path) override;
     bool CopyFileOver(const std::wstring& from, const std::wstring& to) override;
     SysError RegWriteString(RegRoot root, const std::wstring& keyPath, const std::wstring& name,

@@ -357,9 +357,9 @@ TEST_F(ProcessRunnerWinTest, ShellLinkReadsBackItsValues)
     const std::wstring workingFolder = Path(L"PortableApps\\App\\");
     const std::wstring link = Path(L"App.exe.lnk");
     const std::wstring description = L"C:\\Users\\tech\\AppData\\Roaming\\PortableApps\\...";
-    ASSERT_TRUE(sys_.CreateShellLink(link, program, workingFolder, description));
-    EXPECT_FALSE(
-        sys_.CreateShellLink(Path(L"No such folder\\x.lnk"), program, workingFolder, description));
+    ASSERT_TRUE(sys_.CreateShellLink(link, program, workingFolder, description, L"/\"edit\""));
+    EXPECT_FALSE(sys_.CreateShellLink(Path(L"No such folder\\x.lnk"), program, workingFolder,
+                                      description, L""));
 
     ComScope com;
     ComPtr<IShellLinkW> loaded;
@@ -375,6 +375,8 @@ TEST_F(ProcessRunnerWinTest, ShellLinkReadsBackItsValues)
     EXPECT_EQ(std::wstring(text), workingFolder);
     ASSERT_TRUE(SUCCEEDED(loaded.Get()->GetDescription(text, MAX_PATH)));
     EXPECT_EQ(std::wstring(text), description);
+    ASSERT_TRUE(SUCCEEDED(loaded.Get()->GetArguments(text, MAX_PATH)));
+    EXPECT_EQ(std::wstring(text), L"/\"edit\"");
 }
 
 TEST_F(ProcessRunnerWinTest, DeletesAFolderTreeWithReadOnlyFiles)

@@ -389,7 +389,7 @@ LRESULT CALLBACK CountingProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
-TEST_F(Win32SystemTest, ProcessPendingMessagesDispatchesAndDropsQuit)
+TEST_F(Win32SystemTest, ProcessPendingMessagesDispatchesAndKeepsQuitForTheLoop)
 {
     WNDCLASSW windowClass = {};
     windowClass.lpfnWndProc = CountingProc;
@@ -409,7 +409,8 @@ TEST_F(Win32SystemTest, ProcessPendingMessagesDispatchesAndDropsQuit)
 
     EXPECT_EQ(received, 2);
     MSG message;
-    EXPECT_FALSE(::PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    ASSERT_TRUE(::PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(message.wParam, 3u);
     ::DestroyWindow(window);
     ::UnregisterClassW(L"ZlvPumpTest", windowClass.hInstance);
 }

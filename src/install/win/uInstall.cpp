@@ -1,6 +1,7 @@
 #include "install/win/uInstall.h"
 
 #include "foundation/LanguagePacks.h"
+#include "platform/win/Pictures.h"
 
 #include <algorithm>
 
@@ -12,33 +13,6 @@ constexpr const wchar_t* kCredits = L"Zelvarin \x2014 unattended installation of
 constexpr int kAnimationMilliseconds = 50;
 
 } // namespace
-
-void DrawCancelPicture(HDC dc, const RECT& rect)
-{
-    const int size = std::min(rect.right - rect.left, rect.bottom - rect.top);
-    if (size <= 0)
-        return;
-    const int left = rect.left + (rect.right - rect.left - size) / 2;
-    const int top = rect.top + (rect.bottom - rect.top - size) / 2;
-    Brush red(::CreateSolidBrush(RGB(206, 44, 44)));
-    Pen rim(::CreatePen(PS_SOLID, 1, RGB(150, 24, 24)));
-    Pen cross(::CreatePen(PS_SOLID, std::max(2, size / 7), RGB(255, 255, 255)));
-    if (!red || !rim || !cross)
-        return;
-    const HGDIOBJ oldBrush = ::SelectObject(dc, red.Get());
-    const HGDIOBJ oldPen = ::SelectObject(dc, rim.Get());
-    ::Ellipse(dc, left, top, left + size, top + size);
-    ::SelectObject(dc, cross.Get());
-    const int arm = size * 2 / 9;
-    const int cx = left + size / 2;
-    const int cy = top + size / 2;
-    ::MoveToEx(dc, cx - arm, cy - arm, nullptr);
-    ::LineTo(dc, cx + arm, cy + arm);
-    ::MoveToEx(dc, cx + arm, cy - arm, nullptr);
-    ::LineTo(dc, cx - arm, cy + arm);
-    ::SelectObject(dc, oldPen);
-    ::SelectObject(dc, oldBrush);
-}
 
 TFrmInstall::TFrmInstall(const InstallFormArgs& args) : stopRequested_(args.stopRequested)
 {
@@ -119,7 +93,9 @@ void TFrmInstall::CreateControls()
         {.name = L"btnCancel", .parent = panel, .bounds = {329, 148, 25, 25}, .id = IDCANCEL});
     btnCancel.SetHint(L"Cancel");
     btnCancel.onClick = [this] { btnCancelClick(); };
-    btnCancel.onPaintPicture = DrawCancelPicture;
+    btnCancel.onPaintPicture = [](HDC dc, const RECT& rect) {
+        DrawPicture(dc, rect, PictureId::Cancel);
+    };
 }
 
 void TFrmInstall::imgMainPaint(HDC dc, const RECT& rect)

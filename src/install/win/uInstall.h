@@ -72,7 +72,4 @@ private:
     HICON icon_ = nullptr;
 };
 
-// The cancel picture: a white cross on a red circle.
-void DrawCancelPicture(HDC dc, const RECT& rect);
-
 } // namespace zlv

@@ -1,24 +1,100 @@
-// Zelvar.exe: the program's entry point.
+// Zelvar.exe: the program's entry point. The folders and default files, one running copy, the
+// settings and the reboot-skip counter; then the main window and the progress window, and the
+// message loop until the main window closes.
 
 #include "foundation/AppContext.h"
 #include "foundation/LogFile.h"
+#include "install/win/uInstall.h"
+#include "mainwindow/EntrySequence.h"
+#include "mainwindow/win/SingleInstance.h"
+#include "mainwindow/win/aMain.h"
 #include "platform/AppError.h"
 #include "platform/win/UiFont.h"
 #include "platform/win/Win32System.h"
+#include "platform/win/WmiSystemRestore.h"
 
 #include <windows.h>
+
+#include <shellapi.h>
+
+#include <vector>
+
+namespace {
+
+std::vector<std::wstring> CommandLineArguments()
+{
+    int count = 0;
+    zlv::LocalMemory memory;
+    wchar_t** arguments = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    memory.Reset(arguments);
+    std::vector<std::wstring> result;
+    for (int i = 1; arguments && i < count; ++i)
+        result.emplace_back(arguments[i]);
+    return result;
+}
+
+void RunMessageLoop()
+{
+    MSG message;
+    while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
+        // Tab, Esc and Enter work in every window as in a dialog.
+        const HWND active = ::GetActiveWindow();
+        if (active && ::IsDialogMessageW(active, &message))
+            continue;
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
+}
+
+int Run(zlv::Win32System& sys, const zlv::UiFont& uiFont)
+{
+    zlv::AppContext ctx(sys);
+    zlv::RunFoundationStart(ctx);
+
+    zlv::SingleInstance instance;
+    if (!instance.Acquire()) {
+        zlv::RaiseRunningCopy();
+        return 0;
+    }
+    const std::vector<std::wstring> arguments = CommandLineArguments();
+    if (zlv::RunEntrySequence(ctx, arguments) == zlv::StartOutcome::Quit)
+        return 0;
+
+    zlv::TRunFlags flags;
+    zlv::WmiSystemRestore restore;
+    const auto restart = [&sys, &instance](const std::wstring& parameters) {
+        // The new copy must not find this one's mutex while this one is still ending.
+        instance.Release();
+        const std::wstring exe = sys.ExecutablePath();
+        const auto result = reinterpret_cast<INT_PTR>(::ShellExecuteW(
+            nullptr, L"open", exe.c_str(), parameters.c_str(), nullptr, SW_SHOWNORMAL));
+        if (result <= 32)
+            sys.ShowMessageBox(L"Cannot start " + exe, L"ZLV", zlv::MessageIcon::Error);
+    };
+    zlv::TFrmMain main({ctx, uiFont.Handle(), flags, restore, zlv::HasEditSwitch(arguments),
+                        restart});
+    if (main.EndRequested())
+        return 0;
+    zlv::TFrmInstall progress({sys, uiFont.Handle(), ctx.paths.LanguageFile, flags.StopRequested,
+                               [&ctx](const std::wstring& message) {
+                                   zlv::ReportErrorText(ctx, message);
+                               }});
+    main.AttachProgressWindow(progress);
+    main.Show();
+    RunMessageLoop();
+    return 0;
+}
+
+} // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
     zlv::Win32System sys;
-    zlv::UiFont uiFont = zlv::UiFont::Create(sys.GetWindowsVersion());
-    zlv::AppContext ctx(sys);
+    const zlv::UiFont uiFont = zlv::UiFont::Create(sys.GetWindowsVersion());
     try {
-        zlv::RunFoundationStart(ctx);
+        return Run(sys, uiFont);
     } catch (const zlv::AppError& e) {
-        // Nothing can run without the program's folders and default files.
         sys.ShowMessageBox(e.Message(), L"Zelvarin", zlv::MessageIcon::Error);
         return 1;
     }
-    return 0;
 }

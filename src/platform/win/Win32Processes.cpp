@@ -99,7 +99,7 @@ std::wstring Win32System::ExpandEnvironment(const std::wstring& text)
 
 bool Win32System::CreateShellLink(const std::wstring& linkFile, const std::wstring& target,
                                   const std::wstring& workingFolder,
-                                  const std::wstring& description)
+                                  const std::wstring& description, const std::wstring& arguments)
 {
     ComScope com;
     ComPtr<IShellLinkW> link;
@@ -108,6 +108,7 @@ bool Win32System::CreateShellLink(const std::wstring& linkFile, const std::wstri
         return false;
     if (FAILED(link.Get()->SetDescription(description.c_str())) ||
         FAILED(link.Get()->SetPath(target.c_str())) ||
+        FAILED(link.Get()->SetArguments(arguments.c_str())) ||
         FAILED(link.Get()->SetWorkingDirectory(workingFolder.c_str())))
         return false;
     ComPtr<IPersistFile> file;

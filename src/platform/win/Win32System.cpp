@@ -7,6 +7,7 @@
 #include <wininet.h>
 
 #include <algorithm>
+#include <optional>
 #include <climits>
 #include <cwctype>
 
@@ -164,22 +165,51 @@ std::wstring Win32System::GetCurrentUserName()
     return std::wstring(buffer, length > 0 ? length - 1 : 0);
 }
 
-WindowsVersion Win32System::GetWindowsVersion()
+namespace {
+
+// GetVersionExW reports what the manifest claims to support; ntdll tells the truth.
+std::optional<OSVERSIONINFOEXW> RealVersion()
 {
-    // GetVersionExW reports what the manifest claims to support; ntdll tells the truth.
-    using RtlGetVersionFn = LONG(WINAPI*)(OSVERSIONINFOW*);
+    using RtlGetVersionFn = LONG(WINAPI*)(OSVERSIONINFOEXW*);
     HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
     if (!ntdll)
-        return {};
+        return std::nullopt;
     auto rtlGetVersion = reinterpret_cast<RtlGetVersionFn>(
         reinterpret_cast<void*>(::GetProcAddress(ntdll, "RtlGetVersion")));
     if (!rtlGetVersion)
-        return {};
-    OSVERSIONINFOW info = {};
+        return std::nullopt;
+    OSVERSIONINFOEXW info = {};
     info.dwOSVersionInfoSize = sizeof(info);
     if (rtlGetVersion(&info) != 0)
+        return std::nullopt;
+    return info;
+}
+
+} // namespace
+
+WindowsVersion Win32System::GetWindowsVersion()
+{
+    const std::optional<OSVERSIONINFOEXW> info = RealVersion();
+    if (!info)
         return {};
-    return {static_cast<int>(info.dwMajorVersion), static_cast<int>(info.dwMinorVersion)};
+    return {static_cast<int>(info->dwMajorVersion), static_cast<int>(info->dwMinorVersion)};
+}
+
+WindowsProduct Win32System::GetWindowsProduct()
+{
+    WindowsProduct product;
+    if (const std::optional<OSVERSIONINFOEXW> info = RealVersion()) {
+        product.servicePack = info->wServicePackMajor;
+        product.build = static_cast<int>(info->dwBuildNumber);
+    }
+    product.name =
+        RegReadString(RegRoot::LocalMachine, L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion",
+                      L"ProductName", 1)
+            .value_or(product.name);
+    // Windows 11 still calls itself Windows 10 there.
+    if (product.build >= 22000 && product.name.starts_with(L"Windows 10"))
+        product.name.replace(0, 10, L"Windows 11");
+    return product;
 }
 
 bool Win32System::IsWindows64Bit()
@@ -570,13 +600,18 @@ void Win32System::BroadcastEnvironmentChange()
 void Win32System::ProcessPendingMessages()
 {
     MSG message;
+    std::optional<int> quit;
     while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        // The program ends by closing its windows, never by a stray quit message.
-        if (message.message == WM_QUIT)
+        // A quit request is for the message loop, which gets it back once the queue is empty.
+        if (message.message == WM_QUIT) {
+            quit = static_cast<int>(message.wParam);
             continue;
+        }
         ::TranslateMessage(&message);
         ::DispatchMessageW(&message);
     }
+    if (quit)
+        ::PostQuitMessage(*quit);
 }
 
 void Win32System::Sleep(unsigned milliseconds)

@@ -18,6 +18,7 @@ public:
     bool IsUserAdmin() override;
     std::wstring GetCurrentUserName() override;
     WindowsVersion GetWindowsVersion() override;
+    WindowsProduct GetWindowsProduct() override;
     bool IsWindows64Bit() override;
     bool IsWow64Process() override;
     void TrimWorkingSet() override;
@@ -48,7 +49,7 @@ public:
     std::wstring ExpandEnvironment(const std::wstring& text) override;
     bool CreateShellLink(const std::wstring& linkFile, const std::wstring& target,
                          const std::wstring& workingFolder,
-                         const std::wstring& description) override;
+                         const std::wstring& description, const std::wstring& arguments) override;
     bool RemoveFile(const std::wstring& path) override;
     bool CopyFileOver(const std::wstring& from, const std::wstring& to) override;
 

@@ -208,14 +208,106 @@ void Control::SetBounds96(const Bounds& bounds)
         ApplyLayout(form_->Dpi());
 }
 
+void Control::SetVisible(bool visible)
+{
+    if (hwnd_)
+        ::ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE);
+}
+
+bool Control::Visible() const
+{
+    return hwnd_ && (::GetWindowLongPtrW(hwnd_, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+void Control::SetEnabled(bool enabled)
+{
+    if (hwnd_)
+        ::EnableWindow(hwnd_, enabled);
+}
+
+bool Control::Enabled() const
+{
+    return hwnd_ && ::IsWindowEnabled(hwnd_);
+}
+
+void Control::SetFocus()
+{
+    if (hwnd_)
+        ::SetFocus(hwnd_);
+}
+
+void Control::SetFontSpec(const FontSpec& spec)
+{
+    fontSpec_ = spec;
+    if (form_)
+        ApplyLayout(form_->Dpi());
+}
+
+void Control::MakeOwnFont(UINT dpi)
+{
+    if (!fontSpec_ || !form_)
+        return;
+    LOGFONTW font{};
+    ::GetObjectW(form_->FontFor(false), sizeof(font), &font);
+    if (!fontSpec_->face.empty())
+        ::lstrcpynW(font.lfFaceName, fontSpec_->face.c_str(), LF_FACESIZE);
+    if (fontSpec_->height96 > 0)
+        font.lfHeight = -ScaleForDpi(fontSpec_->height96, dpi);
+    font.lfWeight = fontSpec_->bold ? FW_BOLD : FW_NORMAL;
+    font.lfUnderline = fontSpec_->underline ? TRUE : FALSE;
+    Font made(::CreateFontIndirectW(&font));
+    if (!made) {
+        form_->ReportError(L"Cannot create the font of " + name_ + L": " + LastErrorText());
+        return;
+    }
+    ownFont_ = std::move(made);
+}
+
+HFONT Control::CurrentFont() const
+{
+    if (fontSpec_ && ownFont_)
+        return ownFont_.Get();
+    return form_ ? form_->FontFor(bold_) : nullptr;
+}
+
+void Control::SetTextColor(COLORREF color)
+{
+    textColor_ = color;
+    if (hwnd_)
+        ::InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void Control::SetBackColor(COLORREF color)
+{
+    backColor_ = color;
+    backBrush_.Reset(::CreateSolidBrush(color));
+    if (hwnd_)
+        ::InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+HBRUSH Control::OnControlColor(HDC dc)
+{
+    if (!textColor_ && !backColor_)
+        return nullptr;
+    if (textColor_)
+        ::SetTextColor(dc, *textColor_);
+    if (backColor_ && backBrush_) {
+        ::SetBkColor(dc, *backColor_);
+        return backBrush_.Get();
+    }
+    ::SetBkColor(dc, ::GetSysColor(COLOR_BTNFACE));
+    return ::GetSysColorBrush(COLOR_BTNFACE);
+}
+
 void Control::ApplyLayout(UINT dpi)
 {
     if (!hwnd_)
         return;
+    MakeOwnFont(dpi);
     ::SetWindowPos(hwnd_, nullptr, ScaleForDpi(bounds_.x, dpi), ScaleForDpi(bounds_.y, dpi),
                    ScaleForDpi(bounds_.width, dpi), ScaleForDpi(bounds_.height, dpi),
                    SWP_NOZORDER | SWP_NOACTIVATE);
-    ::SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(form_->FontFor(bold_)), TRUE);
+    ::SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(CurrentFont()), TRUE);
 }
 
 LRESULT CALLBACK Control::SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
@@ -282,7 +374,7 @@ SIZE Label::MeasureText() const
     WindowDc dc(Handle());
     if (!dc.Get())
         return size;
-    SelectIn font(dc.Get(), OwnerForm()->FontFor(bold_));
+    SelectIn font(dc.Get(), CurrentFont());
     const std::wstring text = Text();
     RECT rect{};
     // An empty label keeps the height of one line.
@@ -308,8 +400,8 @@ void Label::ApplyLayout(UINT dpi)
     }
     if (!Handle())
         return;
-    ::SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(OwnerForm()->FontFor(bold_)),
-                   FALSE);
+    MakeOwnFont(dpi);
+    ::SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(CurrentFont()), FALSE);
     const SIZE size = MeasureText();
     // Some glyphs reach past their advance (Cyrillic "ya" in the dialog font): leave them room.
     const int overhang = size.cx > 0 ? ScaleForDpi(3, dpi) : 0;
@@ -319,19 +411,57 @@ void Label::ApplyLayout(UINT dpi)
     ::InvalidateRect(Handle(), nullptr, TRUE);
 }
 
+bool Label::OnMessage(UINT msg, WPARAM, LPARAM, LRESULT& result)
+{
+    switch (msg) {
+    case WM_MOUSEMOVE:
+        if (!trackingMouse_) {
+            TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, Handle(), 0};
+            trackingMouse_ = ::TrackMouseEvent(&track) != FALSE;
+        }
+        if (onMouseMove)
+            onMouseMove();
+        return false;
+    case WM_MOUSELEAVE:
+        trackingMouse_ = false;
+        if (onMouseLeave)
+            onMouseLeave();
+        result = 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Label::OnCommand(WORD code)
+{
+    if (code == STN_DBLCLK && onDoubleClick)
+        onDoubleClick();
+}
+
 // Panel, Bevel, Picture --------------------------------------------------------------------------
 
 bool Panel::Create(Form& form, const ControlArgs& args)
 {
-    return CreateControl(form, args, L"STATIC", WS_CLIPCHILDREN | SS_NOPREFIX, ControlKind::Panel);
+    return CreateControl(form, args, L"STATIC",
+                         WS_CLIPCHILDREN | WS_CLIPSIBLINGS | SS_NOPREFIX | SS_NOTIFY |
+                             (args.text.empty() ? 0 : SS_CENTER | SS_CENTERIMAGE),
+                         ControlKind::Panel);
 }
 
 bool Panel::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
     switch (msg) {
+    case WM_SETCURSOR:
+        if (!cursor_)
+            return false;
+        ::SetCursor(cursor_);
+        result = TRUE;
+        return true;
     case WM_COMMAND:
     case WM_NOTIFY:
     case WM_DRAWITEM:
+    case WM_CTLCOLORSTATIC:
         result = ::SendMessageW(OwnerForm()->Handle(), msg, wParam, lParam);
         return true;
     default:
@@ -378,6 +508,15 @@ void PictureButton::OnCommand(WORD code)
 {
     if (code == BN_CLICKED && onClick)
         onClick();
+}
+
+bool PictureButton::OnMessage(UINT msg, WPARAM, LPARAM, LRESULT& result)
+{
+    if (msg != WM_RBUTTONUP || !onRightClick)
+        return false;
+    onRightClick();
+    result = 0;
+    return true;
 }
 
 bool PictureButton::OnDrawItem(const DRAWITEMSTRUCT& item)
@@ -624,7 +763,9 @@ std::wstring Form::Title() const
 
 std::vector<TranslatableControl*> Form::Controls()
 {
-    return {controls_.begin(), controls_.end()};
+    std::vector<TranslatableControl*> all(controls_.begin(), controls_.end());
+    all.insert(all.end(), translatables_.begin(), translatables_.end());
+    return all;
 }
 
 void Form::AddControl(Control& control)
@@ -645,6 +786,7 @@ void Form::UpdateHint(Control& control)
         }
         // A maximum width lets a hint break into lines at its CRs.
         ::SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, Scale(400));
+        SetHintTimes(hintShowAfter_, hintHideAfter_);
     }
     TTTOOLINFOW tool{};
     tool.cbSize = sizeof(tool);
@@ -658,6 +800,16 @@ void Form::UpdateHint(Control& control)
     tool.lpszText = text.data();
     if (!::SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool)))
         ReportError(L"Cannot add the tool tip of " + control.Name());
+}
+
+void Form::SetHintTimes(UINT showAfter, UINT hideAfter)
+{
+    hintShowAfter_ = showAfter;
+    hintHideAfter_ = hideAfter;
+    if (!tooltip_ || showAfter == 0)
+        return;
+    ::SendMessageW(tooltip_, TTM_SETDELAYTIME, TTDT_INITIAL, static_cast<LPARAM>(showAfter));
+    ::SendMessageW(tooltip_, TTM_SETDELAYTIME, TTDT_AUTOPOP, static_cast<LPARAM>(hideAfter));
 }
 
 void Form::Relayout()
@@ -738,6 +890,12 @@ LRESULT Form::HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         }
         break;
     }
+    case WM_CTLCOLORSTATIC:
+        if (Control* control = ControlFromHandle(reinterpret_cast<HWND>(lParam))) {
+            if (const HBRUSH brush = control->OnControlColor(reinterpret_cast<HDC>(wParam)))
+                return reinterpret_cast<LRESULT>(brush);
+        }
+        break;
     case WM_KEYDOWN:
         if (KeyPreview(static_cast<UINT>(wParam)))
             return 0;

@@ -31,6 +31,14 @@ struct Bounds {
     int height = 0;
 };
 
+// A control's own font: the form's face and size unless given, in 96-DPI pixels.
+struct FontSpec {
+    std::wstring face{};
+    int height96 = 0;
+    bool bold = false;
+    bool underline = false;
+};
+
 struct ControlArgs {
     std::wstring name{};               // the language-pack key
     std::optional<ControlKind> kind{}; // the wrapper's own kind when not given
@@ -58,6 +66,18 @@ public:
 
     const Bounds& Bounds96() const { return bounds_; }
     void SetBounds96(const Bounds& bounds);
+    void SetVisible(bool visible);
+    bool Visible() const;
+    void SetEnabled(bool enabled);
+    bool Enabled() const;
+    void SetFocus();
+
+    void SetFontSpec(const FontSpec& spec);
+    const std::optional<FontSpec>& OwnFontSpec() const { return fontSpec_; }
+    void SetTextColor(COLORREF color);
+    void SetBackColor(COLORREF color);
+    // The font the control draws with.
+    HFONT CurrentFont() const;
 
 protected:
     // Creates the child window and subclasses it; false (and reported) on failure.
@@ -72,9 +92,15 @@ protected:
     virtual void OnCommand(WORD) {}
     virtual bool OnNotify(const NMHDR&, LRESULT&) { return false; }
     virtual bool OnDrawItem(const DRAWITEMSTRUCT&) { return false; }
+    // WM_CTLCOLORSTATIC for the control: its brush, or nullptr for the default colours.
+    HBRUSH OnControlColor(HDC dc);
+
+    // Makes the control's own font, when it has one, for the DPI.
+    void MakeOwnFont(UINT dpi);
 
 private:
     friend class Form;
+
     static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
                                          UINT_PTR id, DWORD_PTR refData);
     LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
@@ -85,6 +111,11 @@ private:
     ControlKind kind_ = ControlKind::OtherVisual;
     std::wstring hint_;
     Bounds bounds_;
+    std::optional<FontSpec> fontSpec_;
+    Font ownFont_;
+    std::optional<COLORREF> textColor_;
+    std::optional<COLORREF> backColor_;
+    Brush backBrush_;
 
 protected:
     bool bold_ = false;
@@ -99,22 +130,36 @@ public:
     // The width its text takes, in 96-DPI pixels.
     int TextWidth96() const;
 
+    // Mouse events; a label that has any of them needs SS_NOTIFY in its style.
+    std::function<void()> onMouseMove;
+    std::function<void()> onMouseLeave;
+    std::function<void()> onDoubleClick;
+
 protected:
     void ApplyLayout(UINT dpi) override;
+    bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    void OnCommand(WORD code) override;
 
 private:
     SIZE MeasureText() const;
 
     bool autoSize_ = true;
+    bool trackingMouse_ = false;
 };
 
-// A client-aligned container; forwards its children's notifications to the form.
+// A container; forwards its children's notifications to the form. A panel with a text shows
+// it centred, as a heading.
 class Panel : public Control {
 public:
     bool Create(Form& form, const ControlArgs& args);
+    // The same, with a cursor shown while the mouse is over the panel and its children.
+    void SetCursor(HCURSOR cursor) { cursor_ = cursor; }
 
 protected:
     bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+private:
+    HCURSOR cursor_ = nullptr;
 };
 
 // An etched frame around a group of controls.
@@ -138,10 +183,12 @@ class PictureButton : public Control {
 public:
     bool Create(Form& form, const ControlArgs& args);
     std::function<void()> onClick;
+    std::function<void()> onRightClick;
     std::function<void(HDC, const RECT&)> onPaintPicture;
 
 protected:
     void OnCommand(WORD code) override;
+    bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
     bool OnDrawItem(const DRAWITEMSTRUCT& item) override;
 };
 
@@ -199,6 +246,11 @@ public:
     void SetTitle(const std::wstring& title) override;
     std::wstring Title() const;
     std::vector<TranslatableControl*> Controls() override;
+    // Something translatable that is no child window (a menu item).
+    void AddTranslatable(TranslatableControl& item) { translatables_.push_back(&item); }
+
+    // How long the mouse rests before a hint shows, and how long it stays.
+    void SetHintTimes(UINT showAfter, UINT hideAfter);
 
     // Where failures inside the window procedure and of control creation are reported.
     std::function<void(const std::wstring&)> onError;
@@ -225,11 +277,14 @@ private:
 
     WindowHandle hwnd_;
     HWND tooltip_ = nullptr; // owned by the form's window, destroyed with it
+    UINT hintShowAfter_ = 0; // 0: the system's timing
+    UINT hintHideAfter_ = 0;
     UINT dpi_ = 96;
     LOGFONTW baseFont_{};
     Font font_;
     Font boldFont_;
     std::vector<Control*> controls_;
+    std::vector<TranslatableControl*> translatables_;
 };
 
 // The wrapper of one of our controls; nullptr for any other window.

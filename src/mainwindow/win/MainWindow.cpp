@@ -1,0 +1,565 @@
+// TFrmMain's creation, layout and lifetime, and what the installation run asks of it.
+
+#include "mainwindow/win/aMain.h"
+
+#include "catalogue/StateFiles.h"
+#include "foundation/AppContext.h"
+#include "foundation/LanguagePacks.h"
+#include "foundation/Registry.h"
+#include "install/win/uInstall.h"
+#include "mainwindow/MainWindowLogic.h"
+#include "platform/AppError.h"
+
+#include <algorithm>
+
+namespace zlv {
+
+namespace {
+
+constexpr COLORREF kTitleBlue = RGB(0, 102, 204);
+constexpr SIZE kClientSize = {524, 342};
+constexpr SIZE kMinimumOuterSize = {540, 380};
+constexpr int kOverlayWidth = 276;
+constexpr int kOverlayHeight = 122;
+constexpr int kHeadingHeight = 22;
+constexpr int kTreeTop = 84;
+constexpr int kButtonBand = 33;
+constexpr int kButton = 25;
+
+int To96(int pixels, UINT dpi)
+{
+    return ::MulDiv(pixels, 96, static_cast<int>(dpi));
+}
+
+} // namespace
+
+TFrmMain::TFrmMain(const MainFormArgs& args)
+    : ctx_(args.ctx), flags_(args.flags), restore_(args.restore), restart_(args.restart)
+{
+    onError = [this](const std::wstring& message) { ReportErrorText(ctx_, message); };
+    FormCreate(args);
+}
+
+TFrmMain::~TFrmMain()
+{
+    // FormDestroy: the catalogue goes, the log is kept.
+    ::KillTimer(Handle(), kCountdownTimer);
+    tv1.Clear();
+    session_.tree.onStateChanged = nullptr;
+    session_.tree.Clear();
+    FreeCatalogue(session_.catalogue);
+    try {
+        if (ctx_.sys.DirectoryExists(ctx_.paths.UserDataDir))
+            ctx_.ErrorLog.SaveToFile(ctx_.sys, ctx_.paths.EventLogFile);
+    } catch (const AppError& e) {
+        ctx_.sys.ShowMessageBox(e.Message(), L"ZLV", MessageIcon::Error);
+    }
+}
+
+void TFrmMain::FormCreate(const MainFormArgs& args)
+{
+    SystemServices& sys = ctx_.sys;
+    editSwitch_ = args.editSwitch;
+    session_.catalogue.SystemIs64Bit = sys.IsWindows64Bit();
+
+    FormArgs form;
+    form.className = kClassName;
+    form.title = L"Zelvarin";
+    form.clientSize96 = kClientSize;
+    form.style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    // Stays on top until it is first activated.
+    form.exStyle = WS_EX_TOPMOST | WS_EX_CONTROLPARENT | WS_EX_APPWINDOW;
+    form.uiFont = args.uiFont;
+    CreateForm(form);
+    SetHintTimes(200, 2000);
+    MakeImageLists();
+    CreateControls();
+    CreateOverlayPanels();
+    CreateMenus();
+    session_.tree.onStateChanged = [this](size_t node) { RefreshNode(node); };
+
+    lblOS.SetText(WindowsDescription(sys.GetWindowsVersion(), sys.GetWindowsProduct(),
+                                     session_.catalogue.SystemIs64Bit));
+    LoadSettings(sys, ctx_.paths.LocalSettingsFile, ctx_.ProgramSettings);
+    LoadFormPlacement(ctx_, *this, ctx_.paths.DefaultSettingsFile);
+
+    TProgramSettings& settings = ctx_.ProgramSettings;
+    const std::wstring userLanguage = GetUserLanguageCode(sys);
+    if (settings.AutoLanguage) {
+        settings.Language = userLanguage;
+        IniWriteString(sys, ctx_.paths.DefaultSettingsFile, L"Setting", L"Language", userLanguage);
+    }
+    ctx_.paths.LanguageFile = ctx_.paths.LangDir + settings.Language + L".lng";
+    TranslateForm(sys, *this, ctx_.paths.LanguageFile, L"FrmMain");
+
+    if (!sys.DirectoryExists(ctx_.paths.SoftwareDir)) {
+        // The folders dialog comes here; a new copy in edit mode then starts with the folder.
+        // Without the folder that copy would come straight back here, so it is not started.
+        if (sys.DirectoryExists(ctx_.paths.SoftwareDir) && restart_)
+            restart_(L"/edit");
+    }
+
+    if (sys.FileExists(ctx_.paths.EventLogFile)) {
+        ctx_.ErrorLog.LoadFromFile(sys, ctx_.paths.EventLogFile);
+    } else {
+        AddLogHeader(ctx_, lblOS.Text());
+        ctx_.ErrorLog.SaveToFile(sys, ctx_.paths.EventLogFile);
+    }
+    // The system's look is the one style there is.
+    settings.Style = L"Windows";
+
+    if (settings.SkipReboot == 0 && !sys.IsDirectoryEmpty(ctx_.paths.ProfileDir)) {
+        if (RunStartupChecks(ctx_))
+            endRequested_ = true;
+        LoadTree(ctx_, session_);
+        if (session_.terminateRequested)
+            endRequested_ = true;
+        pmDefault->SetEnabled(sys.FileExists(DefaultStatesFile(ctx_)));
+        if (!session_.tree.Empty() && sys.FileExists(SelectedStatesFile(ctx_))) {
+            RestoreSelectedStates(ctx_, session_.tree);
+            session_.controls.counter = CounterText(session_.tree);
+        }
+        ApplyTreeControls();
+        MirrorTree();
+    }
+
+    if (editSwitch_) {
+        // The editor's shortcut: the executable's name with ".lnk" beside it.
+        const std::wstring exe = sys.ExecutablePath();
+        const size_t dot = exe.rfind(L'.');
+        const std::wstring link = (dot == std::wstring::npos ? exe : exe.substr(0, dot)) + L".lnk";
+        if (!sys.FileExists(link))
+            sys.CreateShellLink(link, exe, L"\"" + ctx_.paths.ProgramDir + L"\"", L"ZLVEditor",
+                                L"/\"edit\"");
+        ctx_.LogToFile = false;
+        btnEditor.SetVisible(true);
+    }
+    sys.TrimWorkingSet();
+}
+
+void TFrmMain::MakeImageLists()
+{
+    const int size = Scale(16);
+    ilButton_ = MakeButtonImages(size);
+    ilStatus_ = MakeStateImages(size);
+    treeStates_ = ImageList::Create(size);
+    treeStates_.AppendFrom(ilStatus_, 0);
+    for (int i = 0; i < ilStatus_.Count(); ++i)
+        treeStates_.AppendFrom(ilStatus_, i);
+    ilTree_ = ImageList::Create(size);
+    InitTreeImages(ilTree_, ilButton_);
+}
+
+void TFrmMain::PaintButton(PictureButton& button, PictureId picture)
+{
+    button.onPaintPicture = [picture](HDC dc, const RECT& rect) { DrawPicture(dc, rect, picture); };
+}
+
+void TFrmMain::CreateControls()
+{
+    imgTitle.Create(*this, {.name = L"imgTitle", .bounds = {6, 4, 48, 48}});
+    imgTitle.onPaint = [](HDC dc, const RECT& rect) {
+        DrawPicture(dc, rect, PictureId::ProgramLogo);
+    };
+    lblTitle.Create(*this,
+                    {.name = L"lblTitle",
+                     .text = L"Auto installation of programs",
+                     .style = SS_CENTER | SS_ENDELLIPSIS},
+                    false);
+    lblTitle.SetFontSpec({.face = L"Tahoma", .height96 = 13, .bold = true});
+    lblTitle.SetTextColor(kTitleBlue);
+    lblOS.Create(
+        *this, {.name = L"lblOS", .text = L"System information", .style = SS_CENTER | SS_ENDELLIPSIS},
+        false);
+
+    const auto button = [this](PictureButton& control, const wchar_t* name, const wchar_t* hint,
+                               PictureId picture, std::function<void()> click) {
+        control.Create(*this, {.name = name, .bounds = {0, 0, kButton, kButton}});
+        control.SetHint(hint);
+        PaintButton(control, picture);
+        control.onClick = std::move(click);
+    };
+    button(btnAllChk, L"btnAllChk", L"Expert mode", PictureId::ExpertMode,
+           [this] { btnAllChkClick(); });
+    button(btnFilter, L"btnFilter", L"Filter", PictureId::Filter, [this] { btnFilterClick(); });
+    button(btnExpand, L"btnExpand", L"Expand / Collapse All", PictureId::ExpandCollapse,
+           [this] { btnExpandClick(); });
+    lblChkCount.Create(*this, {.name = L"lblChkCount", .text = L"0/0"});
+    button(btnHelp, L"btnHelp", L"Information", PictureId::Information,
+           [this] { btnHelpClick(); });
+    btnHelp.onRightClick = [this] { btnHelpClick(); };
+
+    tv1.Create(*this, {.name = L"tv1"});
+    tv1.SetImageLists(ilTree_.Get(), treeStates_.Get());
+    tv1.SetIndent96(17);
+    tv1.onMouseDown = [this](POINT point) { tv1MouseDown(point); };
+    tv1.onKeyDown = [this](UINT key) { return tv1KeyDown(key); };
+    tv1.onChange = [this](HTREEITEM item) { tv1Change(item); };
+    tv1.onSelect = [this](HTREEITEM item) { session_.tree.selected = NodeOfItem(item); };
+    tv1.onExpandedChanged = [this](HTREEITEM item, bool expanded) {
+        tv1ExpandedChanged(item, expanded);
+    };
+    tv1.onItemStyle = [this](HTREEITEM item) {
+        TreeView::ItemStyle style;
+        const std::optional<size_t> node = NodeOfItem(item);
+        if (tv1.Selected() && node && session_.tree[*node].level == 0) {
+            style.bold = true;
+            style.color = kTitleBlue;
+        }
+        return style;
+    };
+
+    button(btnEditor, L"btnEditor", L"Editor", PictureId::Editor, [this] { btnEditorClick(); });
+    btnEditor.SetVisible(false);
+    button(btnOptions, L"btnOptions", L"Options", PictureId::Options,
+           [this] { btnOptionsClick(); });
+    button(btnInstall, L"btnInstall", L"Setup", PictureId::Install,
+           [this] { btnInstallClick(); });
+    button(btnExit, L"btnExit", L"Exit", PictureId::Exit, [this] { btnExitClick(); });
+}
+
+void TFrmMain::CreateOverlayPanels()
+{
+    const HCURSOR wait = ::LoadCursorW(nullptr, IDC_WAIT);
+    const auto overlay = [this](Panel& panel, const wchar_t* name, Panel& heading,
+                                const wchar_t* headingName, const wchar_t* headingText) {
+        panel.Create(*this, {.name = name,
+                             .bounds = {0, 0, kOverlayWidth, kOverlayHeight},
+                             .style = WS_BORDER});
+        panel.SetVisible(false);
+        heading.Create(*this, {.name = headingName,
+                               .parent = &panel,
+                               .bounds = {0, 0, kOverlayWidth, kHeadingHeight},
+                               .text = headingText});
+        heading.SetFontSpec({.bold = true});
+        heading.SetBackColor(kTitleBlue);
+        heading.SetTextColor(RGB(255, 255, 255));
+    };
+    const auto message = [this](Label& label, const wchar_t* name, Panel& panel,
+                                const wchar_t* text) {
+        label.Create(*this,
+                     {.name = name,
+                      .parent = &panel,
+                      .bounds = {8, 44, kOverlayWidth - 18, 48},
+                      .text = text,
+                      .style = SS_CENTER},
+                     false);
+    };
+
+    overlay(pnlPoint, L"pnlPoint", pnlResPoint, L"pnlResPoint", L"Create a system image");
+    message(lblPointMsg, L"lblPointMsg", pnlPoint, L"Creating a restore point!\r\nPlease wait...");
+    pnlPoint.SetCursor(wait);
+
+    overlay(pnlEnd, L"pnlEnd", pnlOfInstall, L"pnlOfInstall", L"Performance of tasks");
+    message(lblPreInstall, L"lblPreInstall", pnlEnd, L"Initialization of install!\r\nPlease wait...");
+    message(lblPostInstall, L"lblPostInstall", pnlEnd, L"Completion of install\r\nPlease wait...");
+    pnlEnd.SetCursor(wait);
+
+    overlay(pnlStart, L"pnlStart", pnlDelay, L"pnlDelay", L"Automatic installation");
+    imgDelay.Create(*this, {.name = L"imgDelay", .parent = &pnlStart, .bounds = {14, 38, 40, 40}});
+    imgDelay.onPaint = [](HDC dc, const RECT& rect) {
+        DrawPicture(dc, rect, PictureId::Countdown);
+    };
+    lblDelay.Create(*this, {.name = L"lblDelay",
+                            .parent = &pnlStart,
+                            .bounds = {64, 42},
+                            .text = L"Automatic installation\r\nwill start through"});
+    lblTimer.Create(*this,
+                    {.name = L"lblTimer",
+                     .parent = &pnlStart,
+                     .bounds = {200, 30, 66, 50},
+                     .style = SS_CENTER | SS_CENTERIMAGE},
+                    false);
+    lblTimer.SetFontSpec({.height96 = 36, .bold = true});
+    lblTimer.SetTextColor(kTitleBlue);
+    btnApply.Create(*this, {.name = L"btnApply",
+                            .parent = &pnlStart,
+                            .bounds = {206, 88, kButton, kButton}});
+    btnApply.SetHint(L"Install now");
+    PaintButton(btnApply, PictureId::Apply);
+    btnApply.onClick = [this] { btnApplyClick(); };
+    btnCancel.Create(*this, {.name = L"btnCancel",
+                             .parent = &pnlStart,
+                             .bounds = {237, 88, kButton, kButton}});
+    btnCancel.SetHint(L"Cancel");
+    PaintButton(btnCancel, PictureId::Cancel);
+    btnCancel.onClick = [this] { btnCancelClick(); };
+
+    pnlAppInfo.Create(*this, {.name = L"pnlAppInfo", .bounds = {0, 0, 254, 214}, .style = WS_BORDER});
+    pnlAppInfo.SetVisible(false);
+    pnlDiscription.Create(*this, {.name = L"pnlDiscription",
+                                  .parent = &pnlAppInfo,
+                                  .bounds = {0, 0, 254, kHeadingHeight},
+                                  .text = L"Application description"});
+    pnlDiscription.SetFontSpec({.bold = true});
+    pnlDiscription.SetBackColor(kTitleBlue);
+    pnlDiscription.SetTextColor(RGB(255, 255, 255));
+    imgApp.Create(*this, {.name = L"imgApp", .parent = &pnlAppInfo, .bounds = {8, 30, 16, 16}});
+    imgApp.onPaint = [this](HDC dc, const RECT& rect) {
+        const std::optional<size_t> node = session_.tree.selected;
+        if (!node || *node >= session_.tree.Count() || session_.tree[*node].level != 1 ||
+            !session_.tree[*node].entry)
+            return;
+        const int image = kFirstProfileImage + session_.tree[*node].entry->ImgIndex();
+        if (image < ilTree_.Count())
+            ::ImageList_Draw(ilTree_.Get(), image, dc, rect.left, rect.top, ILD_TRANSPARENT);
+    };
+    lblAppFile.Create(*this,
+                      {.name = L"lblAppFile",
+                       .parent = &pnlAppInfo,
+                       .bounds = {30, 30, 216, 18},
+                       .style = SS_ENDELLIPSIS},
+                      false);
+    lblAppFile.SetBold(true);
+    lblDiscription.Create(*this,
+                          {.name = L"lblDiscription",
+                           .parent = &pnlAppInfo,
+                           .bounds = {8, 54, 238, 128},
+                           .style = SS_EDITCONTROL},
+                          false);
+    lblURL.Create(*this,
+                  {.name = L"lblURL",
+                   .parent = &pnlAppInfo,
+                   .bounds = {8, 188, 238, 18},
+                   .style = SS_ENDELLIPSIS | SS_NOTIFY},
+                  false);
+    lblURL.SetFontSpec({.bold = true});
+    lblURL.SetTextColor(kTitleBlue);
+    lblURL.onMouseMove = [this] { lblURLMouseMove(); };
+    lblURL.onMouseLeave = [this] { lblURLMouseLeave(); };
+    lblURL.onDoubleClick = [this] { lblURLDblClick(); };
+}
+
+void TFrmMain::CreateMenus()
+{
+    pmInfo.Create(*this);
+    const auto info = [this](const wchar_t* name, const wchar_t* text, PictureId picture) {
+        MenuItem& item = pmInfo.AddItem(name, text,
+                                        MakeMenuBitmap(ilButton_, static_cast<int>(picture)));
+        item.onClick = [this, &item] { pmHelpClick(item); };
+        return &item;
+    };
+    pmHelp = info(L"pmHelp", L"Help", PictureId::Help);
+    pmAbout = info(L"pmAbout", L"About", PictureId::About);
+    pmAppdiscription = info(L"pmAppdiscription", L"Information window", PictureId::Information);
+    pmAppdiscription->SetEnabled(false);
+
+    pmOptions.Create(*this);
+    pmCheckall = &pmOptions.AddItem(L"pmCheckall", L"Check All",
+                                    MakeMenuBitmap(ilStatus_, StateChecked));
+    pmCheckall->onClick = [this] { pmCheckallClick(); };
+    pmUnCheckAll = &pmOptions.AddItem(L"pmUnCheckAll", L"Uncheck All",
+                                      MakeMenuBitmap(ilStatus_, StateUnchecked));
+    pmUnCheckAll->onClick = [this] { pmUnCheckAllClick(); };
+    pmDefault =
+        &pmOptions.AddItem(L"pmDefault", L"Default", MakeMenuBitmap(ilStatus_, StateMixed));
+    pmDefault->onClick = [this] { pmDefaultClick(); };
+    pmOptions.AddSeparator();
+    pmCancel = &pmOptions.AddItem(L"pmCancel", L"Close");
+    pmCheckall->SetEnabled(false);
+    pmUnCheckAll->SetEnabled(false);
+
+    pmFilter.Create(*this);
+    const auto category = [this](const wchar_t* name, const wchar_t* text, PictureId picture) {
+        MenuItem& item = pmFilter.AddItem(name, text,
+                                          MakeMenuBitmap(ilButton_, static_cast<int>(picture)));
+        item.onClick = [this, &item] { pmFreewareClick(item); };
+        return &item;
+    };
+    pmAll = category(L"pmAll", L"All", PictureId::AllCategories);
+    pmFreeware = category(L"pmFreeware", L"Freeware", PictureId::Freeware);
+    pmShareware = category(L"pmShareware", L"Shareware", PictureId::Shareware);
+    pmCommercial = category(L"pmCommercial", L"Commercial", PictureId::Commercial);
+    pmFilter.AddSeparator();
+    pmDefIcons = &pmFilter.AddItem(L"pmDefIcons", L"Filter icons", {}, true);
+    pmDefIcons->SetChecked(true);
+    pmDefIcons->onClick = [this] { pmDefIconsClick(); };
+}
+
+// Layout -----------------------------------------------------------------------------------------
+
+void TFrmMain::Relayout()
+{
+    RECT client{};
+    ::GetClientRect(Handle(), &client);
+    const int width = To96(client.right, Dpi());
+    const int height = To96(client.bottom, Dpi());
+
+    lblTitle.SetBounds96({60, 10, std::max(0, width - 120), 20});
+    lblOS.SetBounds96({60, 33, std::max(0, width - 120), 16});
+    btnAllChk.SetBounds96({4, 56, kButton, kButton});
+    btnFilter.SetBounds96({32, 56, kButton, kButton});
+    btnExpand.SetBounds96({60, 56, kButton, kButton});
+    lblChkCount.SetBounds96({94, 61});
+    btnHelp.SetBounds96({width - 29, 56, kButton, kButton});
+    tv1.SetBounds96({0, kTreeTop, width, std::max(0, height - kTreeTop - kButtonBand)});
+    const int buttonTop = height - kButtonBand + 4;
+    btnExit.SetBounds96({width - 29, buttonTop, kButton, kButton});
+    btnInstall.SetBounds96({width - 58, buttonTop, kButton, kButton});
+    btnOptions.SetBounds96({width - 87, buttonTop, kButton, kButton});
+    btnEditor.SetBounds96({width - 116, buttonTop, kButton, kButton});
+    Form::Relayout();
+    FormResize();
+}
+
+void TFrmMain::FormResize()
+{
+    RECT outer{};
+    ::GetWindowRect(Handle(), &outer);
+    const PanelBounds centre = CentredPanel(To96(outer.right - outer.left, Dpi()),
+                                            To96(outer.bottom - outer.top, Dpi()), kOverlayWidth,
+                                            kOverlayHeight);
+    for (Panel* panel : {&pnlStart, &pnlPoint, &pnlEnd})
+        panel->SetBounds96({centre.left, centre.top, kOverlayWidth, kOverlayHeight});
+
+    const Bounds tree = tv1.Bounds96();
+    const int scrollBar =
+        tv1.HasVerticalScrollBar() ? To96(::GetSystemMetrics(SM_CXVSCROLL), Dpi()) : 0;
+    const PanelBounds info = InformationPanel(tree.y, tree.width, scrollBar);
+    const int infoHeight = pnlAppInfo.Bounds96().height;
+    pnlAppInfo.SetBounds96({tree.x + info.left, info.top, info.width, infoHeight});
+    pnlDiscription.SetBounds96({0, 0, info.width, kHeadingHeight});
+    lblAppFile.SetBounds96({30, 30, info.width - 38, 18});
+    lblDiscription.SetBounds96({8, 54, info.width - 16, 128});
+    lblURL.SetBounds96({8, 188, info.width - 16, 18});
+}
+
+void TFrmMain::WMMoving(RECT& proposed)
+{
+    RECT work{};
+    if (!::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0))
+        return;
+    ScreenRect window{proposed.left, proposed.top, proposed.right, proposed.bottom};
+    KeepInWorkArea(window, {work.left, work.top, work.right, work.bottom});
+    proposed = {window.left, window.top, window.right, window.bottom};
+}
+
+bool TFrmMain::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    switch (msg) {
+    case WM_MOVING:
+        WMMoving(*reinterpret_cast<RECT*>(lParam));
+        return false;
+    case WM_GETMINMAXINFO: {
+        auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+        info->ptMinTrackSize = {Scale(kMinimumOuterSize.cx), Scale(kMinimumOuterSize.cy)};
+        result = 0;
+        return true;
+    }
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE)
+            FormActivate();
+        return false;
+    case WM_TIMER:
+        if (wParam != kCountdownTimer)
+            return false;
+        tmr1Timer();
+        result = 0;
+        return true;
+    case WM_CLOSE:
+        FormCloseQuery();
+        closing_ = true;
+        ::ShowWindow(Handle(), SW_HIDE);
+        ::PostQuitMessage(0);
+        result = 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TFrmMain::KeyPreview(UINT key)
+{
+    if (key != VK_ESCAPE || !btnExit.Enabled())
+        return false;
+    btnExitClick();
+    return true;
+}
+
+void TFrmMain::Show()
+{
+    FormShow();
+    if (openCentered_) {
+        RECT work{};
+        RECT window{};
+        if (::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0) &&
+            ::GetWindowRect(Handle(), &window)) {
+            const int width = window.right - window.left;
+            const int height = window.bottom - window.top;
+            ::SetWindowPos(Handle(), nullptr, work.left + (work.right - work.left - width) / 2,
+                           work.top + (work.bottom - work.top - height) / 2, 0, 0,
+                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    }
+    ::ShowWindow(Handle(), maximizeOnShow_ ? SW_SHOWMAXIMIZED : SW_SHOW);
+    ::SetForegroundWindow(Handle());
+    tv1.SetFocus();
+}
+
+void TFrmMain::FormCloseQuery()
+{
+    if (closing_)
+        return;
+    try {
+        SaveFormPlacement(ctx_, *this, ctx_.paths.DefaultSettingsFile);
+    } catch (const AppError& e) {
+        zlv::ReportError(ctx_, e);
+    }
+    DeleteEnvVar(ctx_, L"ZLVRDisk");
+}
+
+void TFrmMain::btnExitClick()
+{
+    if (ctx_.sys.DirectoryExists(ctx_.paths.LocalSetDir))
+        ctx_.sys.DeleteDirectoryTree(ctx_.paths.LocalSetDir);
+    ::PostMessageW(Handle(), WM_CLOSE, 0, 0);
+}
+
+// Placement --------------------------------------------------------------------------------------
+
+WindowBounds TFrmMain::CurrentBounds()
+{
+    RECT rect{};
+    ::GetWindowRect(Handle(), &rect);
+    return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
+
+WindowBounds TFrmMain::RestoredBounds()
+{
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof(placement);
+    if (!::GetWindowPlacement(Handle(), &placement))
+        return CurrentBounds();
+    const RECT& rect = placement.rcNormalPosition;
+    return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
+
+WindowState TFrmMain::State()
+{
+    if (::IsZoomed(Handle()))
+        return WindowState::Maximized;
+    if (::IsIconic(Handle()))
+        return WindowState::Minimized;
+    return WindowState::Normal;
+}
+
+void TFrmMain::SetState(WindowState state)
+{
+    // A hidden window keeps the state for the moment it is shown.
+    maximizeOnShow_ = state == WindowState::Maximized;
+    if (::IsWindowVisible(Handle()))
+        ::ShowWindow(Handle(), maximizeOnShow_ ? SW_MAXIMIZE : SW_RESTORE);
+}
+
+void TFrmMain::SetBounds(const WindowBounds& bounds)
+{
+    ::SetWindowPos(Handle(), nullptr, bounds.left, bounds.top, bounds.width, bounds.height,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TFrmMain::SetOpenCentered(bool centered)
+{
+    openCentered_ = centered;
+}
+
+} // namespace zlv

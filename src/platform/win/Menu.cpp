@@ -1,0 +1,116 @@
+#include "platform/win/Menu.h"
+
+namespace zlv {
+
+namespace {
+
+// Commands of pop-up menu items; TrackPopupMenu returns them, so they never reach a window.
+constexpr UINT kFirstItemId = 100;
+
+} // namespace
+
+void MenuItem::SetText(const std::wstring& text)
+{
+    text_ = text;
+    Apply();
+}
+
+void MenuItem::SetEnabled(bool enabled)
+{
+    enabled_ = enabled;
+    Apply();
+}
+
+void MenuItem::SetChecked(bool checked)
+{
+    checked_ = checked;
+    Apply();
+}
+
+void MenuItem::Apply() const
+{
+    if (!menu_ || !menu_->Handle())
+        return;
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof(info);
+    info.fMask = MIIM_STRING | MIIM_STATE | MIIM_BITMAP;
+    std::wstring text = text_;
+    info.dwTypeData = text.data();
+    info.fState = (enabled_ ? MFS_ENABLED : MFS_DISABLED) | (checked_ ? MFS_CHECKED : 0);
+    info.hbmpItem = picture_.Get();
+    if (!::SetMenuItemInfoW(menu_->Handle(), id_, FALSE, &info) && menu_->form_)
+        menu_->form_->ReportError(L"Cannot change the menu item " + name_ + L": " +
+                                  LastErrorText());
+}
+
+bool PopupMenu::Create(Form& form)
+{
+    form_ = &form;
+    menu_.Reset(::CreatePopupMenu());
+    if (!menu_) {
+        form.ReportError(L"Cannot create a menu: " + LastErrorText());
+        return false;
+    }
+    return true;
+}
+
+MenuItem& PopupMenu::AddItem(const std::wstring& name, const std::wstring& text, Bitmap picture,
+                             bool autoCheck)
+{
+    auto item = std::make_unique<MenuItem>();
+    item->menu_ = this;
+    item->name_ = name;
+    item->text_ = text;
+    item->id_ = kFirstItemId + static_cast<UINT>(items_.size());
+    item->autoCheck_ = autoCheck;
+    item->picture_ = std::move(picture);
+    if (menu_ && !::AppendMenuW(menu_.Get(), MF_STRING, item->id_, text.c_str()))
+        form_->ReportError(L"Cannot add the menu item " + name + L": " + LastErrorText());
+    item->Apply();
+    form_->AddTranslatable(*item);
+    items_.push_back(std::move(item));
+    return *items_.back();
+}
+
+void PopupMenu::AddSeparator()
+{
+    if (menu_)
+        ::AppendMenuW(menu_.Get(), MF_SEPARATOR, 0, nullptr);
+}
+
+void PopupMenu::Popup(POINT screen)
+{
+    if (!menu_ || !form_)
+        return;
+    // The owner must be the foreground window, or the menu doesn't close on a click elsewhere.
+    ::SetForegroundWindow(form_->Handle());
+    const UINT chosen = static_cast<UINT>(
+        ::TrackPopupMenu(menu_.Get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN, screen.x,
+                         screen.y, 0, form_->Handle(), nullptr));
+    ::PostMessageW(form_->Handle(), WM_NULL, 0, 0);
+    for (const auto& item : items_) {
+        if (item->id_ == chosen) {
+            Choose(*item);
+            return;
+        }
+    }
+}
+
+void PopupMenu::Choose(MenuItem& item)
+{
+    if (!item.enabled_)
+        return;
+    if (item.autoCheck_)
+        item.SetChecked(!item.checked_);
+    if (item.onClick)
+        item.onClick();
+}
+
+void PopupMenu::PopupAtCursor()
+{
+    POINT cursor{};
+    ::GetCursorPos(&cursor);
+    Popup(cursor);
+}
+
+} // namespace zlv
