@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <exception>
 #include <functional>
 #include <initializer_list>
@@ -47,21 +46,24 @@ constexpr COLORREF kGreyEdge = Hex(0x6F7A86);
 constexpr COLORREF kCheckEdge = Hex(0x6B7785);
 constexpr COLORREF kCheck = Hex(0x2F7BE0);
 
-// Points along a circle's arc; angles in degrees, 0 at three o'clock, growing clockwise.
-Poly Arc(float cx, float cy, float rx, float ry, float from, float to, int steps = 32)
+// Angles in degrees, 0 at three o'clock, growing clockwise (y grows downwards).
+Pt OnCircle(float cx, float cy, float r, float degrees)
+{
+    const double a = degrees * std::numbers::pi / 180.0;
+    return {cx + r * static_cast<float>(std::cos(a)), cy + r * static_cast<float>(std::sin(a))};
+}
+
+Poly Arc(float cx, float cy, float r, float from, float to, int steps = 32)
 {
     Poly points;
-    for (int i = 0; i <= steps; ++i) {
-        const double a = (from + (to - from) * i / steps) * std::numbers::pi / 180.0;
-        points.push_back(
-            {cx + rx * static_cast<float>(std::cos(a)), cy + ry * static_cast<float>(std::sin(a))});
-    }
+    for (int i = 0; i <= steps; ++i)
+        points.push_back(OnCircle(cx, cy, r, from + (to - from) * i / steps));
     return points;
 }
 
 Poly Oval(float cx, float cy, float r)
 {
-    Poly points = Arc(cx, cy, r, r, 0, 360, 64);
+    Poly points = Arc(cx, cy, r, 0, 360, 64);
     points.pop_back();
     return points;
 }
@@ -73,8 +75,8 @@ Poly Box(float left, float top, float right, float bottom, float radius = 0)
     Poly points;
     const float r = radius;
     const Poly corners[] = {
-        Arc(left + r, top + r, r, r, 180, 270, 6), Arc(right - r, top + r, r, r, 270, 360, 6),
-        Arc(right - r, bottom - r, r, r, 0, 90, 6), Arc(left + r, bottom - r, r, r, 90, 180, 6)};
+        Arc(left + r, top + r, r, 180, 270, 6), Arc(right - r, top + r, r, 270, 360, 6),
+        Arc(right - r, bottom - r, r, 0, 90, 6), Arc(left + r, bottom - r, r, 90, 180, 6)};
     for (const Poly& corner : corners)
         points.insert(points.end(), corner.begin(), corner.end());
     return points;
@@ -206,7 +208,7 @@ void Gear(const Painter& p)
         const float outer = 7.4f;
         for (const auto& [radius, angle] : {std::pair{inner, a - 17}, std::pair{outer, a - 10},
                                             std::pair{outer, a + 10}, std::pair{inner, a + 17}})
-            outline.push_back(Arc(8, 8, radius, radius, angle, angle, 1)[0]);
+            outline.push_back(OnCircle(8, 8, radius, angle));
     }
     p.Fill({outline, Oval(8, 8, 2.4f)}, Hex(0x71829A), Hex(0x46536A));
 }
@@ -250,11 +252,11 @@ void Clock(const Painter& p)
 {
     Circle(p, kBlueEdge, kNoEdge);
     p.Fill({Oval(8, 8, 6.2f)}, kWhite);
-    Poly wedge = Arc(8, 8, 6.2f, 6.2f, -90, 30);
+    Poly wedge = Arc(8, 8, 6.2f, -90, 30);
     wedge.push_back({8, 8});
     p.Fill({wedge}, Hex(0xBFD9F7));
     for (int hour = 0; hour < 12; hour += 3) {
-        const Pt tick = Arc(8, 8, 5.1f, 5.1f, hour * 30.0f, hour * 30.0f, 1)[0];
+        const Pt tick = OnCircle(8, 8, 5.1f, hour * 30.0f);
         p.Fill({Oval(tick.x, tick.y, 0.6f)}, kInk);
     }
     p.Stroke({{8, 3.6f}, {8, 8}, {11.2f, 9.9f}}, 1.4f, kInk);
@@ -270,7 +272,7 @@ std::span<const Art, kPictureCount> PictureArts()
             DownArrow(p, 3, 0.5f, 10, 9);
         },
         [](const Painter& p) {
-            p.Stroke(Arc(8, 8.5f, 5.7f, 5.7f, -55, 235), 2, Hex(0xD9372E));
+            p.Stroke(Arc(8, 8.5f, 5.7f, -55, 235), 2, Hex(0xD9372E));
             p.Stroke({{8, 1.5f}, {8, 8}}, 2, Hex(0xD9372E));
         },
         Folder,
@@ -328,7 +330,7 @@ std::span<const Art, kPictureCount> PictureArts()
         },
         [](const Painter& p) {
             Circle(p, kBlue, kBlueEdge);
-            Poly mark = Arc(8, 6, 2.6f, 2.6f, 190, 375, 16);
+            Poly mark = Arc(8, 6, 2.6f, 190, 375, 16);
             mark.push_back({8, 9});
             mark.push_back({8, 9.8f});
             p.Stroke(mark, 2, kWhite);

@@ -504,6 +504,12 @@ bool PictureButton::Create(Form& form, const ControlArgs& args)
     return CreateControl(form, args, L"BUTTON", WS_TABSTOP | BS_OWNERDRAW, ControlKind::PushButton);
 }
 
+void PictureButton::SetHint(const std::wstring& hint)
+{
+    Control::SetHint(hint);
+    Control::SetText(hint);
+}
+
 void PictureButton::OnCommand(WORD code)
 {
     if (code == BN_CLICKED && onClick)

@@ -182,6 +182,8 @@ protected:
 class PictureButton : public Control {
 public:
     bool Create(Form& form, const ControlArgs& args);
+    // The hint is also the button's text, which screen readers and test tools read.
+    void SetHint(const std::wstring& hint) override;
     std::function<void()> onClick;
     std::function<void()> onRightClick;
     std::function<void(HDC, const RECT&)> onPaintPicture;
