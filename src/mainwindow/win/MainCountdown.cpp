@@ -45,6 +45,9 @@ void TFrmMain::StopCountdown()
 
 void TFrmMain::tmr1Timer()
 {
+    // A countdown that began while a run still works goes on once the run has returned.
+    if (running_)
+        return;
     if (countdownSeconds_ < 1) {
         StopCountdown();
         ctx_.sys.WaitMilliseconds(100);

@@ -76,6 +76,7 @@ void TFrmMain::FormCreate(const MainFormArgs& args)
     CreateControls();
     CreateOverlayPanels();
     CreateMenus();
+    Relayout();
     session_.tree.onStateChanged = [this](size_t node) { RefreshNode(node); };
 
     lblOS.SetText(WindowsDescription(sys.GetWindowsVersion(), sys.GetWindowsProduct(),
@@ -334,8 +335,7 @@ void TFrmMain::CreateMenus()
 {
     pmInfo.Create(*this);
     const auto info = [this](const wchar_t* name, const wchar_t* text, PictureId picture) {
-        MenuItem& item = pmInfo.AddItem(name, text,
-                                        MakeMenuBitmap(ilButton_, static_cast<int>(picture)));
+        MenuItem& item = pmInfo.AddItem(name, text, &ilButton_, static_cast<int>(picture));
         item.onClick = [this, &item] { pmHelpClick(item); };
         return &item;
     };
@@ -345,14 +345,12 @@ void TFrmMain::CreateMenus()
     pmAppdiscription->SetEnabled(false);
 
     pmOptions.Create(*this);
-    pmCheckall = &pmOptions.AddItem(L"pmCheckall", L"Check All",
-                                    MakeMenuBitmap(ilStatus_, StateChecked));
+    pmCheckall = &pmOptions.AddItem(L"pmCheckall", L"Check All", &ilStatus_, StateChecked);
     pmCheckall->onClick = [this] { pmCheckallClick(); };
-    pmUnCheckAll = &pmOptions.AddItem(L"pmUnCheckAll", L"Uncheck All",
-                                      MakeMenuBitmap(ilStatus_, StateUnchecked));
+    pmUnCheckAll =
+        &pmOptions.AddItem(L"pmUnCheckAll", L"Uncheck All", &ilStatus_, StateUnchecked);
     pmUnCheckAll->onClick = [this] { pmUnCheckAllClick(); };
-    pmDefault =
-        &pmOptions.AddItem(L"pmDefault", L"Default", MakeMenuBitmap(ilStatus_, StateMixed));
+    pmDefault = &pmOptions.AddItem(L"pmDefault", L"Default", &ilStatus_, StateMixed);
     pmDefault->onClick = [this] { pmDefaultClick(); };
     pmOptions.AddSeparator();
     pmCancel = &pmOptions.AddItem(L"pmCancel", L"Close");
@@ -361,8 +359,7 @@ void TFrmMain::CreateMenus()
 
     pmFilter.Create(*this);
     const auto category = [this](const wchar_t* name, const wchar_t* text, PictureId picture) {
-        MenuItem& item = pmFilter.AddItem(name, text,
-                                          MakeMenuBitmap(ilButton_, static_cast<int>(picture)));
+        MenuItem& item = pmFilter.AddItem(name, text, &ilButton_, static_cast<int>(picture));
         item.onClick = [this, &item] { pmFreewareClick(item); };
         return &item;
     };
@@ -371,7 +368,7 @@ void TFrmMain::CreateMenus()
     pmShareware = category(L"pmShareware", L"Shareware", PictureId::Shareware);
     pmCommercial = category(L"pmCommercial", L"Commercial", PictureId::Commercial);
     pmFilter.AddSeparator();
-    pmDefIcons = &pmFilter.AddItem(L"pmDefIcons", L"Filter icons", {}, true);
+    pmDefIcons = &pmFilter.AddItem(L"pmDefIcons", L"Filter icons", nullptr, -1, true);
     pmDefIcons->SetChecked(true);
     pmDefIcons->onClick = [this] { pmDefIconsClick(); };
 }
@@ -447,7 +444,8 @@ bool TFrmMain::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result
         return true;
     }
     case WM_ACTIVATE:
-        if (LOWORD(wParam) != WA_INACTIVE)
+        // A hidden window is no window the user turned to.
+        if (LOWORD(wParam) != WA_INACTIVE && ::IsWindowVisible(Handle()))
             FormActivate();
         return false;
     case WM_TIMER:

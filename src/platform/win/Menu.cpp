@@ -33,14 +33,32 @@ void MenuItem::Apply() const
         return;
     MENUITEMINFOW info{};
     info.cbSize = sizeof(info);
-    info.fMask = MIIM_STRING | MIIM_STATE | MIIM_BITMAP;
+    info.fMask = MIIM_STRING | MIIM_STATE | MIIM_BITMAP | MIIM_DATA;
     std::wstring text = text_;
     info.dwTypeData = text.data();
     info.fState = (enabled_ ? MFS_ENABLED : MFS_DISABLED) | (checked_ ? MFS_CHECKED : 0);
-    info.hbmpItem = picture_.Get();
+    info.hbmpItem = images_ && image_ >= 0 ? HBMMENU_CALLBACK : nullptr;
+    info.dwItemData = reinterpret_cast<ULONG_PTR>(static_cast<const MenuPicture*>(this));
     if (!::SetMenuItemInfoW(menu_->Handle(), id_, FALSE, &info) && menu_->form_)
         menu_->form_->ReportError(L"Cannot change the menu item " + name_ + L": " +
                                   LastErrorText());
+}
+
+void MenuItem::Measure(MEASUREITEMSTRUCT& measure) const
+{
+    const int size = images_ ? images_->ImageSize() : 0;
+    measure.itemWidth = static_cast<UINT>(size);
+    measure.itemHeight = static_cast<UINT>(size);
+}
+
+void MenuItem::Draw(const DRAWITEMSTRUCT& draw) const
+{
+    if (!images_ || image_ < 0)
+        return;
+    const int size = images_->ImageSize();
+    const int top = draw.rcItem.top + (draw.rcItem.bottom - draw.rcItem.top - size) / 2;
+    ::ImageList_Draw(images_->Get(), image_, draw.hDC, draw.rcItem.left, top,
+                     enabled_ ? ILD_TRANSPARENT : ILD_BLEND50);
 }
 
 bool PopupMenu::Create(Form& form)
@@ -54,8 +72,8 @@ bool PopupMenu::Create(Form& form)
     return true;
 }
 
-MenuItem& PopupMenu::AddItem(const std::wstring& name, const std::wstring& text, Bitmap picture,
-                             bool autoCheck)
+MenuItem& PopupMenu::AddItem(const std::wstring& name, const std::wstring& text,
+                             const ImageList* images, int image, bool autoCheck)
 {
     auto item = std::make_unique<MenuItem>();
     item->menu_ = this;
@@ -63,7 +81,8 @@ MenuItem& PopupMenu::AddItem(const std::wstring& name, const std::wstring& text,
     item->text_ = text;
     item->id_ = kFirstItemId + static_cast<UINT>(items_.size());
     item->autoCheck_ = autoCheck;
-    item->picture_ = std::move(picture);
+    item->images_ = images;
+    item->image_ = image;
     if (menu_ && !::AppendMenuW(menu_.Get(), MF_STRING, item->id_, text.c_str()))
         form_->ReportError(L"Cannot add the menu item " + name + L": " + LastErrorText());
     item->Apply();

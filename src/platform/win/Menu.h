@@ -2,6 +2,7 @@
 // Pop-up menus whose items are named for the language packs, with pictures and check items.
 
 #include "platform/win/Handles.h"
+#include "platform/win/ImageList.h"
 #include "platform/win/Window.h"
 
 #include <functional>
@@ -20,7 +21,7 @@ using MenuHandle = UniqueHandle<MenuTraits>;
 
 class PopupMenu;
 
-class MenuItem : public TranslatableControl {
+class MenuItem : public TranslatableControl, public MenuPicture {
 public:
     std::wstring Name() const override { return name_; }
     ControlKind Kind() const override { return ControlKind::MenuItem; }
@@ -37,6 +38,11 @@ public:
 
     std::function<void()> onClick;
 
+    // The item's picture, drawn when the menu asks (WM_MEASUREITEM and WM_DRAWITEM): a
+    // bitmap's alpha is not honoured by every menu renderer.
+    void Measure(MEASUREITEMSTRUCT& measure) const override;
+    void Draw(const DRAWITEMSTRUCT& draw) const override;
+
 private:
     friend class PopupMenu;
     void Apply() const;
@@ -48,7 +54,8 @@ private:
     bool enabled_ = true;
     bool checked_ = false;
     bool autoCheck_ = false;
-    Bitmap picture_;
+    const ImageList* images_ = nullptr;
+    int image_ = -1;
 };
 
 class PopupMenu {
@@ -59,10 +66,10 @@ public:
 
     // Creates the empty menu; false (reported) on failure.
     bool Create(Form& form);
-    // A named item registered with the form for translation. An auto-check item toggles its
-    // check mark before its click handler runs.
-    MenuItem& AddItem(const std::wstring& name, const std::wstring& text, Bitmap picture = {},
-                      bool autoCheck = false);
+    // A named item registered with the form for translation, with a picture from the list when
+    // given. An auto-check item toggles its check mark before its click handler runs.
+    MenuItem& AddItem(const std::wstring& name, const std::wstring& text,
+                      const ImageList* images = nullptr, int image = -1, bool autoCheck = false);
     void AddSeparator();
     // Shows the menu at a screen point and runs the chosen item's click handler.
     void Popup(POINT screen);

@@ -267,16 +267,16 @@ std::span<const Art, kPictureCount> PictureArts()
     static const Art arts[kPictureCount] = {
         Pencil,
         Gear,
-        [](const Painter& p) {
+        [](const Painter& p) { // Install
             Box3d(p, false);
             DownArrow(p, 3, 0.5f, 10, 9);
         },
-        [](const Painter& p) {
+        [](const Painter& p) { // Exit: the power symbol
             p.Stroke(Arc(8, 8.5f, 5.7f, -55, 235), 2, Hex(0xD9372E));
             p.Stroke({{8, 1.5f}, {8, 8}}, 2, Hex(0xD9372E));
         },
         Folder,
-        [](const Painter& p) {
+        [](const Painter& p) { // GroupExpanded: an open folder with a sheet inside
             p.Fill(
                 {{{1.5f, 2.5f}, {6, 2.5f}, {7.5f, 4}, {13.5f, 4}, {13.5f, 13.5f}, {1.5f, 13.5f}}},
                 kFolderBack, kFolderEdge);
@@ -284,51 +284,49 @@ std::span<const Art, kPictureCount> PictureArts()
             p.Fill({{{4, 8.5f}, {15.5f, 8.5f}, {13.5f, 13.5f}, {1.5f, 13.5f}}}, kFolder,
                    kFolderEdge);
         },
-        [](const Painter& p) {
+        [](const Painter& p) { // ExpertMode: a list of ticked lines
             for (const float y : {3.0f, 8.0f, 13.0f}) {
                 p.Stroke({{1.3f, y}, {2.9f, y + 1.5f}, {5.6f, y - 1.6f}}, 1.6f, kGreen);
                 p.Fill({Box(7.5f, y - 1, 15, y + 1, 1)}, kGreyEdge);
             }
         },
-        [](const Painter& p) {
+        [](const Painter& p) { // Cancel
             Circle(p, Hex(0xCE2C2C), Hex(0x961818));
             p.Stroke({{4.5f, 4.5f}, {11.5f, 11.5f}}, 2.3f, kWhite);
             p.Stroke({{11.5f, 4.5f}, {4.5f, 11.5f}}, 2.3f, kWhite);
         },
-        [](const Painter& p) { Window(p, kBlue, kBlueEdge, kWhite); },
-        [](const Painter& p) {
-            p.Fill({{{1.5f, 2.5f},
-                     {14.5f, 2.5f},
-                     {9.5f, 8.5f},
-                     {9.5f, 14.2f},
-                     {6.5f, 12.5f},
-                     {6.5f, 8.5f}}},
-                   kBlue, kBlueEdge);
+        [](const Painter& p) { // Application
+            Window(p, kBlue, kBlueEdge, kWhite);
         },
-        [](const Painter& p) {
+        [](const Painter& p) { // Filter: a funnel
+            const Poly funnel = {{1.5f, 2.5f},  {14.5f, 2.5f}, {9.5f, 8.5f},
+                                 {9.5f, 14.2f}, {6.5f, 12.5f}, {6.5f, 8.5f}};
+            p.Fill({funnel}, kBlue, kBlueEdge);
+        },
+        [](const Painter& p) { // ExpandCollapse: chevrons apart
             p.Stroke({{3.5f, 6.5f}, {8, 2}, {12.5f, 6.5f}}, 2, kBlue);
             p.Stroke({{3.5f, 9.5f}, {8, 14}, {12.5f, 9.5f}}, 2, kBlue);
         },
-        [](const Painter& p) {
+        [](const Painter& p) { // Information
             Circle(p, kBlue, kBlueEdge);
             LetterI(p, 2.5f);
         },
-        [](const Painter& p) {
+        [](const Painter& p) { // Apply: play
             p.Fill({{{3.5f, 1.5f}, {14.2f, 8}, {3.5f, 14.5f}}}, kGreen, kGreenEdge);
         },
-        [](const Painter& p) {
+        [](const Painter& p) { // AllCategories
             p.Fill({Box(0.5f, 0.5f, 9.5f, 9.5f, 1.5f)}, Hex(0xE5534B), Hex(0xA8302A));
             p.Fill({Box(3.5f, 3.5f, 12.5f, 12.5f, 1.5f)}, kGreen, kGreenEdge);
             p.Fill({Box(6.5f, 6.5f, 15.5f, 15.5f, 1.5f)}, kBlue, kBlueEdge);
         },
-        [](const Painter& p) {
+        [](const Painter& p) { // ZipArchive: a folder with a zip
             Folder(p);
             for (int y = 6; y < 10; ++y)
                 p.Fill({Box(7.0f + y % 2, static_cast<float>(y), 8.0f + y % 2, y + 1.0f)}, kInk);
             p.Fill({Box(6.8f, 9.6f, 9.2f, 13.2f, 0.6f)}, kInk);
             p.Fill({Box(7.5f, 10.8f, 8.5f, 12.4f, 0.3f)}, kFolder);
         },
-        [](const Painter& p) {
+        [](const Painter& p) { // Help: a question mark
             Circle(p, kBlue, kBlueEdge);
             Poly mark = Arc(8, 6, 2.6f, 190, 375, 16);
             mark.push_back({8, 9});
@@ -336,7 +334,7 @@ std::span<const Art, kPictureCount> PictureArts()
             p.Stroke(mark, 2, kWhite);
             p.Fill({Oval(8, 12.6f, 1.2f)}, kWhite);
         },
-        [](const Painter& p) {
+        [](const Painter& p) { // About: an "i" in a speech bubble
             const COLORREF edge = Hex(0x3A4796);
             p.Fill({Box(0.5f, 0.5f, 15.5f, 12, 2.5f)}, edge);
             p.Fill({{{3, 11}, {3, 15.5f}, {8, 11}}}, edge);
@@ -344,31 +342,23 @@ std::span<const Art, kPictureCount> PictureArts()
             p.Fill({{{4, 10.5f}, {4, 13}, {6.5f, 10.5f}}}, Hex(0x5C6BC0));
             LetterI(p, 1.5f);
         },
-        [](const Painter& p) {
+        [](const Painter& p) { // Freeware: a tag marked F
             Tag(p, kGreen, kGreenEdge);
-            p.Fill({{{8, 5},
-                     {13, 5},
-                     {13, 7},
-                     {10, 7},
-                     {10, 8},
-                     {12, 8},
-                     {12, 9.5f},
-                     {10, 9.5f},
-                     {10, 11},
-                     {8, 11}}},
-                   kWhite);
+            p.Fill({Box(8, 5, 10, 11)}, kWhite);
+            p.Fill({Box(9, 5, 13, 7)}, kWhite);
+            p.Fill({Box(9, 8, 12, 9.5f)}, kWhite);
         },
-        [](const Painter& p) {
+        [](const Painter& p) { // Shareware: a tag marked S
             Tag(p, kOrange, kOrangeEdge);
             LetterS(p, 9.1f, 5, 3.6f, 6, 1.5f);
         },
-        [](const Painter& p) {
+        [](const Painter& p) { // Commercial: a coin
             Circle(p, kBlue, kBlueEdge);
             p.Fill({Oval(8, 8, 5.6f), Oval(8, 8, 4.8f)}, Hex(0x8FBDF5));
             p.Stroke({{8, 3.6f}, {8, 12.4f}}, 1.1f, kWhite, false);
             LetterS(p, 6.3f, 5, 3.4f, 6, 1.4f);
         },
-        [](const Painter& p) {
+        [](const Painter& p) { // NoCheckBox: a greyed application left out
             Window(p, kGrey, kGreyEdge, Hex(0xEEF0F2));
             p.Fill({Oval(11.5f, 11.5f, 4)}, kGreyEdge, kWhite);
             p.Fill({Box(9.5f, 10.75f, 13.5f, 12.25f)}, kWhite);
@@ -400,7 +390,6 @@ public:
     Surface& operator=(const Surface&) = delete;
 
     HDC Dc() const { return dc_.Get(); }
-    HBITMAP Handle() const { return bitmap_.Get(); }
     std::uint32_t* Bits() const { return bits_; }
     int Side() const { return side_; }
 

@@ -204,12 +204,22 @@ bool TreeView::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result
     switch (msg) {
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-        // The tree selects the clicked row first; the owner then looks at the selection.
+    case WM_MBUTTONDOWN: {
+        // The clicked row is selected first, its state image included (not every tree view
+        // selects on a state image); the owner then looks at the selection.
+        POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        const HTREEITEM clicked = ItemAt(point);
+        const std::optional<RECT> before = TextRect(clicked);
+        if (msg == WM_LBUTTONDOWN && clicked && clicked != Selected())
+            Select(clicked);
         result = ::DefSubclassProc(Handle(), msg, wParam, lParam);
+        // A selection that collapses another group moves the rows: the click stays on its row.
+        if (const std::optional<RECT> after = TextRect(clicked); before && after)
+            point.y += after->top - before->top;
         if (onMouseDown)
-            onMouseDown({static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+            onMouseDown(point);
         return true;
+    }
     case WM_KEYDOWN:
         spaceHandled_ = false;
         if (onKeyDown && onKeyDown(static_cast<UINT>(wParam))) {

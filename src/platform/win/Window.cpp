@@ -888,8 +888,20 @@ LRESULT Form::HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         }
         break;
     }
+    case WM_MEASUREITEM: {
+        auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+        if (measure->CtlType == ODT_MENU && measure->itemData) {
+            reinterpret_cast<const MenuPicture*>(measure->itemData)->Measure(*measure);
+            return TRUE;
+        }
+        break;
+    }
     case WM_DRAWITEM: {
         const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (item->CtlType == ODT_MENU && item->itemData) {
+            reinterpret_cast<const MenuPicture*>(item->itemData)->Draw(*item);
+            return TRUE;
+        }
         if (Control* control = ControlFromHandle(item->hwndItem)) {
             if (control->OnDrawItem(*item))
                 return TRUE;

@@ -18,6 +18,14 @@ namespace zlv {
 class Form;
 class Control;
 
+// A menu item's picture that the menu asks its owner window to measure and draw.
+class MenuPicture {
+public:
+    virtual ~MenuPicture() = default;
+    virtual void Measure(MEASUREITEMSTRUCT& measure) const = 0;
+    virtual void Draw(const DRAWITEMSTRUCT& draw) const = 0;
+};
+
 // A value in 96-DPI pixels at the given DPI, rounded to the nearest pixel.
 int ScaleForDpi(int value96, UINT dpi);
 

@@ -1,0 +1,267 @@
+// WindowProbe: looks at and pokes the windows of another program, for the end-to-end scripts.
+//   wait CLASS SECONDS    until a visible top-level window of the class exists
+//   gone CLASS SECONDS    until no top-level window of the class exists
+//   children CLASS        one line per descendant: visible TAB enabled TAB class TAB text
+//   click CLASS TEXT      BM_CLICK to the descendant button with that text
+//   close CLASS           posts WM_CLOSE
+//   minimize CLASS        minimises the window and waits until it is
+//   state CLASS           normal, minimized, maximized or hidden
+//   foreground            the class of the foreground window
+// Exits with 0 on success and 1 on a failure or a timeout. Output is UTF-8 with LF line ends;
+// CR, LF and TAB inside a window text are written as \r, \n and \t.
+
+#include <windows.h>
+
+#include <cwchar>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr DWORD kPollMs = 100;
+// Long enough for a window that handles messages; a click that starts a long handler is
+// delivered anyway and the probe does not wait for its end.
+constexpr UINT kSendTimeoutMs = 2000;
+
+void Write(HANDLE out, const std::wstring& text)
+{
+    if (text.empty())
+        return;
+    const int length = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                             nullptr, 0, nullptr, nullptr);
+    if (length <= 0)
+        return;
+    std::string bytes(static_cast<size_t>(length), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(),
+                          length, nullptr, nullptr);
+    DWORD written = 0;
+    ::WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+}
+
+void Print(const std::wstring& line)
+{
+    Write(::GetStdHandle(STD_OUTPUT_HANDLE), line + L"\n");
+}
+
+int Fail(const std::wstring& message)
+{
+    Write(::GetStdHandle(STD_ERROR_HANDLE), L"WindowProbe: " + message + L"\n");
+    return 1;
+}
+
+std::wstring ClassOf(HWND window)
+{
+    wchar_t name[256] = {};
+    const int length = ::GetClassNameW(window, name, 256);
+    return length > 0 ? std::wstring(name, static_cast<size_t>(length)) : std::wstring();
+}
+
+// GetWindowText sends no message to another process's window, so a busy program cannot hang us.
+std::wstring TextOf(HWND window)
+{
+    const int length = ::GetWindowTextLengthW(window);
+    if (length <= 0)
+        return {};
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    text.resize(static_cast<size_t>(::GetWindowTextW(window, text.data(), length + 1)));
+    return text;
+}
+
+std::wstring Escaped(const std::wstring& text)
+{
+    std::wstring result;
+    for (const wchar_t c : text) {
+        if (c == L'\r')
+            result += L"\\r";
+        else if (c == L'\n')
+            result += L"\\n";
+        else if (c == L'\t')
+            result += L"\\t";
+        else
+            result += c;
+    }
+    return result;
+}
+
+std::vector<HWND> TopLevelWindows(const std::wstring& className)
+{
+    struct Search {
+        const std::wstring* className;
+        std::vector<HWND> found;
+    } search{&className, {}};
+    ::EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(data);
+            if (::lstrcmpiW(ClassOf(window).c_str(), s->className->c_str()) == 0)
+                s->found.push_back(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The visible window of the class, else any: a program may keep a hidden one of the same class.
+HWND FindTopLevel(const std::wstring& className, bool visibleOnly = false)
+{
+    const std::vector<HWND> windows = TopLevelWindows(className);
+    for (HWND window : windows)
+        if (::IsWindowVisible(window))
+            return window;
+    return visibleOnly || windows.empty() ? nullptr : windows.front();
+}
+
+std::vector<HWND> Descendants(HWND parent)
+{
+    std::vector<HWND> result;
+    ::EnumChildWindows(
+        parent,
+        [](HWND window, LPARAM data) -> BOOL {
+            reinterpret_cast<std::vector<HWND>*>(data)->push_back(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&result));
+    return result;
+}
+
+double Seconds(const wchar_t* text)
+{
+    wchar_t* end = nullptr;
+    const double value = std::wcstod(text, &end);
+    return end != text && *end == L'\0' && value >= 0 ? value : -1;
+}
+
+template <typename Done>
+bool PollUntil(double seconds, Done done)
+{
+    const ULONGLONG deadline = ::GetTickCount64() + static_cast<ULONGLONG>(seconds * 1000);
+    for (;;) {
+        if (done())
+            return true;
+        if (::GetTickCount64() >= deadline)
+            return false;
+        ::Sleep(kPollMs);
+    }
+}
+
+int Wait(const std::wstring& className, double seconds)
+{
+    if (PollUntil(seconds, [&] { return FindTopLevel(className, true) != nullptr; }))
+        return 0;
+    return Fail(L"no visible " + className + L" window after " + std::to_wstring(seconds) + L" s");
+}
+
+int Gone(const std::wstring& className, double seconds)
+{
+    if (PollUntil(seconds, [&] { return TopLevelWindows(className).empty(); }))
+        return 0;
+    return Fail(L"a " + className + L" window still exists after " + std::to_wstring(seconds) +
+                L" s");
+}
+
+int Children(HWND window)
+{
+    for (HWND child : Descendants(window)) {
+        Print(std::wstring(::IsWindowVisible(child) ? L"1" : L"0") + L"\t" +
+              (::IsWindowEnabled(child) ? L"1" : L"0") + L"\t" + ClassOf(child) + L"\t" +
+              Escaped(TextOf(child)));
+    }
+    return 0;
+}
+
+int Click(HWND window, const std::wstring& text)
+{
+    for (HWND child : Descendants(window)) {
+        if (::lstrcmpiW(ClassOf(child).c_str(), L"Button") != 0 || TextOf(child) != text)
+            continue;
+        if (!::IsWindowEnabled(child))
+            return Fail(L"the button \"" + text + L"\" is disabled");
+        DWORD_PTR result = 0;
+        if (::SendMessageTimeoutW(child, BM_CLICK, 0, 0, SMTO_NORMAL, kSendTimeoutMs,
+                                  &result))
+            return 0;
+        // A timeout only means the click's handler is still running.
+        if (::GetLastError() == ERROR_TIMEOUT)
+            return 0;
+        return Fail(L"BM_CLICK to \"" + text + L"\" failed: " + std::to_wstring(::GetLastError()));
+    }
+    return Fail(L"no button \"" + text + L"\"");
+}
+
+const wchar_t* StateOf(HWND window)
+{
+    if (!::IsWindowVisible(window))
+        return L"hidden";
+    if (::IsIconic(window))
+        return L"minimized";
+    if (::IsZoomed(window))
+        return L"maximized";
+    return L"normal";
+}
+
+int Minimize(HWND window)
+{
+    // Async: the probe must not wait on the program's thread.
+    if (!::ShowWindowAsync(window, SW_MINIMIZE))
+        return Fail(L"ShowWindowAsync failed: " + std::to_wstring(::GetLastError()));
+    if (PollUntil(5, [&] { return ::IsIconic(window) != FALSE; }))
+        return 0;
+    return Fail(L"the window was not minimised");
+}
+
+int Usage()
+{
+    return Fail(L"usage: WindowProbe wait|gone CLASS SECONDS | children|close|minimize|state CLASS"
+                L" | click CLASS TEXT | foreground");
+}
+
+int Probe(const std::vector<std::wstring>& args)
+{
+    if (args.empty())
+        return Usage();
+    const std::wstring& command = args[0];
+    if (command == L"foreground" && args.size() == 1) {
+        HWND window = ::GetForegroundWindow();
+        if (!window)
+            return Fail(L"no foreground window");
+        Print(ClassOf(window));
+        return 0;
+    }
+    if (args.size() < 2)
+        return Usage();
+    const std::wstring& className = args[1];
+    if ((command == L"wait" || command == L"gone") && args.size() == 3) {
+        const double seconds = Seconds(args[2].c_str());
+        if (seconds < 0)
+            return Usage();
+        return command == L"wait" ? Wait(className, seconds) : Gone(className, seconds);
+    }
+    const bool click = command == L"click" && args.size() == 3;
+    if (!click && args.size() != 2)
+        return Usage();
+    HWND window = FindTopLevel(className);
+    if (!window)
+        return Fail(L"no " + className + L" window");
+    if (click)
+        return Click(window, args[2]);
+    if (command == L"children")
+        return Children(window);
+    if (command == L"state") {
+        Print(StateOf(window));
+        return 0;
+    }
+    if (command == L"minimize")
+        return Minimize(window);
+    if (command == L"close") {
+        if (!::PostMessageW(window, WM_CLOSE, 0, 0))
+            return Fail(L"PostMessage failed: " + std::to_wstring(::GetLastError()));
+        return 0;
+    }
+    return Usage();
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    return Probe(std::vector<std::wstring>(argv + 1, argv + argc));
+}
