@@ -257,18 +257,18 @@ void TFrmMain::CreateOverlayPanels()
     pnlEnd.SetCursor(wait);
 
     overlay(pnlStart, L"pnlStart", pnlDelay, L"pnlDelay", L"Automatic installation");
-    imgDelay.Create(*this, {.name = L"imgDelay", .parent = &pnlStart, .bounds = {14, 38, 40, 40}});
+    imgDelay.Create(*this, {.name = L"imgDelay", .parent = &pnlStart, .bounds = {12, 40, 36, 36}});
     imgDelay.onPaint = [](HDC dc, const RECT& rect) {
         DrawPicture(dc, rect, PictureId::Countdown);
     };
     lblDelay.Create(*this, {.name = L"lblDelay",
                             .parent = &pnlStart,
-                            .bounds = {64, 42},
+                            .bounds = {56, 42},
                             .text = L"Automatic installation\r\nwill start through"});
     lblTimer.Create(*this,
                     {.name = L"lblTimer",
                      .parent = &pnlStart,
-                     .bounds = {200, 30, 66, 50},
+                     .bounds = {212, 30, 56, 50},
                      .style = SS_CENTER | SS_CENTERIMAGE},
                     false);
     lblTimer.SetFontSpec({.height96 = 36, .bold = true});
