@@ -69,6 +69,7 @@ private:
     RunWindows& ui_;
     SystemRestoreProvider& restore_;
     TRunFlags& flags_;
+    bool restartRequested_ = false;
     const bool testRun_;
     SystemFacts facts_;
     int total_ = 0;
@@ -181,6 +182,7 @@ void Run::InstallApplication(size_t node, TMyObject& entry)
             sys_.WaitMilliseconds(250);
             flags_.AutoStartAllowed = false;
             flags_.StopRequested = true;
+            restartRequested_ = true;
             sys_.ShutdownSystem(kEwxReboot);
         }
     }
@@ -215,7 +217,8 @@ void Run::EndOfRun()
 {
     const TProgramSettings& settings = ctx_.ProgramSettings;
     if (flags_.StopRequested) {
-        flags_.AutoStartAllowed = true;
+        // A run stopped for a restart must not count down and go on while Windows restarts.
+        flags_.AutoStartAllowed = !restartRequested_;
         LogEvent(L"Break", L"Installation interrupted");
         if (!testRun_) {
             SaveSelectedStates(ctx_, tree_);

@@ -1,23 +1,40 @@
 #!/bin/bash
-# The program's first start in an empty folder creates exactly its folders and default files;
-# a second start changes none of them; a language folder with another pack gets no Rus.lng.
-# Usage: first_start.sh path/to/Zelvar.exe
+# The program's first start in an empty folder creates exactly its folders and default files,
+# the local copy of the settings and a new log, and opens its (empty) window; a second start
+# changes no file of the medium; a language folder with another pack gets no Rus.lng. Each start
+# is ended from outside once its window shows, so that nothing is saved on closing.
+# Usage: first_start.sh path/to/Zelvar.exe   (tests/WindowProbe.exe beside it)
 set -euo pipefail
 EXE="$(readlink -f "$1")"
+BUILD="$(dirname "$EXE")"
 source "$(dirname "$0")/../../tools/wine-env.sh"
+WINESERVER="${WINESERVER:-/usr/lib/wine/wineserver64}"
+fail() { echo "FAIL: $*" >&2; exit 1; }
+[ -n "${DISPLAY:-}" ] || fail "no X display: run under xvfb-run"
 zlv_wine_boot
 
-work="$(mktemp -d "${TMPDIR:-/tmp}/zlv-e2e.XXXXXX")"
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
+work="$(readlink -f "$(mktemp -d "${TMPDIR:-/tmp}/zlv-e2e.XXXXXX")")"
 roaming="$(find "$WINEPREFIX/drive_c/users" -maxdepth 3 -type d -name Roaming | head -1)"
 [ -n "$roaming" ] || fail "no roaming application-data folder in the prefix"
+forget_drive() { "$WINE64" reg delete 'HKCU\Environment' /v ZLVRDisk /f >/dev/null 2>&1 || true; }
+cleanup() {
+    "$WINESERVER" -k 2>/dev/null || true
+    # The program ended from outside leaves its drive variable behind.
+    forget_drive
+    "$WINESERVER" -k 2>/dev/null || true
+    rm -rf "$roaming/Zelvarin" "$work"
+}
+trap cleanup EXIT
+"$WINESERVER" -k 2>/dev/null || true
+forget_drive
 rm -rf "$roaming/Zelvarin"
 
-run_program() { # folder
-    (cd "$1" && "$WINE64" ./Zelvar.exe) || fail "Zelvar.exe exited with $?"
-    "${WINESERVER:-/usr/lib/wine/wineserver64}" -w 2>/dev/null || true
+run_program() { # folder: until the window shows, then every process of the prefix ends
+    (cd "$1" && exec "$WINE64" ./Zelvar.exe) &
+    local pid=$!
+    "$WINE64" "$BUILD/tests/WindowProbe.exe" wait TFrmMain 60 || fail "no main window in $1"
+    "$WINESERVER" -k 2>/dev/null || true
+    wait $pid 2>/dev/null || true
 }
 
 medium="$work/medium"
@@ -31,15 +48,24 @@ expected="$(printf '%s\n' ./AppZLV ./AppZLV/Config ./AppZLV/Config/Config.ini \
     ./AppZLV/Config/PostInstall.cmd ./AppZLV/Config/PreInstall.cmd ./AppZLV/Config/Setting.ini \
     ./AppZLV/Module ./AppZLV/Profile ./Lang ./Lang/Rus.lng ./Zelvar.exe | sort)"
 [ "$actual" = "$expected" ] || fail "layout differs:"$'\n'"$(diff <(echo "$expected") <(echo "$actual"))"
-[ -d "$roaming/Zelvarin/LocalSet" ] || fail "LocalSet missing"
-[ -z "$(ls -A "$roaming/Zelvarin/LocalSet")" ] || fail "LocalSet not empty"
+[ "$(ls -A "$roaming/Zelvarin/LocalSet")" = Setting.ini ] || fail "LocalSet holds something else"
 
-# 2. Default files, byte for byte.
+# 2. Default files, byte for byte. AutoLanguage=1 gives the medium's settings the user's
+# country code once the window is made; the local copy was taken before that.
 utf16() { printf '\xff\xfe'; printf '%s\r\n' "$@" | iconv -f UTF-8 -t UTF-16LE; }
-cmp <(utf16 "[Form]" "Top=197" "Left=408" "Height=375" "Width=550" "Position=1" "State=0" "" \
-    "[Setting]" "Language=RUS" "AutoLanguage=1" "Style=Windows" "MinVerOS=6.0" "SkipReboot=0" \
-    "Delay=0" "RestorePoint=0" "Profile=" "TypeInstall=0" "PreInstall=" "PostInstall=" \
-    "EndInstall=0" "VerCmparison=0") "$medium/AppZLV/Config/Setting.ini" || fail "Setting.ini bytes"
+defaults() { # language
+    utf16 "[Form]" "Top=197" "Left=408" "Height=375" "Width=550" "Position=1" "State=0" "" \
+        "[Setting]" "Language=$1" "AutoLanguage=1" "Style=Windows" "MinVerOS=6.0" "SkipReboot=0" \
+        "Delay=0" "RestorePoint=0" "Profile=" "TypeInstall=0" "PreInstall=" "PostInstall=" \
+        "EndInstall=0" "VerCmparison=0"
+}
+cmp <(defaults RUS) "$roaming/Zelvarin/LocalSet/Setting.ini" || fail "LocalSet/Setting.ini bytes"
+language="$(iconv -f UTF-16LE -t UTF-8 "$medium/AppZLV/Config/Setting.ini" | tr -d '\r' |
+    sed -n 's/^Language=//p')"
+[[ "$language" =~ ^[A-Z]{3}$ ]] || fail "Language in Setting.ini is '$language'"
+# Written again, each section ends with an empty line.
+cmp <(defaults "$language"; printf '\r\n' | iconv -f UTF-8 -t UTF-16LE) \
+    "$medium/AppZLV/Config/Setting.ini" || fail "Setting.ini bytes"
 for script in PreInstall PostInstall; do
     cmp <(printf '\xef\xbb\xbf@echo off\r\nrem cmd commands\r\nexit\r\n') \
         "$medium/AppZLV/Config/$script.cmd" || fail "$script.cmd bytes"
@@ -49,16 +75,25 @@ done
 iconv -f UTF-16LE -t UTF-8 "$medium/Lang/Rus.lng" | grep -q "NoAdminPrivileges=Для установки нужны права Администратора!" \
     || fail "Rus.lng content"
 
-# 3. ZLVRDisk in the user's environment: the program's drive, no backslash.
+# 3. A new log starts with the header; ZLVRDisk in the user's environment: the program's
+# drive, no backslash.
+log="$(iconv -f UTF-16LE -t UTF-8 "$roaming/Zelvarin/Zelvarin.log" | tr -d '\r' | sed '1s/^\xEF\xBB\xBF//')"
+for label in Information: CurrentUser: "System Path:" GetHomePath: ProgramPath: "Config Path:" \
+    "Source Path:"; do
+    grep -q "^$label " <<< "$log" || fail "no '$label' line in the log:"$'\n'"$log"
+done
+mwin="Z:${medium//\//\\}"
+[ "$(sed -n 's/^ProgramPath: *//p' <<< "$log")" = "$mwin\\" ] || fail "ProgramPath in:"$'\n'"$log"
 zdisk="$("$WINE64" reg query 'HKCU\Environment' /v ZLVRDisk 2>/dev/null | tr -d '\r' | awk '/ZLVRDisk/ {print $NF}')"
 [[ "$zdisk" =~ ^[A-Z]:$ ]] || fail "ZLVRDisk is '$zdisk'"
 
-# 4. A second start changes nothing, not even a time stamp.
-snapshot() { (cd "$medium" && find . -mindepth 1 -printf '%p %s %T@\n' | sort && find . -type f -exec sha256sum {} + | sort); }
+# 4. A second start changes no file of the medium: Setting.ini is written again with the same
+# language, so only contents count, not time stamps.
+snapshot() { (cd "$medium" && find . -mindepth 1 | sort && find . -type f -exec sha256sum {} + | sort); }
 before="$(snapshot)"
-sleep 1
 run_program "$medium"
-[ "$(snapshot)" = "$before" ] || fail "the second start changed the medium"
+[ "$(snapshot)" = "$before" ] || fail "the second start changed the medium:"$'\n'"$(
+    diff <(echo "$before") <(snapshot))"
 
 # 5. A language folder that holds another pack gets no Rus.lng; an emptied one gets it back.
 other="$work/other"

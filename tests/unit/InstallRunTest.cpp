@@ -245,7 +245,8 @@ TEST_F(InstallRunTest, RebootSavesTheStateRegistersResumeAndStops)
               (std::vector<std::wstring>{L"14:03:22 System reboot",
                                          L"14:03:22 Break: Installation interrupted", kSep,
                                          L"14:03:22 (EndInstall)"}));
-    EXPECT_TRUE(flags.AutoStartAllowed); // an interrupted run lets the countdown start again
+    // No countdown while Windows restarts; the restarted program counts down again.
+    EXPECT_FALSE(flags.AutoStartAllowed);
 }
 
 TEST_F(InstallRunTest, RebootInATestRunGoesOn)

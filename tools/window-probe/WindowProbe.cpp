@@ -130,8 +130,7 @@ double Seconds(const wchar_t* text)
     return end != text && *end == L'\0' && value >= 0 ? value : -1;
 }
 
-template <typename Done>
-bool PollUntil(double seconds, Done done)
+template <typename Done> bool PollUntil(double seconds, Done done)
 {
     const ULONGLONG deadline = ::GetTickCount64() + static_cast<ULONGLONG>(seconds * 1000);
     for (;;) {
@@ -143,19 +142,19 @@ bool PollUntil(double seconds, Done done)
     }
 }
 
-int Wait(const std::wstring& className, double seconds)
+int Wait(const std::wstring& className, const std::wstring& seconds)
 {
-    if (PollUntil(seconds, [&] { return FindTopLevel(className, true) != nullptr; }))
+    if (PollUntil(Seconds(seconds.c_str()),
+                  [&] { return FindTopLevel(className, true) != nullptr; }))
         return 0;
-    return Fail(L"no visible " + className + L" window after " + std::to_wstring(seconds) + L" s");
+    return Fail(L"no visible " + className + L" window after " + seconds + L" s");
 }
 
-int Gone(const std::wstring& className, double seconds)
+int Gone(const std::wstring& className, const std::wstring& seconds)
 {
-    if (PollUntil(seconds, [&] { return TopLevelWindows(className).empty(); }))
+    if (PollUntil(Seconds(seconds.c_str()), [&] { return TopLevelWindows(className).empty(); }))
         return 0;
-    return Fail(L"a " + className + L" window still exists after " + std::to_wstring(seconds) +
-                L" s");
+    return Fail(L"a " + className + L" window still exists after " + seconds + L" s");
 }
 
 int Children(HWND window)
@@ -176,8 +175,7 @@ int Click(HWND window, const std::wstring& text)
         if (!::IsWindowEnabled(child))
             return Fail(L"the button \"" + text + L"\" is disabled");
         DWORD_PTR result = 0;
-        if (::SendMessageTimeoutW(child, BM_CLICK, 0, 0, SMTO_NORMAL, kSendTimeoutMs,
-                                  &result))
+        if (::SendMessageTimeoutW(child, BM_CLICK, 0, 0, SMTO_NORMAL, kSendTimeoutMs, &result))
             return 0;
         // A timeout only means the click's handler is still running.
         if (::GetLastError() == ERROR_TIMEOUT)
@@ -230,10 +228,9 @@ int Probe(const std::vector<std::wstring>& args)
         return Usage();
     const std::wstring& className = args[1];
     if ((command == L"wait" || command == L"gone") && args.size() == 3) {
-        const double seconds = Seconds(args[2].c_str());
-        if (seconds < 0)
+        if (Seconds(args[2].c_str()) < 0)
             return Usage();
-        return command == L"wait" ? Wait(className, seconds) : Gone(className, seconds);
+        return command == L"wait" ? Wait(className, args[2]) : Gone(className, args[2]);
     }
     const bool click = command == L"click" && args.size() == 3;
     if (!click && args.size() != 2)

@@ -28,9 +28,12 @@ void BringWindowToFront(HWND window)
 {
     // Attaching to the foreground thread's input lets a process that does not own the
     // foreground raise its window.
+    // The window's own thread in front needs no attaching, and some systems lose the
+    // foreground when it is detached again.
     const DWORD foreground = ::GetWindowThreadProcessId(::GetForegroundWindow(), nullptr);
     const DWORD self = ::GetCurrentThreadId();
     const bool attached = foreground != 0 && foreground != self &&
+                          foreground != ::GetWindowThreadProcessId(window, nullptr) &&
                           ::AttachThreadInput(foreground, self, TRUE);
     ::ShowWindow(window, SW_RESTORE);
     ::BringWindowToTop(window);
