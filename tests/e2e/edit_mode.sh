@@ -4,34 +4,8 @@
 # is then a test run that logs what it would run, runs nothing and leaves the program open.
 # Usage: edit_mode.sh path/to/Zelvar.exe   (tests/WindowProbe.exe, tests/FakeInstaller.exe beside)
 set -euo pipefail
-EXE="$(readlink -f "$1")"
-BUILD="$(dirname "$EXE")"
-source "$(dirname "$0")/../../tools/wine-env.sh"
-WINESERVER="${WINESERVER:-/usr/lib/wine/wineserver64}"
-RUNONCE='HKCU\Software\Microsoft\Windows\CurrentVersion\RunOnce'
-fail() { echo "FAIL: $*" >&2; exit 1; }
-[ -n "${DISPLAY:-}" ] || fail "no X display: run under xvfb-run"
-zlv_wine_boot
+source "$(dirname "$0")/lib/program.sh" "$1"
 
-work="$(readlink -f "$(mktemp -d "${TMPDIR:-/tmp}/zlv-e2e.XXXXXX")")"
-roaming="$(find "$WINEPREFIX/drive_c/users" -maxdepth 3 -type d -name Roaming | head -1)"
-[ -n "$roaming" ] || fail "no roaming application-data folder in the prefix"
-cleanup() {
-    "$WINESERVER" -k 2>/dev/null || true
-    "$WINE64" reg delete "$RUNONCE" /v Zelvarin /f >/dev/null 2>&1 || true
-    # A program ended from outside leaves its drive variable behind.
-    "$WINE64" reg delete 'HKCU\Environment' /v ZLVRDisk /f >/dev/null 2>&1 || true
-    "$WINESERVER" -k 2>/dev/null || true
-    rm -rf "$roaming/Zelvarin" "$work"
-}
-trap cleanup EXIT
-"$WINESERVER" -k 2>/dev/null || true
-"$WINE64" reg delete "$RUNONCE" /v Zelvarin /f >/dev/null 2>&1 || true
-rm -rf "$roaming/Zelvarin"
-
-probe() { "$WINE64" "$BUILD/tests/WindowProbe.exe" "$@"; }
-utf16() { printf '\xff\xfe'; printf '%s\r\n' "$@" | iconv -f UTF-8 -t UTF-16LE; }
-utf8() { iconv -f UTF-16LE -t UTF-8 "$1" | tr -d '\r' | sed '1s/^\xEF\xBB\xBF//'; }
 # The countdown panel's text while it shows; nothing otherwise.
 countdown_shown() {
     probe children TFrmMain 2>/dev/null |

@@ -5,29 +5,7 @@
 # is ended from outside once its window shows, so that nothing is saved on closing.
 # Usage: first_start.sh path/to/Zelvar.exe   (tests/WindowProbe.exe beside it)
 set -euo pipefail
-EXE="$(readlink -f "$1")"
-BUILD="$(dirname "$EXE")"
-source "$(dirname "$0")/../../tools/wine-env.sh"
-WINESERVER="${WINESERVER:-/usr/lib/wine/wineserver64}"
-fail() { echo "FAIL: $*" >&2; exit 1; }
-[ -n "${DISPLAY:-}" ] || fail "no X display: run under xvfb-run"
-zlv_wine_boot
-
-work="$(readlink -f "$(mktemp -d "${TMPDIR:-/tmp}/zlv-e2e.XXXXXX")")"
-roaming="$(find "$WINEPREFIX/drive_c/users" -maxdepth 3 -type d -name Roaming | head -1)"
-[ -n "$roaming" ] || fail "no roaming application-data folder in the prefix"
-forget_drive() { "$WINE64" reg delete 'HKCU\Environment' /v ZLVRDisk /f >/dev/null 2>&1 || true; }
-cleanup() {
-    "$WINESERVER" -k 2>/dev/null || true
-    # The program ended from outside leaves its drive variable behind.
-    forget_drive
-    "$WINESERVER" -k 2>/dev/null || true
-    rm -rf "$roaming/Zelvarin" "$work"
-}
-trap cleanup EXIT
-"$WINESERVER" -k 2>/dev/null || true
-forget_drive
-rm -rf "$roaming/Zelvarin"
+source "$(dirname "$0")/lib/program.sh" "$1"
 
 run_program() { # folder: until the window shows, then every process of the prefix ends
     (cd "$1" && exec "$WINE64" ./Zelvar.exe) &
@@ -52,7 +30,6 @@ expected="$(printf '%s\n' ./AppZLV ./AppZLV/Config ./AppZLV/Config/Config.ini \
 
 # 2. Default files, byte for byte. AutoLanguage=1 gives the medium's settings the user's
 # country code once the window is made; the local copy was taken before that.
-utf16() { printf '\xff\xfe'; printf '%s\r\n' "$@" | iconv -f UTF-8 -t UTF-16LE; }
 defaults() { # language
     utf16 "[Form]" "Top=197" "Left=408" "Height=375" "Width=550" "Position=1" "State=0" "" \
         "[Setting]" "Language=$1" "AutoLanguage=1" "Style=Windows" "MinVerOS=6.0" "SkipReboot=0" \

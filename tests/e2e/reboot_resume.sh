@@ -5,40 +5,9 @@
 # again); the next start resumes with the rest of the selection and ends the run.
 # Usage: reboot_resume.sh path/to/Zelvar.exe (tests/WindowProbe.exe, tests/FakeInstaller.exe beside)
 set -euo pipefail
-EXE="$(readlink -f "$1")"
-BUILD="$(dirname "$EXE")"
-source "$(dirname "$0")/../../tools/wine-env.sh"
-WINESERVER="${WINESERVER:-/usr/lib/wine/wineserver64}"
-RUNONCE='HKCU\Software\Microsoft\Windows\CurrentVersion\RunOnce'
-fail() { echo "FAIL: $*" >&2; exit 1; }
-[ -n "${DISPLAY:-}" ] || fail "no X display: run under xvfb-run"
-zlv_wine_boot
+source "$(dirname "$0")/lib/program.sh" "$1"
 
-work="$(readlink -f "$(mktemp -d "${TMPDIR:-/tmp}/zlv-e2e.XXXXXX")")"
-roaming="$(find "$WINEPREFIX/drive_c/users" -maxdepth 3 -type d -name Roaming | head -1)"
-[ -n "$roaming" ] || fail "no roaming application-data folder in the prefix"
-cleanup() {
-    "$WINESERVER" -k 2>/dev/null || true
-    "$WINE64" reg delete "$RUNONCE" /v Zelvarin /f >/dev/null 2>&1 || true
-    # A program ended from outside leaves its drive variable behind.
-    "$WINE64" reg delete 'HKCU\Environment' /v ZLVRDisk /f >/dev/null 2>&1 || true
-    "$WINESERVER" -k 2>/dev/null || true
-    rm -rf "$roaming/Zelvarin" "$work"
-}
-trap cleanup EXIT
-"$WINESERVER" -k 2>/dev/null || true
-"$WINE64" reg delete "$RUNONCE" /v Zelvarin /f >/dev/null 2>&1 || true
-rm -rf "$roaming/Zelvarin"
-
-probe() { "$WINE64" "$BUILD/tests/WindowProbe.exe" "$@"; }
-utf16() { printf '\xff\xfe'; printf '%s\r\n' "$@" | iconv -f UTF-8 -t UTF-16LE; }
-winpath() { local p="${1//\//\\}"; echo "Z:$p"; }
-utf8() { iconv -f UTF-16LE -t UTF-8 "$1" | tr -d '\r' | sed '1s/^\xEF\xBB\xBF//'; }
 ini_value() { utf8 "$1" | sed -n "s/^$2=//p" | head -1; }
-countdown_digit() {
-    probe children TFrmMain 2>/dev/null |
-        awk -F'\t' '$1 == 1 && tolower($3) == "static" && $4 ~ /^[0-9]$/ {print $4; exit}'
-}
 wait_for_countdown() { # seconds
     local end=$((SECONDS + $1))
     while [ $SECONDS -lt $end ]; do

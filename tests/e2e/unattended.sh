@@ -5,38 +5,8 @@
 # program ends by itself, leaving a complete log frame and no local state.
 # Usage: unattended.sh path/to/Zelvar.exe   (tests/WindowProbe.exe, tests/FakeInstaller.exe beside)
 set -euo pipefail
-EXE="$(readlink -f "$1")"
-BUILD="$(dirname "$EXE")"
-source "$(dirname "$0")/../../tools/wine-env.sh"
-WINESERVER="${WINESERVER:-/usr/lib/wine/wineserver64}"
-RUNONCE='HKCU\Software\Microsoft\Windows\CurrentVersion\RunOnce'
-fail() { echo "FAIL: $*" >&2; exit 1; }
-[ -n "${DISPLAY:-}" ] || fail "no X display: run under xvfb-run"
-zlv_wine_boot
+source "$(dirname "$0")/lib/program.sh" "$1"
 
-work="$(readlink -f "$(mktemp -d "${TMPDIR:-/tmp}/zlv-e2e.XXXXXX")")"
-roaming="$(find "$WINEPREFIX/drive_c/users" -maxdepth 3 -type d -name Roaming | head -1)"
-[ -n "$roaming" ] || fail "no roaming application-data folder in the prefix"
-cleanup() {
-    "$WINESERVER" -k 2>/dev/null || true
-    "$WINE64" reg delete "$RUNONCE" /v Zelvarin /f >/dev/null 2>&1 || true
-    # A program ended from outside leaves its drive variable behind.
-    "$WINE64" reg delete 'HKCU\Environment' /v ZLVRDisk /f >/dev/null 2>&1 || true
-    "$WINESERVER" -k 2>/dev/null || true
-    rm -rf "$roaming/Zelvarin" "$work"
-}
-trap cleanup EXIT
-"$WINESERVER" -k 2>/dev/null || true
-rm -rf "$roaming/Zelvarin"
-
-probe() { "$WINE64" "$BUILD/tests/WindowProbe.exe" "$@"; }
-utf16() { printf '\xff\xfe'; printf '%s\r\n' "$@" | iconv -f UTF-8 -t UTF-16LE; }
-winpath() { local p="${1//\//\\}"; echo "Z:$p"; }
-# The countdown's number while its panel shows; nothing otherwise.
-countdown_digit() {
-    probe children TFrmMain 2>/dev/null |
-        awk -F'\t' '$1 == 1 && tolower($3) == "static" && $4 ~ /^[0-9]$/ {print $4; exit}'
-}
 shots="$BUILD/e2e-shots"
 mkdir -p "$shots"
 rm -f "$shots/unattended-countdown.png" "$shots/unattended-progress.png"
