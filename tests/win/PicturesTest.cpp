@@ -21,13 +21,7 @@ class Canvas {
 public:
     explicit Canvas(int side) : side_(side)
     {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = side;
-        info.bmiHeader.biHeight = -side;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
+        const BITMAPINFO info = TopDownBitmapInfo(side, side);
         dc_.Reset(::CreateCompatibleDC(nullptr));
         void* bits = nullptr;
         bitmap_.Reset(::CreateDIBSection(dc_.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
@@ -198,37 +192,6 @@ TEST(Pictures, AddPixelsKeepsPixelsAndScalesThem)
     EXPECT_EQ(same.AppendFrom(larger, 0), 2);
     EXPECT_EQ(same.AppendFrom(larger, 5), -1);
     EXPECT_EQ(same.Pixels(2), halves);
-}
-
-TEST(Pictures, MenuBitmapIsPremultipliedTopDown32Bit)
-{
-    const ImageList buttons = MakeButtonImages(16);
-    // The funnel is wide at the top only, so rows in the wrong order would show.
-    const int index = static_cast<int>(PictureId::Filter);
-    const auto straight = buttons.Pixels(index);
-    const Bitmap bitmap = MakeMenuBitmap(buttons, index);
-    ASSERT_TRUE(bitmap);
-    DIBSECTION dib{};
-    ASSERT_EQ(::GetObjectW(bitmap.Get(), sizeof(dib), &dib), static_cast<int>(sizeof(dib)));
-    EXPECT_EQ(dib.dsBm.bmBitsPixel, 32);
-    EXPECT_EQ(dib.dsBm.bmWidth, 16);
-    EXPECT_EQ(dib.dsBm.bmHeight, 16);
-    const auto* bits = static_cast<const std::uint32_t*>(dib.dsBm.bmBits);
-    int partial = 0;
-    for (int i = 0; i < 16 * 16; ++i) {
-        const std::uint32_t pixel = bits[i];
-        const std::uint32_t alpha = pixel >> 24;
-        EXPECT_EQ(alpha, straight[i] >> 24);
-        for (int shift = 0; shift < 24; shift += 8) {
-            const std::uint32_t channel = (pixel >> shift) & 0xFF;
-            ASSERT_LE(channel, alpha) << "pixel " << i;
-            const std::uint32_t expected = ((straight[i] >> shift) & 0xFF) * alpha / 255;
-            EXPECT_NEAR(channel, expected, 1) << "pixel " << i;
-        }
-        partial += alpha != 0 && alpha != 255;
-    }
-    EXPECT_GT(partial, 0); // the slanted edges are smoothed
-    EXPECT_FALSE(MakeMenuBitmap(buttons, kPictureCount));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
-// PicturesShot.exe [menu]: shows every picture at 16 (from the button image list), 25 and 48
-// pixels on a light and a dark background, the tree's state and item images in a real tree view,
-// for six seconds. With "menu" it opens a pop-up menu whose items carry the pictures as bitmaps.
+// PicturesShot.exe: shows every picture at 16 (from the button image list), 25 and 48 pixels on a
+// light and a dark background, the tree's state and item images in a real tree view, for six
+// seconds.
 
 #include "platform/AppError.h"
 #include "platform/win/Pictures.h"
@@ -8,7 +8,6 @@
 #include <windows.h>
 
 #include <commctrl.h>
-#include <shellapi.h>
 
 #include <string>
 #include <vector>
@@ -21,15 +20,11 @@ constexpr int kColumns = 6;
 constexpr int kCellWidth = 126;
 constexpr int kCellHeight = 62;
 constexpr int kPanelHeight = 4 * kCellHeight + 8;
-constexpr UINT_PTR kMenuTimer = 1;
-constexpr UINT_PTR kEndMenuTimer = 2;
-constexpr UINT_PTR kKeyTimer = 3;
 
 struct Shot {
     ImageList buttons = MakeButtonImages(16);
     ImageList states = MakeStateImages(16);
     ImageList tree = ImageList::Create(20); // grown from 16, as at 120 DPI
-    std::vector<Bitmap> menuBitmaps;
 };
 Shot* shot = nullptr;
 
@@ -80,32 +75,6 @@ void AddTree(HWND window)
     add(nullptr, L"Closed group (no box)", 0, 0);
 }
 
-// Even pictures as menu bitmaps, odd ones drawn by the window through HBMMENU_CALLBACK, to
-// compare the two; the third item is highlighted.
-void ShowMenu(HWND window)
-{
-    HMENU menu = ::CreatePopupMenu();
-    for (int i = 0; i < 8; ++i) {
-        MENUITEMINFOW item{};
-        item.cbSize = sizeof(item);
-        item.fMask = MIIM_ID | MIIM_STRING | MIIM_BITMAP;
-        item.wID = 100 + i;
-        const std::wstring text = (i % 2 ? L"Callback " : L"Bitmap ") + std::to_wstring(i);
-        item.dwTypeData = const_cast<wchar_t*>(text.c_str());
-        if (i % 2 == 0) {
-            shot->menuBitmaps.push_back(MakeMenuBitmap(shot->buttons, i));
-            item.hbmpItem = shot->menuBitmaps.back().Get();
-        } else {
-            item.hbmpItem = HBMMENU_CALLBACK;
-        }
-        ::InsertMenuItemW(menu, i, TRUE, &item);
-    }
-    ::SetTimer(window, kKeyTimer, 300, nullptr);
-    ::SetTimer(window, kEndMenuTimer, 3500, nullptr);
-    ::TrackPopupMenu(menu, TPM_LEFTALIGN, 780, 60, 0, window, nullptr);
-    ::DestroyMenu(menu);
-}
-
 LRESULT CALLBACK WindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
@@ -120,32 +89,6 @@ LRESULT CALLBACK WindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
         ::EndPaint(window, &paint);
         return 0;
     }
-    case WM_MEASUREITEM: {
-        auto& measure = *reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-        measure.itemWidth = measure.itemHeight = 16;
-        return TRUE;
-    }
-    case WM_DRAWITEM: {
-        const auto& draw = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        if (draw.CtlType != ODT_MENU)
-            return FALSE;
-        ::ImageList_Draw(shot->buttons.Get(), static_cast<int>(draw.itemID) - 100, draw.hDC,
-                         draw.rcItem.left, draw.rcItem.top, ILD_TRANSPARENT);
-        return TRUE;
-    }
-    case WM_TIMER:
-        ::KillTimer(window, wParam);
-        if (wParam == kMenuTimer) {
-            ShowMenu(window);
-        } else if (wParam == kKeyTimer) {
-            for (int i = 0; i < 3; ++i) {
-                ::keybd_event(VK_DOWN, 0, 0, 0);
-                ::keybd_event(VK_DOWN, 0, KEYEVENTF_KEYUP, 0);
-            }
-        } else {
-            ::EndMenu();
-        }
-        return 0;
     case WM_DESTROY:
         ::PostQuitMessage(0);
         return 0;
@@ -158,10 +101,6 @@ LRESULT CALLBACK WindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
 {
-    int argc = 0;
-    wchar_t** argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);
-    const bool menu = argv && argc > 1 && std::wstring(argv[1]) == L"menu";
-    ::LocalFree(argv);
     const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_TREEVIEW_CLASSES};
     ::InitCommonControlsEx(&controls);
     try {
@@ -183,8 +122,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
                             frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
                             instance, nullptr);
         AddTree(window);
-        if (menu)
-            ::SetTimer(window, kMenuTimer, 800, nullptr);
         const ULONGLONG end = ::GetTickCount64() + 6000;
         while (::GetTickCount64() < end) {
             MSG message;

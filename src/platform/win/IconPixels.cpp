@@ -1,6 +1,7 @@
 #include "platform/win/IconPixels.h"
 
 #include "platform/AppError.h"
+#include "platform/win/ImageList.h"
 #include "platform/win/Win32System.h"
 
 #include <algorithm>
@@ -24,13 +25,7 @@ constexpr int kSide = Icon16::kSize;
 // A 16 x 16 top-down 32-bit DIB section, as the icon store lays its pixels out.
 Bitmap CreatePixelBitmap(HDC dc, std::uint32_t*& bits)
 {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = kSide;
-    info.bmiHeader.biHeight = -kSide;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = TopDownBitmapInfo(kSide, kSide);
     void* memory = nullptr;
     Bitmap bitmap(::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &memory, nullptr, 0));
     if (!bitmap || !memory)

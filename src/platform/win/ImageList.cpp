@@ -9,9 +9,7 @@
 
 namespace zlv {
 
-namespace {
-
-BITMAPINFO TopDownInfo(int width, int height)
+BITMAPINFO TopDownBitmapInfo(int width, int height)
 {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -22,6 +20,8 @@ BITMAPINFO TopDownInfo(int width, int height)
     info.bmiHeader.biCompression = BI_RGB;
     return info;
 }
+
+namespace {
 
 // For each target index, the source indexes it covers and how much of it each one makes up.
 struct Tap {
@@ -109,7 +109,7 @@ int ImageList::AddPixels(const std::uint32_t* argb, int size)
         if ((pixel >> 24) == 0)
             pixel = 0;
 
-    const BITMAPINFO info = TopDownInfo(size_, size_);
+    const BITMAPINFO info = TopDownBitmapInfo(size_, size_);
     void* bits = nullptr;
     Bitmap colour(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!colour || !bits)
@@ -151,7 +151,7 @@ std::vector<std::uint32_t> ImageList::Pixels(int index) const
         image.rcImage.left + size_ > whole.bmWidth || image.rcImage.top + size_ > whole.bmHeight)
         return {};
     // The list keeps all its images in one bitmap; read it whole, then cut this one out.
-    BITMAPINFO info = TopDownInfo(whole.bmWidth, whole.bmHeight);
+    BITMAPINFO info = TopDownBitmapInfo(whole.bmWidth, whole.bmHeight);
     std::vector<std::uint32_t> all(static_cast<size_t>(whole.bmWidth) * whole.bmHeight);
     const HDC screen = ::GetDC(nullptr);
     const int lines =

@@ -44,6 +44,9 @@ private:
     int size_ = 0;
 };
 
+// The header of a top-down 32-bit DIB of the size, the layout of every pixel array here.
+BITMAPINFO TopDownBitmapInfo(int width, int height);
+
 // Straight-alpha pixels of side `from` scaled to side `to` by area averaging, which keeps thin
 // lines when shrinking and softens little when growing by a fraction (16 -> 20 at 120 DPI).
 std::vector<std::uint32_t> ScalePixels(const std::uint32_t* argb, int from, int to);

@@ -374,8 +374,7 @@ class Surface {
 public:
     explicit Surface(int side) : side_(side)
     {
-        BITMAPINFO info{};
-        info.bmiHeader = {sizeof(BITMAPINFOHEADER), side, -side, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        const BITMAPINFO info = TopDownBitmapInfo(side, side);
         dc_.Reset(::CreateCompatibleDC(nullptr));
         void* bits = nullptr;
         if (dc_)
@@ -524,30 +523,6 @@ void InitTreeImages(ImageList& tree, const ImageList& buttons)
           PictureId::Shareware, PictureId::Commercial, PictureId::NoCheckBox})
         if (tree.AppendFrom(buttons, static_cast<int>(picture)) < 0)
             throw AppError(kOsError, L"Cannot copy a picture to the tree's image list");
-}
-
-Bitmap MakeMenuBitmap(const ImageList& list, int index)
-{
-    const std::vector<std::uint32_t> pixels = list.Pixels(index);
-    const int size = list.ImageSize();
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), size, -size, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    Bitmap bitmap;
-    if (!pixels.empty())
-        bitmap.Reset(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (!bitmap || !bits)
-        return {};
-    auto* out = static_cast<std::uint32_t*>(bits);
-    for (const std::uint32_t pixel : pixels) {
-        const std::uint32_t alpha = pixel >> 24;
-        std::uint32_t premultiplied = alpha << 24;
-        for (int shift = 0; shift < 24; shift += 8)
-            premultiplied |= (((pixel >> shift) & 0xFF) * alpha + 127) / 255 << shift;
-        *out++ = premultiplied;
-    }
-    ::GdiFlush();
-    return bitmap;
 }
 
 } // namespace zlv

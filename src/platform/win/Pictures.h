@@ -55,8 +55,4 @@ ImageList MakeStateImages(int size);
 // AppError(kOsError) when an image cannot be copied.
 void InitTreeImages(ImageList& tree, const ImageList& buttons);
 
-// The list's image as a top-down 32-bit DIB section with premultiplied alpha, as a menu item's
-// hbmpItem wants it; empty when the image cannot be read.
-Bitmap MakeMenuBitmap(const ImageList& list, int index);
-
 } // namespace zlv
