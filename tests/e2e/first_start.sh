@@ -1,22 +1,24 @@
 #!/bin/bash
-# The program's first start in an empty folder creates exactly its folders and default files,
-# the local copy of the settings and a new log, and opens its (empty) window; a second start
-# changes no file of the medium; a language folder with another pack gets no Rus.lng. Each start
-# is ended from outside once its window shows, so that nothing is saved on closing.
+# The program's first start in a folder with an empty Software folder creates exactly its folders
+# and default files, the local copy of the settings and a new log, and opens its (empty) window;
+# a second start changes no file of the medium; a language folder with another pack gets no
+# Rus.lng. Each start is ended from outside once its window shows, so that nothing is saved on
+# closing.
 # Usage: first_start.sh path/to/Zelvar.exe   (tests/WindowProbe.exe beside it)
 set -euo pipefail
 source "$(dirname "$0")/lib/program.sh" "$1"
 
-run_program() { # folder: until the window shows, then every process of the prefix ends
+run_program() { # folder [window class]: until the window shows, then every process of the prefix ends
     (cd "$1" && exec "$WINE64" ./Zelvar.exe) &
     local pid=$!
-    "$WINE64" "$BUILD/tests/WindowProbe.exe" wait TFrmMain 60 || fail "no main window in $1"
+    probe wait "${2:-TFrmMain}" 60 || fail "no ${2:-TFrmMain} window in $1"
     "$WINESERVER" -k 2>/dev/null || true
     wait $pid 2>/dev/null || true
 }
 
+# An empty applications folder: the main window opens at once, with no profile and no tree.
 medium="$work/medium"
-mkdir -p "$medium"
+mkdir -p "$medium/Software"
 cp "$EXE" "$medium/Zelvar.exe"
 run_program "$medium"
 
@@ -24,7 +26,7 @@ run_program "$medium"
 actual="$(cd "$medium" && find . -mindepth 1 | sort)"
 expected="$(printf '%s\n' ./AppZLV ./AppZLV/Config ./AppZLV/Config/Config.ini \
     ./AppZLV/Config/PostInstall.cmd ./AppZLV/Config/PreInstall.cmd ./AppZLV/Config/Setting.ini \
-    ./AppZLV/Module ./AppZLV/Profile ./Lang ./Lang/Rus.lng ./Zelvar.exe | sort)"
+    ./AppZLV/Module ./AppZLV/Profile ./Lang ./Lang/Rus.lng ./Software ./Zelvar.exe | sort)"
 [ "$actual" = "$expected" ] || fail "layout differs:"$'\n'"$(diff <(echo "$expected") <(echo "$actual"))"
 [ "$(ls -A "$roaming/Zelvarin/LocalSet")" = Setting.ini ] || fail "LocalSet holds something else"
 
@@ -73,14 +75,15 @@ run_program "$medium"
     diff <(echo "$before") <(snapshot))"
 
 # 5. A language folder that holds another pack gets no Rus.lng; an emptied one gets it back.
+# Without an applications folder the folders dialog comes first.
 other="$work/other"
 mkdir -p "$other/Lang"
 cp "$EXE" "$other/Zelvar.exe"
 printf '\xff\xfe' > "$other/Lang/En.lng"
-run_program "$other"
+run_program "$other" TFrmSource
 [ ! -e "$other/Lang/Rus.lng" ] || fail "Rus.lng written beside En.lng"
 rm "$other/Lang/En.lng"
-run_program "$other"
+run_program "$other" TFrmSource
 [ -f "$other/Lang/Rus.lng" ] || fail "Rus.lng not written into the emptied folder"
 
 echo "first start: OK"

@@ -96,12 +96,7 @@ protected:
     MainWindow()
     {
         root = test::MakeScratchFolder(sys, L"main");
-        ctx.paths = ComputePaths(sys, root + L"\\Zelvar.exe");
-        ctx.paths.SoftwareDir = ctx.paths.ProgramDir + L"Software";
-        ctx.paths.UserDataDir = root + L"\\User";
-        ctx.paths.LocalSetDir = ctx.paths.UserDataDir + L"\\LocalSet";
-        ctx.paths.LocalSettingsFile = ctx.paths.LocalSetDir + L"\\Setting.ini";
-        ctx.paths.EventLogFile = ctx.paths.UserDataDir + L"\\Zelvarin.log";
+        ctx.paths = test::ScratchMediumPaths(sys, root);
         for (const std::wstring& folder :
              {ctx.paths.ConfigDir, ctx.paths.ProfileDir, ctx.paths.LocalSetDir,
               ctx.paths.SoftwareDir + L"\\Apps", ctx.paths.LangDir})

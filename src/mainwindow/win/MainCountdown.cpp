@@ -3,6 +3,10 @@
 
 #include "mainwindow/win/aMain.h"
 
+#include "dialogs/AboutChoices.h"
+#include "dialogs/SettingsChoices.h"
+#include "dialogs/win/uAbout.h"
+#include "dialogs/win/uSettings.h"
 #include "foundation/AppContext.h"
 #include "foundation/SystemLogic.h"
 #include "install/win/uInstall.h"
@@ -98,7 +102,13 @@ void TFrmMain::pmHelpClick(MenuItem& item)
         ShowOverlay(pnlAppInfo, show);
         return;
     }
-    // The help texts open in the about window, which comes with the dialogs.
+    {
+        TFrmAbout about({ctx_, FontFor(false), Handle()});
+        const std::wstring name = &item == pmHelp ? L"About" : L"Readme";
+        if (const auto file = HelpFile(ctx_.sys, ctx_.paths.ProgramDir, name))
+            about.redt1.LoadBytes(ctx_.sys.ReadFileBytes(*file));
+        about.Execute();
+    }
     tv1.SetFocus();
     ::SetForegroundWindow(Handle());
 }
@@ -129,12 +139,32 @@ void TFrmMain::lblURLDblClick()
 
 void TFrmMain::btnOptionsClick()
 {
-    const std::wstring style = ctx_.ProgramSettings.Style;
+    TProgramSettings& settings = ctx_.ProgramSettings;
+    const RememberedSettings before = Remember(settings);
+    TFrmSettings dialog(
+        {ctx_, FontFor(false), Handle(), [this] { pmDefaultClick(); }, before.style});
     ctx_.sys.TrimWorkingSet();
-    // The settings dialog comes here. Whatever it ended with, the style in effect stays the
-    // system's look, the one there is.
-    ctx_.ProgramSettings.Style = style;
-    tv1.SetFocus();
+    if (dialog.Execute() == ModalResult::Ok) {
+        ApplyDialogValues(dialog.Values(), settings, ctx_.CenterOnDesktop);
+        pmCheckall->SetEnabled(settings.TypeInstall == 1);
+        pmUnCheckAll->SetEnabled(settings.TypeInstall == 1);
+        pmAppdiscription->SetEnabled(!session_.tree.Empty());
+        StoreSettings(ctx_);
+        if (TreeReloadNeeded(before, settings))
+            LoadTreeAndMirror();
+        tv1.SetFocus();
+        if (RestartNeeded(before, settings, dialog.LanguageChanged)) {
+            if (restart_)
+                restart_(ctx_.LogToFile ? L"" : L"/edit");
+            // The new copy takes over; this one ends without asking to close.
+            ::PostQuitMessage(0);
+        }
+    }
+    // The system's look is the one style there is: another name cannot be switched to.
+    if (settings.Style != before.style) {
+        ReportErrorText(ctx_, L"Style \"" + settings.Style + L"\" not found");
+        settings.Style = before.style;
+    }
     ::SetForegroundWindow(Handle());
 }
 

@@ -3,6 +3,7 @@
 #include "mainwindow/win/aMain.h"
 
 #include "catalogue/StateFiles.h"
+#include "dialogs/win/DirSource.h"
 #include "foundation/AppContext.h"
 #include "foundation/LanguagePacks.h"
 #include "foundation/Registry.h"
@@ -94,10 +95,16 @@ void TFrmMain::FormCreate(const MainFormArgs& args)
     TranslateForm(sys, *this, ctx_.paths.LanguageFile, L"FrmMain");
 
     if (!sys.DirectoryExists(ctx_.paths.SoftwareDir)) {
-        // The folders dialog comes here; a new copy in edit mode then starts with the folder.
+        {
+            TFrmSource source({ctx_, args.uiFont, Handle()});
+            source.Execute();
+        }
+        // A new copy in edit mode starts with the folder, and this one ends without a window.
         // Without the folder that copy would come straight back here, so it is not started.
-        if (sys.DirectoryExists(ctx_.paths.SoftwareDir) && restart_)
+        if (sys.DirectoryExists(ctx_.paths.SoftwareDir) && restart_) {
             restart_(L"/edit");
+            endRequested_ = true;
+        }
     }
 
     if (sys.FileExists(ctx_.paths.EventLogFile)) {

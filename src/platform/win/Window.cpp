@@ -1,6 +1,7 @@
 #include "platform/win/Window.h"
 
 #include "platform/AppError.h"
+#include "platform/win/GdiScope.h"
 #include "platform/win/Win32System.h"
 
 #include <commctrl.h>
@@ -16,42 +17,7 @@ namespace {
 constexpr UINT_PTR kSubclassId = 1;
 // The window property that leads from a control's handle to its wrapper.
 constexpr const wchar_t* kControlProperty = L"ZelvarinControl";
-constexpr UINT_PTR kIndicatorTimer = 1;
 
-// Selects a GDI object into a device context for one scope.
-class SelectIn {
-public:
-    SelectIn(HDC dc, HGDIOBJ object) : dc_(dc), old_(::SelectObject(dc, object)) {}
-    ~SelectIn()
-    {
-        if (old_ != nullptr && old_ != HGDI_ERROR)
-            ::SelectObject(dc_, old_);
-    }
-    SelectIn(const SelectIn&) = delete;
-    SelectIn& operator=(const SelectIn&) = delete;
-
-private:
-    HDC dc_;
-    HGDIOBJ old_;
-};
-
-// Releases a window's device context.
-class WindowDc {
-public:
-    explicit WindowDc(HWND hwnd) : hwnd_(hwnd), dc_(::GetDC(hwnd)) {}
-    ~WindowDc()
-    {
-        if (dc_)
-            ::ReleaseDC(hwnd_, dc_);
-    }
-    WindowDc(const WindowDc&) = delete;
-    WindowDc& operator=(const WindowDc&) = delete;
-    HDC Get() const { return dc_; }
-
-private:
-    HWND hwnd_;
-    HDC dc_;
-};
 
 // The per-monitor DPI functions exist from Windows 10 1607 on; older systems have one DPI.
 UINT WindowDpi(HWND hwnd)
@@ -148,7 +114,7 @@ Control::~Control()
 }
 
 bool Control::CreateControl(Form& form, const ControlArgs& args, const wchar_t* className,
-                            DWORD style, ControlKind ownKind)
+                            DWORD style, ControlKind ownKind, DWORD exStyle)
 {
     form_ = &form;
     name_ = args.name;
@@ -156,7 +122,7 @@ bool Control::CreateControl(Form& form, const ControlArgs& args, const wchar_t* 
     bounds_ = args.bounds;
     const HWND parent = args.parent ? args.parent->Handle() : form.Handle();
     const UINT dpi = form.Dpi();
-    hwnd_ = ::CreateWindowExW(0, className, args.text.c_str(),
+    hwnd_ = ::CreateWindowExW(exStyle | args.exStyle, className, args.text.c_str(),
                               WS_CHILD | WS_VISIBLE | style | args.style,
                               ScaleForDpi(bounds_.x, dpi), ScaleForDpi(bounds_.y, dpi),
                               ScaleForDpi(bounds_.width, dpi), ScaleForDpi(bounds_.height, dpi),
@@ -344,344 +310,6 @@ LRESULT Control::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     return ::DefSubclassProc(hwnd, msg, wParam, lParam);
 }
 
-// Label ------------------------------------------------------------------------------------------
-
-bool Label::Create(Form& form, const ControlArgs& args, bool autoSize)
-{
-    autoSize_ = autoSize;
-    return CreateControl(form, args, L"STATIC", SS_NOPREFIX, ControlKind::Label);
-}
-
-void Label::SetText(const std::wstring& text)
-{
-    Control::SetText(text);
-    if (autoSize_ && OwnerForm())
-        ApplyLayout(OwnerForm()->Dpi());
-}
-
-void Label::SetBold(bool bold)
-{
-    bold_ = bold;
-    if (OwnerForm())
-        ApplyLayout(OwnerForm()->Dpi());
-}
-
-SIZE Label::MeasureText() const
-{
-    SIZE size{};
-    if (!Handle() || !OwnerForm())
-        return size;
-    WindowDc dc(Handle());
-    if (!dc.Get())
-        return size;
-    SelectIn font(dc.Get(), CurrentFont());
-    const std::wstring text = Text();
-    RECT rect{};
-    // An empty label keeps the height of one line.
-    const std::wstring measured = text.empty() ? L" " : text;
-    ::DrawTextW(dc.Get(), measured.c_str(), static_cast<int>(measured.size()), &rect,
-                DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS);
-    size.cx = text.empty() ? 0 : rect.right - rect.left;
-    size.cy = rect.bottom - rect.top;
-    return size;
-}
-
-int Label::TextWidth96() const
-{
-    const UINT dpi = OwnerForm() ? OwnerForm()->Dpi() : 96;
-    return ::MulDiv(MeasureText().cx, 96, static_cast<int>(dpi));
-}
-
-void Label::ApplyLayout(UINT dpi)
-{
-    if (!autoSize_) {
-        Control::ApplyLayout(dpi);
-        return;
-    }
-    if (!Handle())
-        return;
-    MakeOwnFont(dpi);
-    ::SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(CurrentFont()), FALSE);
-    const SIZE size = MeasureText();
-    // Some glyphs reach past their advance (Cyrillic "ya" in the dialog font): leave them room.
-    const int overhang = size.cx > 0 ? ScaleForDpi(3, dpi) : 0;
-    ::SetWindowPos(Handle(), nullptr, ScaleForDpi(Bounds96().x, dpi),
-                   ScaleForDpi(Bounds96().y, dpi), size.cx + overhang, size.cy,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
-    ::InvalidateRect(Handle(), nullptr, TRUE);
-}
-
-bool Label::OnMessage(UINT msg, WPARAM, LPARAM, LRESULT& result)
-{
-    switch (msg) {
-    case WM_MOUSEMOVE:
-        if (!trackingMouse_) {
-            TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, Handle(), 0};
-            trackingMouse_ = ::TrackMouseEvent(&track) != FALSE;
-        }
-        if (onMouseMove)
-            onMouseMove();
-        return false;
-    case WM_MOUSELEAVE:
-        trackingMouse_ = false;
-        if (onMouseLeave)
-            onMouseLeave();
-        result = 0;
-        return true;
-    default:
-        return false;
-    }
-}
-
-void Label::OnCommand(WORD code)
-{
-    if (code == STN_DBLCLK && onDoubleClick)
-        onDoubleClick();
-}
-
-// Panel, Bevel, Picture --------------------------------------------------------------------------
-
-bool Panel::Create(Form& form, const ControlArgs& args)
-{
-    return CreateControl(form, args, L"STATIC",
-                         WS_CLIPCHILDREN | WS_CLIPSIBLINGS | SS_NOPREFIX | SS_NOTIFY |
-                             (args.text.empty() ? 0 : SS_CENTER | SS_CENTERIMAGE),
-                         ControlKind::Panel);
-}
-
-bool Panel::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)
-{
-    switch (msg) {
-    case WM_SETCURSOR:
-        if (!cursor_)
-            return false;
-        ::SetCursor(cursor_);
-        result = TRUE;
-        return true;
-    case WM_COMMAND:
-    case WM_NOTIFY:
-    case WM_DRAWITEM:
-    case WM_CTLCOLORSTATIC:
-        result = ::SendMessageW(OwnerForm()->Handle(), msg, wParam, lParam);
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool Bevel::Create(Form& form, const ControlArgs& args)
-{
-    return CreateControl(form, args, L"STATIC", SS_ETCHEDFRAME, ControlKind::OtherVisual);
-}
-
-bool Picture::Create(Form& form, const ControlArgs& args)
-{
-    return CreateControl(form, args, L"STATIC", 0, ControlKind::Picture);
-}
-
-bool Picture::OnMessage(UINT msg, WPARAM, LPARAM, LRESULT& result)
-{
-    if (msg != WM_PAINT)
-        return false;
-    PAINTSTRUCT paint;
-    const HDC dc = ::BeginPaint(Handle(), &paint);
-    if (dc) {
-        RECT rect{};
-        ::GetClientRect(Handle(), &rect);
-        ::FillRect(dc, &rect, ::GetSysColorBrush(COLOR_BTNFACE));
-        if (onPaint)
-            onPaint(dc, rect);
-        ::EndPaint(Handle(), &paint);
-    }
-    result = 0;
-    return true;
-}
-
-// PictureButton ----------------------------------------------------------------------------------
-
-bool PictureButton::Create(Form& form, const ControlArgs& args)
-{
-    return CreateControl(form, args, L"BUTTON", WS_TABSTOP | BS_OWNERDRAW, ControlKind::PushButton);
-}
-
-void PictureButton::SetHint(const std::wstring& hint)
-{
-    Control::SetHint(hint);
-    Control::SetText(hint);
-}
-
-void PictureButton::OnCommand(WORD code)
-{
-    if (code == BN_CLICKED && onClick)
-        onClick();
-}
-
-bool PictureButton::OnMessage(UINT msg, WPARAM, LPARAM, LRESULT& result)
-{
-    if (msg != WM_RBUTTONUP || !onRightClick)
-        return false;
-    onRightClick();
-    result = 0;
-    return true;
-}
-
-bool PictureButton::OnDrawItem(const DRAWITEMSTRUCT& item)
-{
-    RECT rect = item.rcItem;
-    const bool pushed = (item.itemState & ODS_SELECTED) != 0;
-    ::DrawFrameControl(item.hDC, &rect, DFC_BUTTON, DFCS_BUTTONPUSH | (pushed ? DFCS_PUSHED : 0));
-    RECT face = item.rcItem;
-    const int inset = std::max(3, OwnerForm()->Scale(3));
-    ::InflateRect(&face, -inset, -inset);
-    if (pushed)
-        ::OffsetRect(&face, 1, 1);
-    if (onPaintPicture)
-        onPaintPicture(item.hDC, face);
-    if ((item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT)) {
-        RECT focus = item.rcItem;
-        ::InflateRect(&focus, -2, -2);
-        ::DrawFocusRect(item.hDC, &focus);
-    }
-    return true;
-}
-
-// ProgressBar ------------------------------------------------------------------------------------
-
-bool ProgressBar::Create(Form& form, const ControlArgs& args)
-{
-    return CreateControl(form, args, PROGRESS_CLASSW, 0, ControlKind::OtherVisual);
-}
-
-void ProgressBar::SetRange(int maximum)
-{
-    ::SendMessageW(Handle(), PBM_SETRANGE32, 0, maximum);
-}
-
-void ProgressBar::SetStep(int step)
-{
-    ::SendMessageW(Handle(), PBM_SETSTEP, static_cast<WPARAM>(step), 0);
-}
-
-void ProgressBar::SetPosition(int position)
-{
-    ::SendMessageW(Handle(), PBM_SETPOS, static_cast<WPARAM>(position), 0);
-}
-
-int ProgressBar::Position() const
-{
-    return static_cast<int>(::SendMessageW(Handle(), PBM_GETPOS, 0, 0));
-}
-
-int ProgressBar::Maximum() const
-{
-    return static_cast<int>(::SendMessageW(Handle(), PBM_GETRANGE, FALSE, 0));
-}
-
-// ActivityIndicator ------------------------------------------------------------------------------
-
-bool ActivityIndicator::Create(Form& form, const ControlArgs& args)
-{
-    return CreateControl(form, args, L"STATIC", 0, ControlKind::OtherVisual);
-}
-
-void ActivityIndicator::Start()
-{
-    if (!Handle() || running_)
-        return;
-    if (!::SetTimer(Handle(), kIndicatorTimer, kFrameMilliseconds, nullptr)) {
-        OwnerForm()->ReportError(L"Cannot start the activity indicator: " + LastErrorText());
-        return;
-    }
-    running_ = true;
-}
-
-void ActivityIndicator::Stop()
-{
-    if (!running_)
-        return;
-    running_ = false;
-    if (Handle())
-        ::KillTimer(Handle(), kIndicatorTimer);
-}
-
-bool ActivityIndicator::OnMessage(UINT msg, WPARAM wParam, LPARAM, LRESULT& result)
-{
-    result = 0;
-    switch (msg) {
-    case WM_TIMER:
-        if (wParam != kIndicatorTimer)
-            return false;
-        frame_ = (frame_ + 1) % 8;
-        ::InvalidateRect(Handle(), nullptr, FALSE);
-        return true;
-    case WM_ERASEBKGND:
-        result = 1;
-        return true;
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        const HDC dc = ::BeginPaint(Handle(), &paint);
-        if (!dc)
-            return true;
-        RECT rect{};
-        ::GetClientRect(Handle(), &rect);
-        const int width = rect.right - rect.left;
-        const int height = rect.bottom - rect.top;
-        // Drawn off screen first so the turning ring doesn't flicker.
-        MemoryDc memory(::CreateCompatibleDC(dc));
-        Bitmap bitmap(memory ? ::CreateCompatibleBitmap(dc, width, height) : nullptr);
-        if (bitmap) {
-            SelectIn selected(memory.Get(), bitmap.Get());
-            Paint(memory.Get(), rect);
-            ::BitBlt(dc, 0, 0, width, height, memory.Get(), 0, 0, SRCCOPY);
-        } else {
-            Paint(dc, rect);
-        }
-        ::EndPaint(Handle(), &paint);
-        return true;
-    }
-    case WM_DESTROY:
-        Stop();
-        return false;
-    default:
-        return false;
-    }
-}
-
-void ActivityIndicator::Paint(HDC dc, const RECT& rect) const
-{
-    ::FillRect(dc, &rect, ::GetSysColorBrush(COLOR_BTNFACE));
-    const double cx = (rect.left + rect.right) / 2.0;
-    const double cy = (rect.top + rect.bottom) / 2.0;
-    const double outer = std::min(rect.right - rect.left, rect.bottom - rect.top) / 2.0 - 1.0;
-    const double inner = outer * 0.5;
-    constexpr double kPi = 3.14159265358979323846;
-    constexpr double kSector = kPi / 4;
-    constexpr double kGap = kPi / 40;
-    SelectIn noPen(dc, ::GetStockObject(NULL_PEN));
-    for (int i = 0; i < 8; ++i) {
-        // The head sector is dark; the ones behind it fade to white.
-        const int behind = (frame_ - i + 8) % 8;
-        const int shade = 70 + behind * (255 - 70) / 7;
-        Brush brush(::CreateSolidBrush(RGB(shade, shade, shade)));
-        if (!brush)
-            continue;
-        SelectIn selected(dc, brush.Get());
-        const double start = -kPi / 2 + i * kSector + kGap;
-        const double end = start + kSector - 2 * kGap;
-        constexpr int kSteps = 4;
-        POINT points[2 * (kSteps + 1)];
-        for (int s = 0; s <= kSteps; ++s) {
-            const double a = start + (end - start) * s / kSteps;
-            const double b = end - (end - start) * s / kSteps;
-            points[s] = {static_cast<LONG>(std::lround(cx + outer * std::cos(a))),
-                         static_cast<LONG>(std::lround(cy + outer * std::sin(a)))};
-            points[kSteps + 1 + s] = {static_cast<LONG>(std::lround(cx + inner * std::cos(b))),
-                                      static_cast<LONG>(std::lround(cy + inner * std::sin(b)))};
-        }
-        ::Polygon(dc, points, 2 * (kSteps + 1));
-    }
-}
-
 // Form -------------------------------------------------------------------------------------------
 
 Form::~Form()
@@ -727,8 +355,9 @@ void Form::CreateForm(const FormArgs& args)
     if (!::GetObjectW(uiFont, sizeof(baseFont_), &baseFont_))
         throw AppError(kOsError, L"Cannot read the interface font");
 
-    const HWND hwnd = ::CreateWindowExW(args.exStyle, args.className, args.title.c_str(),
-                                        args.style, 0, 0, 0, 0, nullptr, nullptr, instance, this);
+    const HWND hwnd =
+        ::CreateWindowExW(args.exStyle, args.className, args.title.c_str(), args.style, 0, 0, 0, 0,
+                          args.owner, nullptr, instance, this);
     if (!hwnd)
         throw AppError(kOsError, L"Cannot create the window " + std::wstring(args.className) +
                                      L": " + LastErrorText());
@@ -781,6 +410,13 @@ void Form::AddControl(Control& control)
 
 void Form::UpdateHint(Control& control)
 {
+    SetWindowHint(control.Handle(), control.Hint());
+}
+
+void Form::SetWindowHint(HWND window, const std::wstring& hint)
+{
+    if (!window)
+        return;
     if (!tooltip_) {
         tooltip_ = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                                      WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
@@ -798,14 +434,86 @@ void Form::UpdateHint(Control& control)
     tool.cbSize = sizeof(tool);
     tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
     tool.hwnd = Handle();
-    tool.uId = reinterpret_cast<UINT_PTR>(control.Handle());
+    tool.uId = reinterpret_cast<UINT_PTR>(window);
     ::SendMessageW(tooltip_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-    if (control.Hint().empty())
+    if (hint.empty())
         return;
-    std::wstring text = control.Hint();
+    std::wstring text = hint;
     tool.lpszText = text.data();
     if (!::SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool)))
-        ReportError(L"Cannot add the tool tip of " + control.Name());
+        ReportError(L"Cannot add a tool tip: " + hint);
+}
+
+void Form::PopHint(const Control& control)
+{
+    if (tooltip_ && !control.Hint().empty())
+        ::SendMessageW(tooltip_, TTM_POPUP, 0, 0);
+}
+
+void Form::CenterOver(HWND over)
+{
+    RECT own{};
+    RECT area{};
+    if (!::GetWindowRect(Handle(), &own))
+        return;
+    if (!over || !::IsWindowVisible(over) || !::GetWindowRect(over, &area)) {
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof(monitor);
+        const HMONITOR screen = ::MonitorFromWindow(over ? over : Handle(), MONITOR_DEFAULTTOPRIMARY);
+        if (!::GetMonitorInfoW(screen, &monitor))
+            return;
+        area = monitor.rcWork;
+    }
+    const int width = own.right - own.left;
+    const int height = own.bottom - own.top;
+    ::SetWindowPos(Handle(), nullptr, area.left + (area.right - area.left - width) / 2,
+                   area.top + (area.bottom - area.top - height) / 2, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+ModalResult Form::ShowModal(HWND owner)
+{
+    modalResult_ = ModalResult::None;
+    modal_ = true;
+    // An owner that is disabled already (a dialog over a dialog) stays so.
+    const bool enableOwner = owner && ::IsWindowEnabled(owner);
+    if (enableOwner)
+        ::EnableWindow(owner, FALSE);
+    ::ShowWindow(Handle(), SW_SHOW);
+    ::SetForegroundWindow(Handle());
+    std::optional<WPARAM> quit;
+    MSG message{};
+    while (modalResult_ == ModalResult::None && Handle()) {
+        const BOOL got = ::GetMessageW(&message, nullptr, 0, 0);
+        if (got <= 0) {
+            if (got == 0)
+                quit = message.wParam;
+            modalResult_ = ModalResult::Cancel;
+            break;
+        }
+        if (::IsDialogMessageW(Handle(), &message))
+            continue;
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
+    if (modalResult_ == ModalResult::None)
+        modalResult_ = ModalResult::Cancel;
+    // The owner is enabled before the form hides, or Windows activates another program.
+    if (enableOwner)
+        ::EnableWindow(owner, TRUE);
+    if (Handle())
+        HideModal();
+    if (owner)
+        ::SetActiveWindow(owner);
+    modal_ = false;
+    if (quit)
+        ::PostQuitMessage(static_cast<int>(*quit));
+    return modalResult_;
+}
+
+void Form::HideModal()
+{
+    ::ShowWindow(Handle(), SW_HIDE);
 }
 
 void Form::SetHintTimes(UINT showAfter, UINT hideAfter)
@@ -917,6 +625,19 @@ LRESULT Form::HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_KEYDOWN:
         if (KeyPreview(static_cast<UINT>(wParam)))
             return 0;
+        break;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+        if (Control* control = ControlFromHandle(reinterpret_cast<HWND>(lParam))) {
+            control->OnScroll(LOWORD(wParam));
+            return 0;
+        }
+        break;
+    case WM_CLOSE:
+        if (modal_) {
+            EndModal(ModalResult::Cancel);
+            return 0;
+        }
         break;
     case WM_SIZE:
         Relayout();

@@ -55,6 +55,7 @@ struct ControlArgs {
     std::wstring text{};
     DWORD style = 0; // added to the wrapper's own styles
     int id = 0;
+    DWORD exStyle = 0; // WS_EX_CONTROLPARENT for a panel whose children take the focus by Tab
 };
 
 class Control : public TranslatableControl {
@@ -90,7 +91,7 @@ public:
 protected:
     // Creates the child window and subclasses it; false (and reported) on failure.
     bool CreateControl(Form& form, const ControlArgs& args, const wchar_t* className, DWORD style,
-                       ControlKind ownKind);
+                       ControlKind ownKind, DWORD exStyle = 0);
     Form* OwnerForm() const { return form_; }
 
     // Places the control for the form's DPI; labels that size themselves override it.
@@ -100,6 +101,8 @@ protected:
     virtual void OnCommand(WORD) {}
     virtual bool OnNotify(const NMHDR&, LRESULT&) { return false; }
     virtual bool OnDrawItem(const DRAWITEMSTRUCT&) { return false; }
+    // WM_HSCROLL or WM_VSCROLL that the control sent its parent (track bars, up-downs).
+    virtual void OnScroll(WORD) {}
     // WM_CTLCOLORSTATIC for the control: its brush, or nullptr for the default colours.
     HBRUSH OnControlColor(HDC dc);
 
@@ -240,7 +243,11 @@ struct FormArgs {
     DWORD style = WS_OVERLAPPED | WS_CAPTION;
     DWORD exStyle = 0;
     HFONT uiFont = nullptr; // the interface font at the system DPI
+    HWND owner = nullptr;   // a dialog's owner: it stays above it and goes with it
 };
+
+// How a modal form ended.
+enum class ModalResult { None, Ok, Cancel };
 
 class Form : public TranslatableForm {
 public:
@@ -261,6 +268,18 @@ public:
 
     // How long the mouse rests before a hint shows, and how long it stays.
     void SetHintTimes(UINT showAfter, UINT hideAfter);
+    // A hint for a window inside a control that is no control of its own (a side button).
+    void SetWindowHint(HWND window, const std::wstring& hint);
+    // Shows the control's hint at once under the mouse cursor.
+    void PopHint(const Control& control);
+
+    // Shows the form over its disabled owner and handles messages until EndModal; then the
+    // owner is enabled and activated again. A quit request ends it with Cancel and is passed on.
+    ModalResult ShowModal(HWND owner);
+    void EndModal(ModalResult result) { modalResult_ = result; }
+    bool IsModal() const { return modal_; }
+    // Places the window in the middle of another one (nullptr: of the work area).
+    void CenterOver(HWND over);
 
     // Where failures inside the window procedure and of control creation are reported.
     std::function<void(const std::wstring&)> onError;
@@ -275,6 +294,8 @@ protected:
     // A key pressed in the window or one of its controls; true when it was used.
     virtual bool KeyPreview(UINT) { return false; }
     virtual bool OnMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
+    // Hides a modal form when it has ended; a form may fade out instead.
+    virtual void HideModal();
 
 private:
     friend class Control;
@@ -295,6 +316,8 @@ private:
     Font boldFont_;
     std::vector<Control*> controls_;
     std::vector<TranslatableControl*> translatables_;
+    bool modal_ = false;
+    ModalResult modalResult_ = ModalResult::None;
 };
 
 // The wrapper of one of our controls; nullptr for any other window.

@@ -1,0 +1,105 @@
+#pragma once
+// TFrmSettings: the settings dialog, two pages (installation, appearance) with Back and Next.
+// It shows ProgramSettings and offers the choices; the main window reads the controls back
+// (Values) after OK. Only the scripts, the restore point on a server and LanguageChanged are
+// written by the dialog itself.
+
+#include "dialogs/SettingsChoices.h"
+#include "platform/win/Controls.h"
+#include "platform/win/Window.h"
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+namespace zlv {
+
+struct AppContext;
+
+struct SettingsFormArgs {
+    AppContext& ctx;
+    HFONT uiFont = nullptr;
+    HWND owner = nullptr;
+    // Puts the tree back to its default check marks (the mode list left free choice).
+    std::function<void()> restoreDefaults;
+    std::wstring styleInEffect = L"Windows";
+};
+
+// True on a server edition that is no domain controller.
+bool IsServerSystem();
+
+class TFrmSettings : public Form {
+public:
+    // Creates the window hidden; throws AppError when it cannot be created.
+    explicit TFrmSettings(const SettingsFormArgs& args);
+
+    // FormShow, then modal until OK or Cancel.
+    ModalResult Execute();
+    SettingsDialogValues Values() const;
+    // The language list was changed: the program starts again after OK.
+    bool LanguageChanged = false;
+
+    void FormShow();
+    void cbblLanguageChange();
+    void cbbProfileChange();
+    void trckbr1Change();
+    void btndtPreInstallRightButtonClick();
+    void btndtPostInstallRightButtonClick();
+    void btnPreviousClick(bool next);
+    void cbbTypeInstallChange();
+
+    Panel crdInstall;
+    Label lblProfile;
+    ComboBox cbbProfile;
+    Label lblTypeInstall;
+    ComboBox cbbTypeInstall;
+    Label lblPreInstall;
+    ButtonedEdit btndtPreInstall;
+    Label lblPostInstall;
+    ButtonedEdit btndtPostInstall;
+    Label lblCompleteInstall;
+    ComboBox cbbCompleteInstall;
+    Bevel bvlVersion;
+    CheckBox chkVersionComparison;
+    Panel crdAppearance;
+    Label lblDefStyle;
+    ComboBox cbbStyle;
+    Label lblLanguage;
+    ComboBox cbblLanguage;
+    CheckBox chkAutoLang;
+    Label lblAutoinstall;
+    Bevel bvlAutoinstall;
+    Label lblMinVersion;
+    ComboBox cbbMinVersion;
+    Label lblSkipReboot;
+    Edit edtSkipReboot;
+    UpDown udSkipReboot;
+    Label lblPauseInstall;
+    Label lblDelay;
+    TrackBar trckbr1;
+    CheckBox chkPoint;
+    CheckBox chkFrmPosition;
+    PictureButton btnPrevious;
+    PictureButton btnNext;
+    PictureButton btnApply;
+    PictureButton btnCancel;
+    Pages pages;
+
+protected:
+    void HideModal() override;
+
+private:
+    void FormCreate(const SettingsFormArgs& args);
+    void CreateInstallPage();
+    void CreateAppearancePage();
+    void CreateButtons();
+    void ShowSettings(const SettingsFormArgs& args);
+    void PickScript(ButtonedEdit& field, const wchar_t* proposed, std::wstring& setting);
+
+    AppContext& ctx_;
+    std::function<void()> restoreDefaults_;
+    int typeInstallBefore_ = 0;
+};
+
+} // namespace zlv

@@ -1,0 +1,69 @@
+#pragma once
+// Driving the modal dialogs from inside a test: a thread timer waits until a window of the
+// dialog's class shows, then acts on its form; clicks and list choices arrive as the
+// notifications the controls send their parents.
+
+#include "platform/win/Window.h"
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+namespace zlv::test {
+
+// The form of the first visible window of the class on this thread, or nullptr.
+inline Form* FindShownForm(const wchar_t* className)
+{
+    struct Search {
+        const wchar_t* className;
+        HWND found = nullptr;
+    } search{className};
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND hwnd, LPARAM data) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(data);
+            wchar_t name[64]{};
+            ::GetClassNameW(hwnd, name, 64);
+            if (std::wstring(name) == s->className && ::IsWindowVisible(hwnd)) {
+                s->found = hwnd;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found ? reinterpret_cast<Form*>(::GetWindowLongPtrW(search.found, GWLP_USERDATA))
+                        : nullptr;
+}
+
+// Runs the action once a window of the class shows; the action must end the dialog.
+inline void WhenShown(const wchar_t* className, std::function<void(Form&)> action)
+{
+    static const wchar_t* pendingClass = nullptr;
+    static std::function<void(Form&)> pending;
+    pendingClass = className;
+    pending = std::move(action);
+    ::SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR id, DWORD) {
+        Form* form = FindShownForm(pendingClass);
+        if (!form)
+            return;
+        ::KillTimer(nullptr, id);
+        auto action = std::move(pending);
+        pending = nullptr;
+        action(*form);
+    });
+}
+
+inline void Notify(const Control& control, WORD code)
+{
+    ::SendMessageW(::GetParent(control.Handle()), WM_COMMAND,
+                   MAKEWPARAM(::GetDlgCtrlID(control.Handle()), code),
+                   reinterpret_cast<LPARAM>(control.Handle()));
+}
+
+inline void Click(const Control& control)
+{
+    Notify(control, BN_CLICKED);
+}
+
+} // namespace zlv::test
