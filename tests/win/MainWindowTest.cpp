@@ -382,6 +382,23 @@ TEST_F(MainWindow, EditModeShowsTheEditorButton)
                                L".lnk"));
 }
 
+TEST_F(MainWindow, AnotherMonitorsDpiScalesTheTreesPictures)
+{
+    Make();
+    RECT suggested{0, 0, 820, 560};
+    ::SendMessageW(form->Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144),
+                   reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_EQ(form->Dpi(), 144u);
+    for (const int list : {TVSIL_NORMAL, TVSIL_STATE}) {
+        int width = 0, height = 0;
+        ASSERT_TRUE(::ImageList_GetIconSize(TreeView_GetImageList(form->tv1.Handle(), list),
+                                            &width, &height));
+        EXPECT_EQ(width, 24) << list;
+    }
+    EXPECT_EQ(form->tv1.Count(), static_cast<int>(Tree().Count()));
+    EXPECT_EQ(ShownState(L"Player A"), StateChecked);
+}
+
 TEST_F(MainWindow, EscDeletesTheLocalStateAndCloses)
 {
     Make();

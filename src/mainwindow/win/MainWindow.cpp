@@ -158,6 +158,13 @@ void TFrmMain::MakeImageLists()
     InitTreeImages(ilTree_, ilButton_);
 }
 
+void TFrmMain::DpiChanged()
+{
+    MakeImageLists();
+    tv1.SetImageLists(ilTree_.Get(), treeStates_.Get());
+    MirrorTree();
+}
+
 void TFrmMain::PaintButton(PictureButton& button, PictureId picture)
 {
     button.onPaintPicture = [picture](HDC dc, const RECT& rect) { DrawPicture(dc, rect, picture); };

@@ -170,6 +170,7 @@ public:
 
 protected:
     void Relayout() override;
+    void DpiChanged() override;
     bool KeyPreview(UINT key) override;
     bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 

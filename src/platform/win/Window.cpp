@@ -536,6 +536,7 @@ void Form::ChangeDpi(UINT dpi, const RECT& suggested)
 {
     dpi_ = dpi;
     MakeFonts();
+    DpiChanged();
     ::SetWindowPos(Handle(), nullptr, suggested.left, suggested.top,
                    suggested.right - suggested.left, suggested.bottom - suggested.top,
                    SWP_NOZORDER | SWP_NOACTIVATE);

@@ -291,6 +291,8 @@ protected:
     void CreateForm(const FormArgs& args);
     // Positions every control for the current DPI.
     virtual void Relayout();
+    // After the window moved to a monitor of another DPI: pictures made for the old one.
+    virtual void DpiChanged() {}
     // A key pressed in the window or one of its controls; true when it was used.
     virtual bool KeyPreview(UINT) { return false; }
     virtual bool OnMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
