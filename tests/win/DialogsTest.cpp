@@ -102,11 +102,7 @@ protected:
             sys.WriteFileAtomic(ctx.paths.ProfileDir + profile,
                                 Utf16(L"[A]\r\nGroupId=0\r\nFileName=a.exe\r\nCaption=A\r\n"
                                       L"Selected=1\r\n"));
-        const std::wstring text = L"[Setting]\r\n" + settings +
-                                  L"\r\nLanguage=Default\r\nAutoLanguage=0\r\nMinVerOS=5.0\r\n"
-                                  L"Profile=Home\r\nDelay=0\r\n";
-        sys.WriteFileAtomic(ctx.paths.DefaultSettingsFile, Utf16(text));
-        sys.WriteFileAtomic(ctx.paths.LocalSettingsFile, Utf16(text));
+        test::WriteScratchSettings(sys, ctx.paths, settings, L"Home");
         ctx.LogToFile = !edit;
         main = std::make_unique<TFrmMain>(
             MainFormArgs{ctx, font.Handle(), flags, restore, edit,

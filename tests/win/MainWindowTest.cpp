@@ -117,12 +117,7 @@ protected:
     // Settings for both files; the window reads the local one.
     void Make(const std::wstring& settings = L"", bool edit = false)
     {
-        // The first of two equal keys counts: the test's settings come first.
-        const std::wstring text = L"[Setting]\r\n" + settings +
-                                  L"\r\nLanguage=Default\r\nAutoLanguage=0\r\n"
-                                  L"MinVerOS=5.0\r\nProfile=Test\r\nDelay=0\r\n";
-        sys.WriteFileAtomic(ctx.paths.DefaultSettingsFile, Utf16(text));
-        sys.WriteFileAtomic(ctx.paths.LocalSettingsFile, Utf16(text));
+        test::WriteScratchSettings(sys, ctx.paths, settings, L"Test");
         ctx.LogToFile = !edit;
         form = std::make_unique<TFrmMain>(
             MainFormArgs{ctx, font.Handle(), flags, restore, edit, nullptr});

@@ -2,6 +2,7 @@
 // A fresh folder below the temporary folder for one test; the test removes it when done.
 
 #include "foundation/Paths.h"
+#include "foundation/TextCodec.h"
 #include "platform/win/Win32System.h"
 
 #include <windows.h>
@@ -32,6 +33,18 @@ inline Paths ScratchMediumPaths(Win32System& sys, const std::wstring& root)
     paths.LocalSettingsFile = paths.LocalSetDir + L"\\Setting.ini";
     paths.EventLogFile = paths.UserDataDir + L"\\Zelvarin.log";
     return paths;
+}
+
+// The same [Setting] section in the medium's and the local settings file: the test's own keys
+// first (the first of two equal keys counts), then the profile and a quiet, English start.
+inline void WriteScratchSettings(Win32System& sys, const Paths& paths, const std::wstring& keys,
+                                 const std::wstring& profile)
+{
+    const std::wstring text = L"[Setting]\r\n" + keys +
+                              L"\r\nLanguage=Default\r\nAutoLanguage=0\r\nMinVerOS=5.0\r\n"
+                              L"Profile=" + profile + L"\r\nDelay=0\r\n";
+    for (const std::wstring& file : {paths.DefaultSettingsFile, paths.LocalSettingsFile})
+        sys.WriteFileAtomic(file, EncodeUtf16LE(text, true));
 }
 
 } // namespace zlv::test
