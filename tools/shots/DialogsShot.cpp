@@ -104,12 +104,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
     zlv::Win32System sys;
     const zlv::UiFont font = zlv::UiFont::Create(sys.GetWindowsVersion());
-    int argc = 0;
-    wchar_t** argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);
-    std::vector<std::wstring> args;
-    for (int i = 1; argv && i < argc; ++i)
-        args.emplace_back(argv[i]);
-    ::LocalFree(argv);
+    const std::vector<std::wstring> args = zlv::CommandLineArguments();
     if (args.size() < 2) {
         sys.ShowMessageBox(L"DialogsShot medium dialog [language]", L"DialogsShot",
                            zlv::MessageIcon::Information);

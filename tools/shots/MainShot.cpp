@@ -13,7 +13,6 @@
 
 #include <windows.h>
 
-#include <shellapi.h>
 
 namespace {
 
@@ -37,10 +36,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
     zlv::Win32System sys;
     const zlv::UiFont font = zlv::UiFont::Create(sys.GetWindowsVersion());
-    int argc = 0;
-    wchar_t** argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);
-    const std::wstring panel = argv && argc > 1 ? argv[1] : L"none";
-    ::LocalFree(argv);
+    const std::vector<std::wstring> args = zlv::CommandLineArguments();
+    const std::wstring panel = args.empty() ? L"none" : args[0];
 
     zlv::AppContext ctx(sys);
     zlv::TRunFlags flags;

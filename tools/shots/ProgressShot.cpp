@@ -8,16 +8,13 @@
 
 #include <windows.h>
 
-#include <shellapi.h>
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
     zlv::Win32System sys;
     const zlv::UiFont font = zlv::UiFont::Create(sys.GetWindowsVersion());
-    int argc = 0;
-    wchar_t** argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);
-    const std::wstring pack = argv && argc > 1 ? argv[1] : L"";
-    ::LocalFree(argv);
+    const std::vector<std::wstring> args = zlv::CommandLineArguments();
+    const std::wstring pack = args.empty() ? L"" : args[0];
 
     bool stopRequested = false;
     try {

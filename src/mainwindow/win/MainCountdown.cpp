@@ -171,7 +171,7 @@ void TFrmMain::btnOptionsClick()
 void TFrmMain::btnEditorClick()
 {
     ctx_.sys.TrimWorkingSet();
-    pnlAppInfo.SetVisible(false);
+    HideInformationPanel();
     // The editor comes here; it may have changed the profile, so the tree is read again.
     tv1.SetFocus();
     ::SetForegroundWindow(Handle());

@@ -6,6 +6,7 @@
 #include "catalogue/Selection.h"
 #include "catalogue/StateFiles.h"
 #include "foundation/AppContext.h"
+#include "foundation/Text.h"
 
 namespace zlv {
 
@@ -16,15 +17,6 @@ constexpr int kStripLeft = 35;
 constexpr int kStripRight = 22;
 constexpr int kInfoHeightApplication = 214;
 constexpr int kInfoHeightGroup = 24;
-
-std::wstring BaseNameWithoutExtension(std::wstring_view file)
-{
-    const size_t slash = file.find_last_of(L"\\/");
-    if (slash != std::wstring_view::npos)
-        file.remove_prefix(slash + 1);
-    const size_t dot = file.rfind(L'.');
-    return std::wstring(dot == std::wstring_view::npos ? file : file.substr(0, dot));
-}
 
 } // namespace
 
@@ -51,7 +43,6 @@ void TFrmMain::ApplyTreeControls()
     pmCheckall->SetEnabled(controls.pmCheckall);
     pmUnCheckAll->SetEnabled(controls.pmUnCheckAll);
     pmAppdiscription->SetEnabled(controls.pmAppdiscription);
-    lblChkCount.SetText(controls.counter);
 }
 
 void TFrmMain::MirrorTree()
@@ -159,20 +150,21 @@ void TFrmMain::btnAllChkClick()
 
 void TFrmMain::pmCheckallClick()
 {
-    if (ctx_.ProgramSettings.TypeInstall != 1)
-        return;
-    tv1.SetRedraw(false);
-    SetAllStates(session_.tree, true);
-    tv1.SetRedraw(true);
-    RefreshCounter();
+    CheckAll(true);
 }
 
 void TFrmMain::pmUnCheckAllClick()
 {
+    CheckAll(false);
+}
+
+void TFrmMain::CheckAll(bool checked)
+{
+    // Only the user's free choice may tick or clear everything.
     if (ctx_.ProgramSettings.TypeInstall != 1)
         return;
     tv1.SetRedraw(false);
-    SetAllStates(session_.tree, false);
+    SetAllStates(session_.tree, checked);
     tv1.SetRedraw(true);
     RefreshCounter();
 }
@@ -262,7 +254,7 @@ void TFrmMain::tv1Change(HTREEITEM item)
     Bounds bounds = pnlAppInfo.Bounds96();
     if (model.level == 1 && model.entry) {
         bounds.height = kInfoHeightApplication;
-        lblAppFile.SetText(BaseNameWithoutExtension(model.entry->FileName()));
+        lblAppFile.SetText(ExtractBaseName(model.entry->FileName()));
         lblDiscription.SetText(std::wstring(model.entry->Description()));
         lblURL.SetText(std::wstring(model.entry->URLName()));
     } else {

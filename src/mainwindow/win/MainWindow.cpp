@@ -7,6 +7,7 @@
 #include "foundation/AppContext.h"
 #include "foundation/LanguagePacks.h"
 #include "foundation/Registry.h"
+#include "foundation/Text.h"
 #include "install/win/uInstall.h"
 #include "mainwindow/MainWindowLogic.h"
 #include "platform/AppError.h"
@@ -123,10 +124,8 @@ void TFrmMain::FormCreate(const MainFormArgs& args)
         if (session_.terminateRequested)
             endRequested_ = true;
         pmDefault->SetEnabled(sys.FileExists(DefaultStatesFile(ctx_)));
-        if (!session_.tree.Empty() && sys.FileExists(SelectedStatesFile(ctx_))) {
+        if (!session_.tree.Empty() && sys.FileExists(SelectedStatesFile(ctx_)))
             RestoreSelectedStates(ctx_, session_.tree);
-            session_.controls.counter = CounterText(session_.tree);
-        }
         ApplyTreeControls();
         MirrorTree();
     }
@@ -134,8 +133,7 @@ void TFrmMain::FormCreate(const MainFormArgs& args)
     if (editSwitch_) {
         // The editor's shortcut: the executable's name with ".lnk" beside it.
         const std::wstring exe = sys.ExecutablePath();
-        const size_t dot = exe.rfind(L'.');
-        const std::wstring link = (dot == std::wstring::npos ? exe : exe.substr(0, dot)) + L".lnk";
+        const std::wstring link = ExtractFilePath(exe) + ExtractBaseName(exe) + L".lnk";
         if (!sys.FileExists(link))
             sys.CreateShellLink(link, exe, L"\"" + ctx_.paths.ProgramDir + L"\"", L"ZLVEditor",
                                 L"/\"edit\"");

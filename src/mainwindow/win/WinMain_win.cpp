@@ -21,18 +21,6 @@
 
 namespace {
 
-std::vector<std::wstring> CommandLineArguments()
-{
-    int count = 0;
-    zlv::LocalMemory memory;
-    wchar_t** arguments = ::CommandLineToArgvW(::GetCommandLineW(), &count);
-    memory.Reset(arguments);
-    std::vector<std::wstring> result;
-    for (int i = 1; arguments && i < count; ++i)
-        result.emplace_back(arguments[i]);
-    return result;
-}
-
 void RunMessageLoop()
 {
     MSG message;
@@ -56,7 +44,7 @@ int Run(zlv::Win32System& sys, const zlv::UiFont& uiFont)
         zlv::RaiseRunningCopy();
         return 0;
     }
-    const std::vector<std::wstring> arguments = CommandLineArguments();
+    const std::vector<std::wstring> arguments = zlv::CommandLineArguments();
     if (zlv::RunEntrySequence(ctx, arguments) == zlv::StartOutcome::Quit)
         return 0;
 

@@ -184,6 +184,7 @@ private:
     void WMMoving(RECT& proposed);
     void LoadTreeAndMirror();
     void ApplyTreeControls();
+    void CheckAll(bool checked);
     void RefreshNode(size_t node);
     std::optional<size_t> NodeOfItem(HTREEITEM item) const;
     void ShowOverlay(Panel& panel, bool visible);

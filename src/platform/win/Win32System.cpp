@@ -3,6 +3,7 @@
 #include "platform/AppError.h"
 #include "platform/win/Handles.h"
 
+#include <shellapi.h>
 #include <shlobj.h>
 #include <wininet.h>
 
@@ -163,6 +164,18 @@ std::wstring Win32System::GetCurrentUserName()
     if (!::GetUserNameW(buffer, &length))
         throw AppError(kOsError, SystemErrorText(::GetLastError()));
     return std::wstring(buffer, length > 0 ? length - 1 : 0);
+}
+
+std::vector<std::wstring> CommandLineArguments()
+{
+    int count = 0;
+    LocalMemory memory;
+    wchar_t** arguments = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    memory.Reset(arguments);
+    std::vector<std::wstring> result;
+    for (int i = 1; arguments && i < count; ++i)
+        result.emplace_back(arguments[i]);
+    return result;
 }
 
 namespace {

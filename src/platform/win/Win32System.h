@@ -12,6 +12,9 @@ std::wstring SystemMessage(unsigned long code);
 // The same, with "System error N." when the system has no text.
 std::wstring SystemErrorMessage(unsigned long code);
 
+// The arguments of the process's command line, the program's own path left out.
+std::vector<std::wstring> CommandLineArguments();
+
 class Win32System final : public SystemServices {
 public:
     std::wstring ExecutablePath() override; // throws AppError(kOsError) on failure
