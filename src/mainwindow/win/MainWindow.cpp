@@ -87,8 +87,8 @@ void TFrmMain::FormCreate(const MainFormArgs& args)
     LoadFormPlacement(ctx_, *this, ctx_.paths.DefaultSettingsFile);
 
     TProgramSettings& settings = ctx_.ProgramSettings;
-    const std::wstring userLanguage = GetUserLanguageCode(sys);
     if (settings.AutoLanguage) {
+        const std::wstring userLanguage = GetUserLanguageCode(sys);
         settings.Language = userLanguage;
         IniWriteString(sys, ctx_.paths.DefaultSettingsFile, L"Setting", L"Language", userLanguage);
     }
