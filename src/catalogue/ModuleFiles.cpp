@@ -55,6 +55,23 @@ std::string Utf16File(const std::vector<std::wstring>& lines)
     return EncodeUtf16LE(JoinLinesCrLf(lines), true);
 }
 
+// A module file's lines, read as UTF-16LE whatever its first bytes.
+std::vector<std::wstring> ReadModuleLines(SystemServices& sys, const std::wstring& path)
+{
+    const std::wstring text = DecodeUtf16LE(sys.ReadFileBytes(path));
+    std::vector<std::wstring> lines;
+    for (std::wstring_view line : SplitLines(text))
+        lines.emplace_back(line);
+    return lines;
+}
+
+std::vector<std::wstring>::iterator FindKeyLine(std::vector<std::wstring>& lines,
+                                                std::wstring_view key)
+{
+    return std::find_if(lines.begin(), lines.end(),
+                        [&](const std::wstring& line) { return SameText(KeyOf(line), key); });
+}
+
 } // namespace
 
 std::vector<std::wstring> ModuleFileLines(const ModuleData& m)
@@ -93,6 +110,40 @@ void WriteModuleFile(SystemServices& sys, const std::wstring& path, const Module
     sys.WriteFileAtomic(path, Utf16File(ModuleFileLines(module)));
 }
 
+std::optional<std::wstring_view> ModuleKeyValue(std::wstring_view text, std::wstring_view key)
+{
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find_first_of(L"\r\n", at);
+        if (end == std::wstring_view::npos)
+            end = text.size();
+        const std::wstring_view line = text.substr(at, end - at);
+        if (SameText(KeyOf(line), key)) {
+            const std::wstring_view trimmed = TrimView(line);
+            return TrimView(trimmed.substr(trimmed.find(L'=') + 1));
+        }
+        at = end + 1;
+    }
+    return std::nullopt;
+}
+
+void WriteModuleItems(SystemServices& sys, const std::wstring& path, std::wstring_view items)
+{
+    std::vector<std::wstring> lines = ReadModuleLines(sys, path);
+    std::wstring line = L"Items=" + OneLine(items);
+    if (const auto it = FindKeyLine(lines, L"Items"); it != lines.end()) {
+        *it = std::move(line);
+    } else {
+        // After GroupId is where the editor's layout has it, so the position readers find it too.
+        auto after = FindKeyLine(lines, L"GroupId");
+        if (after == lines.end())
+            after = std::find_if(lines.begin(), lines.end(),
+                                 [](const std::wstring& l) { return IsHeader(l); });
+        lines.insert(after == lines.end() ? lines.begin() : after + 1, std::move(line));
+    }
+    sys.WriteFileAtomic(path, Utf16File(lines));
+}
+
 std::vector<std::wstring> ProfileSectionLines(const std::vector<std::wstring>& moduleLines,
                                               const ProfileValues& values, int imageIndex)
 {
@@ -105,10 +156,7 @@ std::vector<std::wstring> ProfileSectionLines(const std::vector<std::wstring>& m
     // Selected, ExcludeFile and RequiresFile on lines 10, 19 and 20 once Items is gone). In a
     // file that is short or out of order no other value is overwritten, and a key the profile
     // must set but the file lacks is added at the end of the section, where the reader finds it.
-    const auto find = [&](std::wstring_view key) {
-        return std::find_if(lines.begin(), lines.end(),
-                            [&](const std::wstring& line) { return SameText(KeyOf(line), key); });
-    };
+    const auto find = [&](std::wstring_view key) { return FindKeyLine(lines, key); };
     const auto set = [&](std::wstring_view key, std::wstring_view value) {
         std::wstring text = std::wstring(key) + L"=" + Trim(value);
         if (const auto it = find(key); it != lines.end())
@@ -130,7 +178,8 @@ std::vector<std::wstring> ProfileSectionLines(const std::vector<std::wstring>& m
 }
 
 void WriteProfile(SystemServices& sys, const std::wstring& profilePath,
-                  const std::vector<std::wstring>& moduleFiles, const IniFile* openProfile)
+                  const std::vector<std::wstring>& moduleFiles, const IniFile* openProfile,
+                  const std::function<void(size_t)>& onModule)
 {
     if (moduleFiles.empty())
         return;
@@ -146,10 +195,7 @@ void WriteProfile(SystemServices& sys, const std::wstring& profilePath,
             values = {read(L"Selected"), read(L"ExcludeFile"), read(L"RequiresFile")};
         }
 
-        const std::wstring text = DecodeUtf16LE(sys.ReadFileBytes(file));
-        std::vector<std::wstring> lines;
-        for (std::wstring_view line : SplitLines(text))
-            lines.emplace_back(line);
+        std::vector<std::wstring> lines = ReadModuleLines(sys, file);
         // Keys without a header of their own would join the section written before them.
         const auto first = std::find_if_not(lines.begin(), lines.end(), IsBlankLine);
         if (first == lines.end() || !IsHeader(*first))
@@ -158,6 +204,8 @@ void WriteProfile(SystemServices& sys, const std::wstring& profilePath,
         const std::vector<std::wstring> sectionLines =
             ProfileSectionLines(lines, values, written++);
         profile.insert(profile.end(), sectionLines.begin(), sectionLines.end());
+        if (onModule)
+            onModule(static_cast<size_t>(written));
     }
     sys.WriteFileAtomic(profilePath, Utf16File(profile));
 }
