@@ -15,6 +15,21 @@
 
 namespace zlv {
 
+namespace {
+
+// A module file's first four lines in UTF-16LE bytes, up to and including the fourth line end
+// (all of it when it has fewer): where the editor's layout keeps GroupId and Items.
+std::string_view FileHead(std::string_view bytes)
+{
+    int lines = 4;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+        if (bytes[i] == '\n' && bytes[i + 1] == '\0' && --lines == 0)
+            return bytes.substr(0, i + 2);
+    return bytes;
+}
+
+} // namespace
+
 void ShowEditorError(SystemServices& sys, std::wstring_view caption, const AppError& error)
 {
     sys.ShowMessageBox(error.Kind() + L": \r" + error.Message(), std::wstring(caption),
@@ -87,17 +102,26 @@ void ProfileBuilder::LoadChecListModule(const std::vector<std::wstring>& moduleL
     keyed.reserve(moduleList.size());
     try {
         for (const std::wstring& name : moduleList) {
-            const std::wstring text = DecodeUtf16LE(ctx_.sys.ReadFileBytes(ModuleFile(name)));
+            const std::string bytes = ctx_.sys.ReadFileBytes(ModuleFile(name));
+            // By key, as the profile writer finds them: the editor's lines 2 and 3, and in an odd
+            // file nothing else taken for them and nothing read past its end. The head of the
+            // file holds them; the rest is decoded only when it does not.
+            const std::string_view head = FileHead(bytes);
+            std::wstring text = DecodeUtf16LE(head);
+            auto group = ModuleKeyValue(text, L"GroupId");
+            auto items = ModuleKeyValue(text, L"Items");
+            if ((!group || !items) && head.size() < bytes.size()) {
+                text = DecodeUtf16LE(bytes);
+                group = ModuleKeyValue(text, L"GroupId");
+                items = ModuleKeyValue(text, L"Items");
+            }
             if (text.empty())
                 continue;
-            // By key, as the profile writer finds them: the editor's lines 2 and 3, and in an odd
-            // file nothing else taken for them and nothing read past its end.
-            const std::wstring_view group = ModuleKeyValue(text, L"GroupId").value_or(L"");
-            const std::wstring_view items = ModuleKeyValue(text, L"Items").value_or(L"");
             std::wstring key;
-            key.reserve(group.size() + items.size() + name.size() + 2);
-            key.append(group).append(L" ").append(items).append(L"=").append(name);
-            keyed.push_back({std::move(key), std::wstring(group) + L"=" + Trim(name)});
+            const std::wstring_view groupId = group.value_or(L"");
+            key.reserve(groupId.size() + items.value_or(L"").size() + name.size() + 2);
+            key.append(groupId).append(L" ").append(items.value_or(L"")).append(L"=").append(name);
+            keyed.push_back({std::move(key), std::wstring(groupId) + L"=" + Trim(name)});
         }
     } catch (const AppError& e) {
         ShowEditorError(ctx_.sys, L"LoadChecListModule", e);
