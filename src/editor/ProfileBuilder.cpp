@@ -70,7 +70,8 @@ std::wstring ProfileBuilder::SelectedModule() const
 
 std::wstring ProfileBuilder::ModuleFile(std::wstring_view name) const
 {
-    return name.empty() ? std::wstring() : ctx_.paths.ModuleDir + L"\\" + std::wstring(name) + L".txt";
+    return name.empty() ? std::wstring()
+                        : ctx_.paths.ModuleDir + L"\\" + std::wstring(name) + L".txt";
 }
 
 std::wstring ProfileBuilder::SelectedEntry() const

@@ -14,10 +14,8 @@ namespace {
 
 // The "name=value" lines of a section of an INI file read as UTF-16LE; nothing when the file or
 // the section is missing. Bare keys without "=" are no lines of a list.
-std::optional<std::vector<IniFile::Entry>> SectionLines(SystemServices& sys,
-                                                        const std::wstring& file,
-                                                        std::wstring_view section,
-                                                        IniFile& ini)
+std::optional<std::vector<IniFile::Entry>>
+SectionLines(SystemServices& sys, const std::wstring& file, std::wstring_view section, IniFile& ini)
 {
     if (!sys.FileExists(file))
         return std::nullopt;
@@ -45,10 +43,9 @@ void LoadGUID(SystemServices& sys, const std::wstring& configFile,
         std::vector<std::wstring> sorted;
         for (const IniFile::Entry& entry : *lines) {
             std::wstring line = std::wstring(entry.key) + L"=" + std::wstring(entry.value);
-            const auto at = std::lower_bound(sorted.begin(), sorted.end(), line,
-                                             [](const std::wstring& a, const std::wstring& b) {
-                                                 return CompareText(a, b) < 0;
-                                             });
+            const auto at = std::lower_bound(
+                sorted.begin(), sorted.end(), line,
+                [](const std::wstring& a, const std::wstring& b) { return CompareText(a, b) < 0; });
             if (at == sorted.end() || CompareText(*at, line) != 0)
                 sorted.insert(at, std::move(line));
         }

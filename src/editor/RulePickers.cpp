@@ -44,8 +44,7 @@ void SortAlphabetically(std::vector<PickerLine>& lines)
 }
 
 // The names of the lines that `keep` accepts, joined by "," in list order.
-template <class Keep>
-std::wstring JoinNames(const std::vector<PickerLine>& lines, Keep keep)
+template <class Keep> std::wstring JoinNames(const std::vector<PickerLine>& lines, Keep keep)
 {
     std::wstring joined;
     for (const PickerLine& line : lines) {

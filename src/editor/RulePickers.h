@@ -45,10 +45,10 @@ void ExclusionListClick(ExclusionCard& card);
 void MemberListClick(ExclusionCard& card, size_t clicked);
 
 enum class ExclusionResult {
-    Refused,    // fewer than two members: candidates unticked, members cleared, the card stays
-    NotMember,  // the current entry is not a member: "No Checked"; the card stays
-    Written,    // the profile was written; the card is cleared (the window hides it)
-    Failed,     // reading or writing the profile failed (reported); nothing written
+    Refused,   // fewer than two members: candidates unticked, members cleared, the card stays
+    NotMember, // the current entry is not a member: "No Checked"; the card stays
+    Written,   // the profile was written; the card is cleared (the window hides it)
+    Failed,    // reading or writing the profile failed (reported); nothing written
 };
 
 // Exclusion OK: every member's section takes ExcludeFile = the other members in the members'

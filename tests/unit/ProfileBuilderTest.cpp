@@ -117,8 +117,8 @@ TEST_F(Builder, OrdersByGroupThenPositionThenName)
         names.push_back(m.Section);
     }
     builder.LoadChecListModule(names);
-    EXPECT_EQ(LineTexts(), (Names{L"0=Alpha", L"2=D0", L"2=Aa", L"2=C1", L"2=B9", L"2=A10",
-                                  L"10=Zeta"}));
+    EXPECT_EQ(LineTexts(),
+              (Names{L"0=Alpha", L"2=D0", L"2=Aa", L"2=C1", L"2=B9", L"2=A10", L"10=Zeta"}));
     EXPECT_TRUE(TickedTexts().empty());
     EXPECT_EQ(builder.Selected, 0);
     EXPECT_EQ(builder.GroupMembers, Names{L"Alpha"});
@@ -365,7 +365,8 @@ TEST_F(Builder, SaveAsWritesTheProfileItsIconsAndTheSettingThenShowsTheFirstProf
         EXPECT_EQ(saved.ReadString(L"Beta", L"Selected", L"?"), L"");
         EXPECT_EQ(ReadIconStore(sys, ctx.paths.ProfileDir + L"\\" + name + L".dat").size(), 2u);
         EXPECT_EQ(ctx.ProgramSettings.Profile, name);
-        EXPECT_EQ(Text(ctx.paths.DefaultSettingsFile), L"[Setting]\r\nProfile=" + name + L"\r\n\r\n");
+        EXPECT_EQ(Text(ctx.paths.DefaultSettingsFile),
+                  L"[Setting]\r\nProfile=" + name + L"\r\n\r\n");
         if (c.localSettings)
             EXPECT_EQ(Text(ctx.paths.LocalSettingsFile),
                       L"[Setting]\r\nDelay=1\r\nProfile=" + name + L"\r\n\r\n");
@@ -403,8 +404,10 @@ TEST_F(Builder, UnwrittenProfileChangesNothing)
         {"nothing ticked, Save", true, false, false, false, L"Profile", L"Empty profile"},
         {"nothing ticked, Save As", true, false, false, true, L"Profile", L"Empty profile"},
         {"module gone, Save", false, true, false, false, L"ConstructorPfSave", L"EFOpenError: \r"},
-        {"module gone, Save As", false, true, false, true, L"ConstructorPfSave", L"EFOpenError: \r"},
-        {"write fails, Save", false, false, true, false, L"ConstructorPfSave", L"EFCreateError: \r"},
+        {"module gone, Save As", false, true, false, true, L"ConstructorPfSave",
+         L"EFOpenError: \r"},
+        {"write fails, Save", false, false, true, false, L"ConstructorPfSave",
+         L"EFCreateError: \r"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -450,7 +453,7 @@ TEST_F(Builder, DropRenumbersTheGroupInTheModuleFiles)
         const char* name;
         std::wstring line;
         int target;
-        Names lines;               // the check list after the drop
+        Names lines;                                              // the check list after the drop
         std::vector<std::pair<std::wstring, std::wstring>> items; // module, Items after
     } cases[] = {
         {"onto the first line of its group",
@@ -491,7 +494,10 @@ TEST_F(Builder, DropRenumbersTheGroupInTheModuleFiles)
             const std::wstring text = Text(ModulePath(module));
             EXPECT_EQ(ModuleKeyValue(text, L"Items").value_or(L"?"), items) << module;
             // Only the Items line changed: the file keeps the editor's 22 lines.
-            ModuleData expected = Module(module, module == L"X" ? L"1" : module == L"Z" ? L"3" : L"2",
+            ModuleData expected = Module(module,
+                                         module == L"X"   ? L"1"
+                                         : module == L"Z" ? L"3"
+                                                          : L"2",
                                          items);
             EXPECT_EQ(sys.Bytes(ModulePath(module)),
                       test::Utf16Bom(JoinLinesCrLf(ModuleFileLines(expected))))

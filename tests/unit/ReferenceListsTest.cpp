@@ -36,9 +36,9 @@ TEST(ReferenceLists, GuidListIsSortedWithoutRepeatedLines)
                                         L"[GUIDKeyUnInstall]\r\n"
                                         L"Opera=Opera 12.15\r\n"
                                         L"7-Zip={23170F69-40C1-2702-1900-000001000000}\r\n"
-                                        L"Opera=Opera 12.15\r\n"  // the same line again
-                                        L"opera=OPERA 12.15\r\n"  // differs in case only
-                                        L"Opera=Opera 64\r\n"     // same name, other key
+                                        L"Opera=Opera 12.15\r\n" // the same line again
+                                        L"opera=OPERA 12.15\r\n" // differs in case only
+                                        L"Opera=Opera 64\r\n"    // same name, other key
                                         L"bare key\r\n"
                                         L"Mozilla Firefox=Mozilla Firefox 115.0 (x64 en-US)\r\n"));
     std::vector<GuidListEntry> list;

@@ -82,13 +82,17 @@ TEST_F(Pickers, ExclusionCandidatesAreTheGroupAlphabetically)
         // No group yet: only the parts of the edit are ticked, and the edit is empty.
         {L"Opera", L"", {}, {}, L""},
         // A member's edit names the others; the current entry is ticked with them.
-        {L"Opera", L"chrome,Mozilla Firefox", {L"Chrome", L"Mozilla Firefox", L"Opera"},
-         {L"Chrome", L"Mozilla Firefox", L"Opera"}, L"Chrome"},
+        {L"Opera",
+         L"chrome,Mozilla Firefox",
+         {L"Chrome", L"Mozilla Firefox", L"Opera"},
+         {L"Chrome", L"Mozilla Firefox", L"Opera"},
+         L"Chrome"},
         {L"Chrome", L"Opera", {L"Chrome", L"Opera"}, {L"Chrome", L"Opera"}, L"Chrome"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.current + L" / " + c.exclude);
-        const ExclusionCard card = AddExcludeList(catalogue, L"2", L"Browsers", c.current, c.exclude);
+        const ExclusionCard card =
+            AddExcludeList(catalogue, L"2", L"Browsers", c.current, c.exclude);
         EXPECT_EQ(card.label, L"<Browsers>");
         EXPECT_EQ(NamesOf(card.candidates, false),
                   (Names{L"Chrome", L"Mozilla Firefox", L"Opera"}));
@@ -136,8 +140,7 @@ TEST_F(Pickers, ExclusionOkWritesEveryMember)
     Reload();
     const ExclusionCard again = AddExcludeList(catalogue, L"2", L"Browsers", L"Mozilla Firefox",
                                                Read(L"Mozilla Firefox", L"ExcludeFile"));
-    EXPECT_EQ(NamesOf(again.candidates, true),
-              (Names{L"Chrome", L"Mozilla Firefox", L"Opera"}));
+    EXPECT_EQ(NamesOf(again.candidates, true), (Names{L"Chrome", L"Mozilla Firefox", L"Opera"}));
 }
 
 TEST_F(Pickers, ExclusionOkRefusesAGroupOfOneAndANonMember)
