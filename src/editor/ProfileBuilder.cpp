@@ -118,11 +118,9 @@ void ProfileBuilder::LoadChecListModule(const std::vector<std::wstring>& moduleL
             }
             if (text.empty())
                 continue;
-            std::wstring key;
-            const std::wstring_view groupId = group.value_or(L"");
-            key.reserve(groupId.size() + items.value_or(L"").size() + name.size() + 2);
-            key.append(groupId).append(L" ").append(items.value_or(L"")).append(L"=").append(name);
-            keyed.push_back({std::move(key), std::wstring(groupId) + L"=" + Trim(name)});
+            const std::wstring groupId(group.value_or(L""));
+            std::wstring key = groupId + L" " + std::wstring(items.value_or(L"")) + L"=" + name;
+            keyed.push_back({std::move(key), groupId + L"=" + Trim(name)});
         }
     } catch (const AppError& e) {
         ShowEditorError(ctx_.sys, L"LoadChecListModule", e);
