@@ -12,6 +12,7 @@
 #include "platform/TextCase.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace zlv {
 
@@ -153,9 +154,15 @@ void ProfileBuilder::SearchIniSectionModule()
     if (path.empty())
         return;
     try {
-        const IniFile profile = IniFile::Open(ctx_.sys, path, IniOpenMode::Utf16);
+        if (!ctx_.sys.FileExists(path))
+            return;
+        // Only the section names count: the profile's keys are not taken apart.
+        const std::wstring text = DecodeUtf16LE(ctx_.sys.ReadFileBytes(path));
+        const std::vector<std::wstring_view> names = IniFile::SectionNames(text);
+        const std::unordered_set<std::wstring_view, FoldedHash, FoldedEqual> sections(
+            names.begin(), names.end());
         for (CheckListLine& line : Lines)
-            line.ticked = profile.FindSection(LineModuleName(line.text)) != nullptr;
+            line.ticked = sections.count(LineModuleName(line.text)) != 0;
     } catch (const AppError& e) {
         ShowEditorError(ctx_.sys, L"SearchIniSectionModule", e);
     }
