@@ -159,8 +159,8 @@ void ProfileBuilder::SearchIniSectionModule()
         // Only the section names count: the profile's keys are not taken apart.
         const std::wstring text = DecodeUtf16LE(ctx_.sys.ReadFileBytes(path));
         const std::vector<std::wstring_view> names = IniFile::SectionNames(text);
-        const std::unordered_set<std::wstring_view, FoldedHash, FoldedEqual> sections(
-            names.begin(), names.end());
+        const std::unordered_set<std::wstring_view, FoldedHash, FoldedEqual> sections(names.begin(),
+                                                                                      names.end());
         for (CheckListLine& line : Lines)
             line.ticked = sections.count(LineModuleName(line.text)) != 0;
     } catch (const AppError& e) {
