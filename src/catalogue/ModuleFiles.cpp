@@ -7,7 +7,6 @@
 #include "platform/TextCase.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace zlv {
 
@@ -55,6 +54,31 @@ std::string Utf16File(const std::vector<std::wstring>& lines)
     return EncodeUtf16LE(JoinLinesCrLf(lines), true);
 }
 
+// Where the line that starts at `at` ends: its CR or LF, or the end of the text.
+size_t LineEnd(std::wstring_view text, size_t at)
+{
+    while (at < text.size() && text[at] != L'\r' && text[at] != L'\n')
+        ++at;
+    return at;
+}
+
+// A module file's lines, read as UTF-16LE whatever its first bytes.
+std::vector<std::wstring> ReadModuleLines(SystemServices& sys, const std::wstring& path)
+{
+    const std::wstring text = DecodeUtf16LE(sys.ReadFileBytes(path));
+    std::vector<std::wstring> lines;
+    for (std::wstring_view line : SplitLines(text))
+        lines.emplace_back(line);
+    return lines;
+}
+
+std::vector<std::wstring>::iterator FindKeyLine(std::vector<std::wstring>& lines,
+                                                std::wstring_view key)
+{
+    return std::find_if(lines.begin(), lines.end(),
+                        [&](const std::wstring& line) { return SameText(KeyOf(line), key); });
+}
+
 } // namespace
 
 std::vector<std::wstring> ModuleFileLines(const ModuleData& m)
@@ -93,73 +117,172 @@ void WriteModuleFile(SystemServices& sys, const std::wstring& path, const Module
     sys.WriteFileAtomic(path, Utf16File(ModuleFileLines(module)));
 }
 
+std::optional<std::wstring_view> ModuleKeyValue(std::wstring_view text, std::wstring_view key)
+{
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = LineEnd(text, at);
+        const std::wstring_view line = text.substr(at, end - at);
+        if (SameText(KeyOf(line), key)) {
+            const std::wstring_view trimmed = TrimView(line);
+            return TrimView(trimmed.substr(trimmed.find(L'=') + 1));
+        }
+        at = end + 1;
+    }
+    return std::nullopt;
+}
+
+void WriteModuleItems(SystemServices& sys, const std::wstring& path, std::wstring_view items)
+{
+    std::vector<std::wstring> lines = ReadModuleLines(sys, path);
+    std::wstring line = L"Items=" + OneLine(items);
+    if (const auto it = FindKeyLine(lines, L"Items"); it != lines.end()) {
+        *it = std::move(line);
+    } else {
+        // After GroupId is where the editor's layout has it, so the position readers find it too.
+        auto after = FindKeyLine(lines, L"GroupId");
+        if (after == lines.end())
+            after = std::find_if(lines.begin(), lines.end(),
+                                 [](const std::wstring& l) { return IsHeader(l); });
+        lines.insert(after == lines.end() ? lines.begin() : after + 1, std::move(line));
+    }
+    sys.WriteFileAtomic(path, Utf16File(lines));
+}
+
+namespace {
+
+// The profile section of a module's text, appended to `out` with CR LF after every line: blank
+// lines dropped, the header [section] put first when the text has none (section not empty),
+// Items removed, Selected set to the profile's value, ExcludeFile and RequiresFile set when the
+// profile's values are not blank, then "ImageIndex=<n>" and one empty line. `lines` is scratch
+// space, kept by the caller so that a long profile reuses it.
+//
+// Each line is found as the catalogue reader finds it: the first line carrying its key. In a file
+// the editor wrote that is the line at the layout's position (Items on line 3, then Selected,
+// ExcludeFile and RequiresFile on lines 10, 19 and 20 once Items is gone). In a file that is short
+// or out of order no other value is overwritten, and a key the profile must set but the file
+// lacks is added at the end of the section, where the reader finds it.
+void AppendProfileSection(std::wstring& out, std::wstring_view text, std::wstring_view section,
+                          const ProfileValues& values, int imageIndex,
+                          std::vector<std::wstring_view>& lines)
+{
+    lines.clear();
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = LineEnd(text, at);
+        const std::wstring_view line = text.substr(at, end - at);
+        if (!IsBlankLine(line))
+            lines.push_back(line);
+        at = end + (end + 1 < text.size() && text[end] == L'\r' && text[end + 1] == L'\n' ? 2 : 1);
+    }
+
+    constexpr size_t kNone = static_cast<size_t>(-1);
+    enum { kItems, kSelected, kExclude, kRequires, kKeys };
+    static constexpr std::wstring_view kKeyNames[kKeys] = {L"Items", L"Selected", L"ExcludeFile",
+                                                           L"RequiresFile"};
+    // The values the profile sets; Selected always, the other two only when not blank.
+    std::optional<std::wstring_view> newValues[kKeys];
+    newValues[kSelected] = TrimView(values.Selected);
+    if (!IsBlankLine(values.ExcludeFile))
+        newValues[kExclude] = TrimView(values.ExcludeFile);
+    if (!IsBlankLine(values.RequiresFile))
+        newValues[kRequires] = TrimView(values.RequiresFile);
+
+    size_t found[kKeys] = {kNone, kNone, kNone, kNone};
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::wstring_view key = KeyOf(lines[i]);
+        if (key.empty())
+            continue;
+        for (int k = 0; k < kKeys; ++k)
+            if (found[k] == kNone && SameText(key, kKeyNames[k])) {
+                found[k] = i;
+                break;
+            }
+    }
+
+    const auto put = [&](std::wstring_view a, std::wstring_view b = {}) {
+        out.append(a).append(b).append(L"\r\n");
+    };
+    const auto putValue = [&](int k) {
+        out.append(kKeyNames[k]).append(L"=").append(*newValues[k]).append(L"\r\n");
+    };
+    // Keys without a header of their own would join the section written before them.
+    if (!section.empty() && (lines.empty() || !IsHeader(lines.front())))
+        out.append(L"[").append(section).append(L"]\r\n");
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i == found[kItems])
+            continue;
+        int replaced = -1;
+        for (int k = kSelected; k < kKeys; ++k)
+            if (i == found[k] && newValues[k])
+                replaced = k;
+        if (replaced >= 0)
+            putValue(replaced);
+        else
+            put(lines[i]);
+    }
+    for (int k = kSelected; k < kKeys; ++k)
+        if (found[k] == kNone && newValues[k])
+            putValue(k);
+    put(L"ImageIndex=", IntToStr(imageIndex));
+    put({});
+}
+
+// The profile's own values for a module: the first line of each key in the module's section.
+ProfileValues ValuesFor(const IniFile* openProfile, std::wstring_view section)
+{
+    ProfileValues values;
+    const IniFile::Section* found = openProfile ? openProfile->FindSection(section) : nullptr;
+    if (!found)
+        return values;
+    bool seen[3] = {false, false, false};
+    std::wstring* targets[3] = {&values.Selected, &values.ExcludeFile, &values.RequiresFile};
+    static constexpr std::wstring_view kKeys[3] = {L"Selected", L"ExcludeFile", L"RequiresFile"};
+    for (const IniFile::Entry& entry : found->entries) {
+        if (!entry.hasValue)
+            continue;
+        for (int k = 0; k < 3; ++k)
+            if (!seen[k] && SameText(entry.key, kKeys[k])) {
+                seen[k] = true;
+                *targets[k] = entry.value;
+            }
+    }
+    return values;
+}
+
+} // namespace
+
 std::vector<std::wstring> ProfileSectionLines(const std::vector<std::wstring>& moduleLines,
                                               const ProfileValues& values, int imageIndex)
 {
+    std::wstring out;
+    std::vector<std::wstring_view> scratch;
+    AppendProfileSection(out, JoinLinesCrLf(moduleLines), {}, values, imageIndex, scratch);
     std::vector<std::wstring> lines;
-    std::copy_if(moduleLines.begin(), moduleLines.end(), std::back_inserter(lines),
-                 [](const std::wstring& line) { return !IsBlankLine(line); });
-
-    // Each line is found as the catalogue reader finds it: the first line carrying its key. In a
-    // file the editor wrote that is the line at the layout's position (Items on line 3, then
-    // Selected, ExcludeFile and RequiresFile on lines 10, 19 and 20 once Items is gone). In a
-    // file that is short or out of order no other value is overwritten, and a key the profile
-    // must set but the file lacks is added at the end of the section, where the reader finds it.
-    const auto find = [&](std::wstring_view key) {
-        return std::find_if(lines.begin(), lines.end(),
-                            [&](const std::wstring& line) { return SameText(KeyOf(line), key); });
-    };
-    const auto set = [&](std::wstring_view key, std::wstring_view value) {
-        std::wstring text = std::wstring(key) + L"=" + Trim(value);
-        if (const auto it = find(key); it != lines.end())
-            *it = std::move(text);
-        else
-            lines.push_back(std::move(text));
-    };
-
-    if (const auto items = find(L"Items"); items != lines.end())
-        lines.erase(items);
-    set(L"Selected", values.Selected);
-    if (!IsBlankLine(values.ExcludeFile))
-        set(L"ExcludeFile", values.ExcludeFile);
-    if (!IsBlankLine(values.RequiresFile))
-        set(L"RequiresFile", values.RequiresFile);
-    lines.push_back(L"ImageIndex=" + IntToStr(imageIndex));
-    lines.emplace_back();
+    for (std::wstring_view line : SplitLines(out))
+        lines.emplace_back(line);
     return lines;
 }
 
 void WriteProfile(SystemServices& sys, const std::wstring& profilePath,
-                  const std::vector<std::wstring>& moduleFiles, const IniFile* openProfile)
+                  const std::vector<std::wstring>& moduleFiles, const IniFile* openProfile,
+                  const std::function<void(size_t)>& onModule)
 {
     if (moduleFiles.empty())
         return;
-    std::vector<std::wstring> profile;
+    std::wstring profile;
+    std::vector<std::wstring_view> scratch;
     int written = 0;
     for (const std::wstring& file : moduleFiles) {
         const std::wstring section = ExtractBaseName(file);
-        ProfileValues values;
-        if (openProfile) {
-            const auto read = [&](std::wstring_view key) {
-                return std::wstring(openProfile->Find(section, key).value_or(std::wstring_view()));
-            };
-            values = {read(L"Selected"), read(L"ExcludeFile"), read(L"RequiresFile")};
-        }
-
+        const ProfileValues values = ValuesFor(openProfile, section);
         const std::wstring text = DecodeUtf16LE(sys.ReadFileBytes(file));
-        std::vector<std::wstring> lines;
-        for (std::wstring_view line : SplitLines(text))
-            lines.emplace_back(line);
-        // Keys without a header of their own would join the section written before them.
-        const auto first = std::find_if_not(lines.begin(), lines.end(), IsBlankLine);
-        if (first == lines.end() || !IsHeader(*first))
-            lines.insert(lines.begin(), L"[" + section + L"]");
-
-        const std::vector<std::wstring> sectionLines =
-            ProfileSectionLines(lines, values, written++);
-        profile.insert(profile.end(), sectionLines.begin(), sectionLines.end());
+        if (profile.empty())
+            profile.reserve(moduleFiles.size() * (text.size() + 64));
+        AppendProfileSection(profile, text, section, values, written++, scratch);
+        if (onModule)
+            onModule(static_cast<size_t>(written));
     }
-    sys.WriteFileAtomic(profilePath, Utf16File(profile));
+    sys.WriteFileAtomic(profilePath, EncodeUtf16LE(profile, true));
 }
 
 } // namespace zlv

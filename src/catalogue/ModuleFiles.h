@@ -4,7 +4,10 @@
 // belong to the profile). Both are UTF-16LE with a byte-order mark and CR LF after every line,
 // and both are written whole through the atomic writer.
 
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zlv {
@@ -45,6 +48,17 @@ std::vector<std::wstring> ModuleFileLines(const ModuleData& module);
 // Throws AppError(kFileCreateError) when the file can't be written; the old file stays whole.
 void WriteModuleFile(SystemServices& sys, const std::wstring& path, const ModuleData& module);
 
+// The value (after the first "=", trimmed) of the first line of a module's text that carries the
+// key, as the profile writer finds its lines; nothing when no line carries it. In a file the
+// editor wrote, GroupId is line 2 and Items line 3.
+std::optional<std::wstring_view> ModuleKeyValue(std::wstring_view text, std::wstring_view key);
+
+// Sets a module file's order number in its group. The first Items line takes the value in place;
+// a file without one gets it after its GroupId line (else after its header, else first). Every
+// other line stays as it was; the file is written whole, UTF-16LE with a byte-order mark. Throws
+// AppError when it can't be read or written; the old file then stays whole.
+void WriteModuleItems(SystemServices& sys, const std::wstring& path, std::wstring_view items);
+
 // What the open profile already holds for a module; empty when it holds nothing.
 struct ProfileValues {
     std::wstring Selected;
@@ -61,8 +75,10 @@ std::vector<std::wstring> ProfileSectionLines(const std::vector<std::wstring>& m
 // Writes the profile made of the given module files, in order; the n-th section (from 0) gets
 // ImageIndex n. The profile values come from openProfile's section named after each module
 // file (none when openProfile is null). A module that can't be read raises AppError before
-// anything is written; an empty list writes nothing.
+// anything is written; an empty list writes nothing. onModule, when given, is told the number of
+// modules read so far after each one.
 void WriteProfile(SystemServices& sys, const std::wstring& profilePath,
-                  const std::vector<std::wstring>& moduleFiles, const IniFile* openProfile);
+                  const std::vector<std::wstring>& moduleFiles, const IniFile* openProfile,
+                  const std::function<void(size_t)>& onModule = {});
 
 } // namespace zlv

@@ -19,6 +19,18 @@ size_t FoldedHash::operator()(std::wstring_view text) const
     return static_cast<size_t>(hash);
 }
 
+namespace {
+
+// The name of a trimmed "[name]" line, itself trimmed; nothing for any other line.
+std::optional<std::wstring_view> HeaderName(std::wstring_view line)
+{
+    if (line.size() >= 2 && line.front() == L'[' && line.back() == L']')
+        return TrimView(line.substr(1, line.size() - 2));
+    return std::nullopt;
+}
+
+} // namespace
+
 // The text the views point into: the file as read, and every name or value written since.
 // A deque never moves its elements, so views into them stay valid.
 struct IniFile::Storage {
@@ -84,8 +96,8 @@ void IniFile::Parse(std::wstring text)
         const std::wstring_view line = TrimView(raw);
         if (line.empty() || line[0] == L';')
             continue;
-        if (line.size() >= 2 && line.front() == L'[' && line.back() == L']') {
-            current = SectionFor(TrimView(line.substr(1, line.size() - 2)));
+        if (const auto name = HeaderName(line)) {
+            current = SectionFor(*name);
             continue;
         }
         if (current == kEmptySlot)
@@ -99,6 +111,20 @@ void IniFile::Parse(std::wstring text)
         sections_[current].entries.push_back(Entry{TrimRightView(line.substr(0, split)),
                                                    TrimLeftView(line.substr(split + 1)), true});
     }
+}
+
+std::vector<std::wstring_view> IniFile::SectionNames(std::wstring_view text)
+{
+    std::vector<std::wstring_view> names;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = start;
+        while (end < text.size() && text[end] != L'\r' && text[end] != L'\n')
+            ++end;
+        if (const auto name = HeaderName(TrimView(text.substr(start, end - start))))
+            names.push_back(*name);
+        start = end + 1;
+    }
+    return names;
 }
 
 std::wstring IniFile::ToText() const

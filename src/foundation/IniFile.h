@@ -76,6 +76,9 @@ public:
     void Save(SystemServices& sys, const std::wstring& path) const;
 
     void Parse(std::wstring text);
+    // The section names of a text as Parse finds them, in file order (a repeated name again),
+    // without taking its keys apart: for callers that only ask which sections exist.
+    static std::vector<std::wstring_view> SectionNames(std::wstring_view text);
     std::wstring ToText() const;
 
     std::optional<std::wstring_view> Find(std::wstring_view section, std::wstring_view key) const;

@@ -24,4 +24,16 @@ std::wstring FoldCase(std::wstring_view text);
 // True when the two texts differ at most in letter case.
 bool SameText(std::wstring_view a, std::wstring_view b);
 
+// Negative, zero or positive as a sorts before, with or after b, letter case not counting.
+inline int CompareText(std::wstring_view a, std::wstring_view b)
+{
+    const size_t common = a.size() < b.size() ? a.size() : b.size();
+    for (size_t i = 0; i < common; ++i) {
+        const wchar_t ca = FoldChar(a[i]), cb = FoldChar(b[i]);
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
 } // namespace zlv

@@ -80,6 +80,21 @@ TEST(IniRead, NumbersAndBooleans)
     EXPECT_TRUE(ini.ReadBool(L"S", L"Delay", true)); // no number: the default
 }
 
+// The names alone come out as a full read finds them, in file order.
+TEST(IniRead, SectionNamesAgreeWithTheFullRead)
+{
+    const std::wstring text = L"k=before any section\r\n  [ First ]  \r\n;[Comment]\r\na=1\r\n"
+                              L"[x]junk\r\n\t[Second]\n[]\r[first]\r\nb=[Not]\r\n[Last]";
+    IniFile ini;
+    ini.Parse(text);
+    std::vector<std::wstring_view> parsed;
+    for (const IniFile::Section& section : ini.Sections())
+        parsed.push_back(section.name);
+    EXPECT_EQ(parsed, (std::vector<std::wstring_view>{L"First", L"Second", L"", L"Last"}));
+    EXPECT_EQ(IniFile::SectionNames(text),
+              (std::vector<std::wstring_view>{L"First", L"Second", L"", L"first", L"Last"}));
+}
+
 TEST(IniWrite, ReplacesInPlaceAppendsAndDropsComments)
 {
     IniFile ini;

@@ -396,6 +396,35 @@ TEST_F(ProfileWriter, FailedProfileLeavesTheOldOneWhole)
     }
 }
 
+// The order number is set where the module keeps it; every other line stays as it was, and a file
+// without an Items line gets one where the editor's layout has it.
+TEST_F(ProfileWriter, ItemsIsWrittenInPlace)
+{
+    struct Case {
+        const char* name;
+        std::wstring before;
+        std::wstring after;
+    } cases[] = {
+        {"editor's layout", Joined(kFirefoxLines),
+         Joined(kFirefoxLines).replace(Joined(kFirefoxLines).find(L"Items=7"), 7, L"Items=12")},
+        {"odd spacing and case, comments and blank lines kept",
+         L"; note\r\n[M]\r\n\r\nGroupId=1\r\n  items = 3 \r\nFolder=F",
+         L"; note\r\n[M]\r\n\r\nGroupId=1\r\nItems=12\r\nFolder=F\r\n"},
+        {"no Items line", L"[M]\r\nGroupId=1\r\nFolder=F\r\n",
+         L"[M]\r\nGroupId=1\r\nItems=12\r\nFolder=F\r\n"},
+        {"neither Items nor GroupId", L"[M]\r\nFolder=F\r\n", L"[M]\r\nItems=12\r\nFolder=F\r\n"},
+        {"no lines at all", L"", L"Items=12\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sys.AddFile(ModulePath(L"M"), test::Utf16NoBom(c.before));
+        WriteModuleItems(sys, ModulePath(L"M"), L"12");
+        EXPECT_EQ(sys.Bytes(ModulePath(L"M")), test::Utf16Bom(c.after));
+    }
+    EXPECT_THROW(WriteModuleItems(sys, ModulePath(L"Gone"), L"1"), AppError);
+    EXPECT_FALSE(sys.FileExists(ModulePath(L"Gone")));
+}
+
 TEST_F(ProfileWriter, NothingIsWrittenForAnEmptyProfile)
 {
     WriteProfile(sys, kProfile, {}, nullptr);

@@ -1,0 +1,377 @@
+#include "editor/ProfileBuilder.h"
+
+#include "catalogue/ModuleFiles.h"
+#include "catalogue/NaturalOrder.h"
+#include "foundation/AppContext.h"
+#include "foundation/IniFile.h"
+#include "foundation/Settings.h"
+#include "foundation/Text.h"
+#include "foundation/TextCodec.h"
+#include "platform/AppError.h"
+#include "platform/SystemServices.h"
+#include "platform/TextCase.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace zlv {
+
+namespace {
+
+// A module file's first four lines in UTF-16LE bytes, up to and including the fourth line end
+// (all of it when it has fewer): where the editor's layout keeps GroupId and Items.
+std::string_view FileHead(std::string_view bytes)
+{
+    int lines = 4;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+        if (bytes[i] == '\n' && bytes[i + 1] == '\0' && --lines == 0)
+            return bytes.substr(0, i + 2);
+    return bytes;
+}
+
+} // namespace
+
+void ShowEditorError(SystemServices& sys, std::wstring_view caption, const AppError& error)
+{
+    sys.ShowMessageBox(error.Kind() + L": \r" + error.Message(), std::wstring(caption),
+                       MessageIcon::Error);
+}
+
+std::wstring LineGroupId(std::wstring_view line)
+{
+    const size_t eq = line.find(L'=');
+    return eq == std::wstring_view::npos ? std::wstring() : Trim(line.substr(0, eq));
+}
+
+std::wstring LineModuleName(std::wstring_view line)
+{
+    const size_t eq = line.find(L'=');
+    return Trim(eq == std::wstring_view::npos ? line : line.substr(eq + 1));
+}
+
+std::wstring ProfileBuilder::ProfileName() const
+{
+    return ProfileIndex >= 0 && ProfileIndex < static_cast<int>(Profiles.size())
+               ? Profiles[ProfileIndex]
+               : std::wstring();
+}
+
+std::wstring ProfileBuilder::SelectedProfilePath() const
+{
+    const std::wstring name = ProfileName();
+    return name.empty() ? name : ctx_.paths.ProfileDir + L"\\" + name + L".pf";
+}
+
+std::wstring ProfileBuilder::SelectedModule() const
+{
+    return Selected >= 0 && Selected < static_cast<int>(Lines.size())
+               ? LineModuleName(Lines[Selected].text)
+               : std::wstring();
+}
+
+std::wstring ProfileBuilder::ModuleFile(std::wstring_view name) const
+{
+    return name.empty() ? std::wstring()
+                        : ctx_.paths.ModuleDir + L"\\" + std::wstring(name) + L".txt";
+}
+
+std::wstring ProfileBuilder::SelectedEntry() const
+{
+    return EntryIndex >= 0 && EntryIndex < static_cast<int>(Entries.size()) ? Entries[EntryIndex]
+                                                                            : std::wstring();
+}
+
+void ProfileBuilder::Progress(int position, int max) const
+{
+    if (onProgress)
+        onProgress(position, max);
+}
+
+void ProfileBuilder::LoadChecListModule(const std::vector<std::wstring>& moduleList)
+{
+    if (moduleList.empty() || ctx_.sys.IsDirectoryEmpty(ctx_.paths.ModuleDir)) {
+        Lines.clear();
+        Selected = -1;
+        GroupMembers.clear();
+        return;
+    }
+    // Sorted by "GroupId Items=Name" in natural order; a key equal to one before it is dropped.
+    struct Keyed {
+        std::wstring key;
+        std::wstring line;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(moduleList.size());
+    try {
+        for (const std::wstring& name : moduleList) {
+            const std::string bytes = ctx_.sys.ReadFileBytes(ModuleFile(name));
+            // By key, as the profile writer finds them: the editor's lines 2 and 3, and in an odd
+            // file nothing else taken for them and nothing read past its end. The head of the
+            // file holds them; the rest is decoded only when it does not.
+            const std::string_view head = FileHead(bytes);
+            std::wstring text = DecodeUtf16LE(head);
+            auto group = ModuleKeyValue(text, L"GroupId");
+            auto items = ModuleKeyValue(text, L"Items");
+            if ((!group || !items) && head.size() < bytes.size()) {
+                text = DecodeUtf16LE(bytes);
+                group = ModuleKeyValue(text, L"GroupId");
+                items = ModuleKeyValue(text, L"Items");
+            }
+            if (text.empty())
+                continue;
+            const std::wstring groupId(group.value_or(L""));
+            std::wstring key = groupId + L" " + std::wstring(items.value_or(L"")) + L"=" + name;
+            keyed.push_back({std::move(key), groupId + L"=" + Trim(name)});
+        }
+    } catch (const AppError& e) {
+        ShowEditorError(ctx_.sys, L"LoadChecListModule", e);
+        return;
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        return NaturalCompare(a.key, b.key) < 0;
+    });
+    keyed.erase(std::unique(keyed.begin(), keyed.end(),
+                            [](const Keyed& a, const Keyed& b) {
+                                return NaturalCompare(a.key, b.key) == 0;
+                            }),
+                keyed.end());
+
+    Lines.clear();
+    Lines.reserve(keyed.size());
+    for (Keyed& k : keyed)
+        Lines.push_back({std::move(k.line), false});
+    Selected = Lines.empty() ? -1 : 0;
+    CheckListClick();
+}
+
+void ProfileBuilder::SearchIniSectionModule()
+{
+    if (Lines.empty())
+        return;
+    for (CheckListLine& line : Lines)
+        line.ticked = false;
+    const std::wstring path = SelectedProfilePath();
+    if (path.empty())
+        return;
+    try {
+        if (!ctx_.sys.FileExists(path))
+            return;
+        // Only the section names count: the profile's keys are not taken apart.
+        const std::wstring text = DecodeUtf16LE(ctx_.sys.ReadFileBytes(path));
+        const std::vector<std::wstring_view> names = IniFile::SectionNames(text);
+        const std::unordered_set<std::wstring_view, FoldedHash, FoldedEqual> sections(names.begin(),
+                                                                                      names.end());
+        for (CheckListLine& line : Lines)
+            line.ticked = sections.count(LineModuleName(line.text)) != 0;
+    } catch (const AppError& e) {
+        ShowEditorError(ctx_.sys, L"SearchIniSectionModule", e);
+    }
+}
+
+std::optional<BuilderCommands> ProfileBuilder::CheckListClick()
+{
+    GroupMembers.clear();
+    if (Selected < 0 || Selected >= static_cast<int>(Lines.size()))
+        return std::nullopt;
+    const std::wstring group = LineGroupId(Lines[Selected].text);
+    for (const CheckListLine& line : Lines)
+        if (LineGroupId(line.text) == group)
+            GroupMembers.push_back(LineModuleName(line.text));
+    if (!Lines[Selected].ticked)
+        return std::nullopt;
+    const bool named = !ProfileName().empty();
+    return BuilderCommands{true, true, named, named};
+}
+
+std::optional<BuilderCommands> ProfileBuilder::SetTick(int line, bool ticked)
+{
+    if (line >= 0 && line < static_cast<int>(Lines.size()))
+        Lines[line].ticked = ticked;
+    return CheckListClick();
+}
+
+std::vector<std::wstring> ProfileBuilder::TickedModules() const
+{
+    std::vector<std::wstring> names;
+    for (const CheckListLine& line : Lines)
+        if (line.ticked)
+            names.push_back(LineModuleName(line.text));
+    return names;
+}
+
+std::vector<Icon16> ProfileBuilder::ProfileIconList(const IconLoader& load) const
+{
+    std::vector<Icon16> icons;
+    for (const std::wstring& name : TickedModules()) {
+        const std::wstring ico = ctx_.paths.ModuleDir + L"\\" + name + L".ico";
+        icons.push_back(load && ctx_.sys.FileExists(ico) ? load(ico) : Icon16{});
+    }
+    return icons;
+}
+
+bool ProfileBuilder::DropLine(int target)
+{
+    const int count = static_cast<int>(Lines.size());
+    if (Selected < 0 || Selected >= count || target < 0 || target >= count)
+        return false;
+    CheckListLine moved = std::move(Lines[Selected]);
+    Lines.erase(Lines.begin() + Selected);
+    Lines.insert(Lines.begin() + target, std::move(moved));
+    Selected = target;
+    CheckListClick();
+
+    const int members = static_cast<int>(GroupMembers.size());
+    try {
+        for (int k = 0; k < members; ++k) {
+            WriteModuleItems(ctx_.sys, ModuleFile(GroupMembers[k]), IntToStr(k));
+            Progress(k + 1, members);
+        }
+    } catch (const AppError& e) {
+        ReportError(ctx_, e);
+    }
+    Progress(0, 0);
+    GroupMembers.clear();
+    return true;
+}
+
+bool ProfileBuilder::ConstructorPfSave(const std::wstring& target)
+{
+    const std::vector<std::wstring> ticked = TickedModules();
+    if (ticked.empty()) {
+        ctx_.sys.ShowMessageBox(L"Empty profile", L"Profile", MessageIcon::Warning);
+        return false;
+    }
+    bool written = false;
+    try {
+        // The profile's own values come from the profile open in the builder, never from the
+        // target: Save As keeps the groups and requirements of the profile it started from.
+        std::optional<IniFile> open;
+        if (const std::wstring selected = SelectedProfilePath(); !selected.empty())
+            open = IniFile::Open(ctx_.sys, selected, IniOpenMode::Utf16);
+        std::vector<std::wstring> files;
+        files.reserve(ticked.size());
+        for (const std::wstring& name : ticked)
+            files.push_back(ModuleFile(name));
+        const int max = static_cast<int>(Lines.size());
+        WriteProfile(ctx_.sys, target, files, open ? &*open : nullptr,
+                     [&](size_t done) { Progress(static_cast<int>(done), max); });
+        written = true;
+    } catch (const AppError& e) {
+        ShowEditorError(ctx_.sys, L"ConstructorPfSave", e);
+    }
+    Progress(0, 0);
+    return written;
+}
+
+std::optional<BuilderCommands> ProfileBuilder::BuilderNew()
+{
+    for (CheckListLine& line : Lines)
+        line.ticked = false;
+    if (Lines.empty())
+        return std::nullopt;
+    Selected = 0;
+    return SetTick(0, true);
+}
+
+bool ProfileBuilder::BuilderSave(const IconLoader& load)
+{
+    const std::wstring name = ProfileName();
+    if (name.empty() || !ConstructorPfSave(SelectedProfilePath()))
+        return false;
+    try {
+        WriteIconStore(ctx_.sys, ctx_.paths.ProfileDir + L"\\" + name + L".dat",
+                       ProfileIconList(load));
+    } catch (const AppError& e) {
+        ShowEditorError(ctx_.sys, L"PfSave", e);
+    }
+    ProfileChange();
+    return true;
+}
+
+void ProfileBuilder::BuilderSaveAs(const std::optional<std::wstring>& chosen,
+                                   const IconLoader& load)
+{
+    if (chosen && !chosen->empty() && ConstructorPfSave(*chosen)) {
+        const std::wstring name = ExtractBaseName(*chosen);
+        try {
+            // The icon store first: it belongs to the profile just written, whatever follows.
+            WriteIconStore(ctx_.sys, ctx_.paths.ProfileDir + L"\\" + name + L".dat",
+                           ProfileIconList(load));
+            ctx_.ProgramSettings.Profile = name;
+            IniWriteString(ctx_.sys, ctx_.paths.DefaultSettingsFile, L"Setting", L"Profile", name);
+            if (ctx_.sys.FileExists(ctx_.paths.LocalSettingsFile))
+                IniWriteString(ctx_.sys, ctx_.paths.LocalSettingsFile, L"Setting", L"Profile",
+                               name);
+        } catch (const AppError& e) {
+            ShowEditorError(ctx_.sys, L"PfSaveAs", e);
+        }
+    }
+    FillProfileList(0);
+    ProfileChange();
+}
+
+bool ProfileBuilder::BuilderDelete()
+{
+    const std::wstring name = ProfileName();
+    if (name.empty() || !ctx_.sys.RemoveFile(SelectedProfilePath()))
+        return false;
+    const std::wstring icons = ctx_.paths.ProfileDir + L"\\" + name + L".dat";
+    if (ctx_.sys.FileExists(icons))
+        ctx_.sys.RemoveFile(icons);
+    FillProfileList(0);
+    ProfileChange();
+    return true;
+}
+
+void ProfileBuilder::FillProfileList(int select)
+{
+    Profiles.clear();
+    for (const std::wstring& file : ctx_.sys.ListFiles(ctx_.paths.ProfileDir, L"*.pf", true))
+        Profiles.push_back(ExtractBaseName(file));
+    ProfileIndex = select >= 0 && select < static_cast<int>(Profiles.size()) ? select : -1;
+}
+
+int ProfileBuilder::FindProfileByPrefix(std::wstring_view profile) const
+{
+    if (profile.empty())
+        return -1;
+    for (size_t i = 0; i < Profiles.size(); ++i)
+        if (Profiles[i].size() >= profile.size() &&
+            SameText(std::wstring_view(Profiles[i]).substr(0, profile.size()), profile))
+            return static_cast<int>(i);
+    return -1;
+}
+
+std::optional<BuilderCommands> ProfileBuilder::ProfileChange()
+{
+    SearchIniSectionModule();
+    LoadProfile(SelectedProfilePath());
+    if (Lines.empty())
+        return std::nullopt;
+    Selected = 0;
+    return CheckListClick();
+}
+
+void ProfileBuilder::LoadProfile(const std::wstring& file)
+{
+    Entries.clear();
+    EntryIndex = -1;
+    try {
+        if (!file.empty() && ctx_.sys.FileExists(file)) {
+            const IniFile profile = IniFile::Open(ctx_.sys, file, IniOpenMode::Utf16);
+            const int count = static_cast<int>(profile.Sections().size());
+            Entries.reserve(profile.Sections().size());
+            for (const IniFile::Section& section : profile.Sections()) {
+                Entries.emplace_back(section.name);
+                Progress(static_cast<int>(Entries.size()), count);
+            }
+        }
+    } catch (const AppError& e) {
+        ShowEditorError(ctx_.sys, L"LoadProfile", e);
+    }
+    Progress(0, 0);
+    if (!Entries.empty())
+        EntryIndex = 0;
+}
+
+} // namespace zlv
