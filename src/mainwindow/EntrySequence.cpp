@@ -54,7 +54,7 @@ StartOutcome RunEntrySequence(AppContext& ctx, const std::vector<std::wstring>& 
     if (skip <= 0)
         return StartOutcome::OpenWindow;
     IniWriteString(sys, p.LocalSettingsFile, L"Setting", L"SkipReboot", IntToStr(skip - 1));
-    AddRunOnce(ctx, L"Zelvarin", ResumeCommand(p));
+    AddRunOnce(ctx, L"Zelvarin", ResumeCommand(sys));
     return StartOutcome::Quit;
 }
 
