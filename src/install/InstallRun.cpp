@@ -367,6 +367,8 @@ void Run::Execute()
         RunApplications();
     } catch (const AppError& e) {
         Recover(e);
+    } catch (const std::exception&) {
+        Recover(AppError(L"Exception", L"The installation failed unexpectedly"));
     }
 }
 
@@ -409,6 +411,8 @@ void Run::Recover(const AppError& error)
 {
     ReportError(ctx_, error);
     LogEvent(L"Break", L"Installation interrupted");
+    // The same failure would come back at once: no countdown starts this run again.
+    flags_.AutoStartAllowed = false;
     if (loopShown_) {
         ui_.HideProgressWindow();
         loopShown_ = false;

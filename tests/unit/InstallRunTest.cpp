@@ -173,7 +173,7 @@ TEST_F(InstallRunTest, InstallRunCommandLinesInTreeOrder)
     EXPECT_EQ(ctx.ErrorLog.Lines().back(), L"14:03:22 (EndInstall)");
     EXPECT_EQ(ctx.ErrorLog.Lines().size(), 7u);
     EXPECT_FALSE(sys.DirectoryExists(ctx.paths.LocalSetDir));
-    EXPECT_EQ(windows.counter, L"4/3");
+    EXPECT_EQ(windows.counter, L"3/3");
     EXPECT_EQ(CountChecked(session.tree), 0);
     EXPECT_TRUE(flags.PreInstallDone);
 }
@@ -458,6 +458,7 @@ TEST_F(InstallRunTest, AnUnexpectedFailureEndsTheRunCleanly)
     EXPECT_NE(DecodeUtf16LE(sys.Bytes(ctx.paths.EventLogFile)).find(L"(EndInstall)"),
               std::wstring::npos);
     EXPECT_EQ(sys.Bytes(SelectedStatesFile(ctx)), "3,1,2");
+    EXPECT_FALSE(flags.AutoStartAllowed); // no countdown runs into the same failure again
 }
 
 // The profile line comes only while the log holds little more than its header: a resumed run
