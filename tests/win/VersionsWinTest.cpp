@@ -145,8 +145,9 @@ TEST_P(VersionsWinTest, TakesThePlacesInOrder)
         for (const auto& r : c.registered)
             ASSERT_NO_FATAL_FAILURE(Register(r));
         EXPECT_EQ(GetInstalledVersion(sys_, true, name_), Wow64() ? c.wow64 : c.on64);
-        if (!Wow64())
+        if (!Wow64()) {
             EXPECT_EQ(GetInstalledVersion(sys_, false, name_), c.on32);
+        }
         Clear();
     }
 }
