@@ -60,7 +60,8 @@ for readonly in folder Setting.ini Selected.txt; do
     log="$(utf8 "$roaming/Zelvarin/Zelvarin.log")"
     grep -q '^[^ ].* Error: .*LocalSet' <<< "$log" || fail "$readonly read-only: no error line:"$'\n'"$log"
     [ "$(tail -1 <<< "$log" | sed 's/.* //')" = "(EndInstall)" ] || fail "$readonly: last line:"$'\n'"$log"
-    echo "$readonly read-only: ended by itself after $((SECONDS - begun)) s"
+    echo "$readonly read-only: ended by itself after $((SECONDS - begun)) s, logging:"
+    grep ' Error: ' <<< "$log" | sed 's/^/    /'
 done
 chmod -R u+w "$local_set" 2>/dev/null || true
 echo "read-only leftover state: OK ($((SECONDS - started)) s)"
