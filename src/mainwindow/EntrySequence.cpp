@@ -38,8 +38,8 @@ StartOutcome RunEntrySequence(AppContext& ctx, const std::vector<std::wstring>& 
         IniWriteString(sys, p.LocalSettingsFile, L"Setting", L"SkipReboot", L"0");
         IniWriteString(sys, p.LocalSettingsFile, L"Setting", L"Delay", L"1");
         ctx.LogToFile = false;
-        if (sys.FileExists(p.EventLogFile))
-            sys.RemoveFile(p.EventLogFile);
+        if (sys.FileExists(p.EventLogFile) && !sys.RemoveFile(p.EventLogFile))
+            ReportErrorText(ctx, L"Cannot delete " + p.EventLogFile);
         return StartOutcome::OpenWindow;
     }
 

@@ -251,8 +251,9 @@ bool FakeSystem::CreateShellLink(const std::wstring& linkFile, const std::wstrin
 
 bool FakeSystem::RemoveFile(const std::wstring& path)
 {
-    if (undeletable.count(Key(path)))
-        return false;
+    for (const auto& held : undeletable)
+        if (Key(held) == Key(path))
+            return false;
     auto it = Find(Key(path));
     if (it == nodes_.end() || it->second.directory)
         return false;

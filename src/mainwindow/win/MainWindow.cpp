@@ -157,10 +157,11 @@ void TFrmMain::FormCreate(const MainFormArgs& args)
         // The editor's shortcut: the executable's name with ".lnk" beside it.
         const std::wstring exe = sys.ExecutablePath();
         const std::wstring link = ExtractFilePath(exe) + ExtractBaseName(exe) + L".lnk";
-        if (!sys.FileExists(link))
-            sys.CreateShellLink(link, exe, L"\"" + ctx_.paths.ProgramDir + L"\"", L"ZLVEditor",
-                                L"/\"edit\"");
         ctx_.LogToFile = false;
+        if (!sys.FileExists(link) &&
+            !sys.CreateShellLink(link, exe, L"\"" + ctx_.paths.ProgramDir + L"\"", L"ZLVEditor",
+                                 L"/\"edit\""))
+            ReportErrorText(ctx_, L"Cannot create the shortcut " + link);
         btnEditor.SetVisible(true);
     }
     sys.TrimWorkingSet();
