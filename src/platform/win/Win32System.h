@@ -1,6 +1,6 @@
 #pragma once
 // The system services on Win32: each member is a thin wrapper around the Windows calls it
-// names, with no state of its own.
+// names. The only state is the 64-bit build's choice to act as the 32-bit program for its tests.
 
 #include "platform/SystemServices.h"
 
