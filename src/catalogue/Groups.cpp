@@ -4,6 +4,9 @@
 #include "foundation/IniFile.h"
 #include "foundation/TextCodec.h"
 #include "platform/SystemServices.h"
+#include "platform/TextCase.h"
+
+#include <vector>
 
 namespace zlv {
 
@@ -19,6 +22,37 @@ std::wstring_view GroupLineName(std::wstring_view line)
     return eq == std::wstring_view::npos ? std::wstring_view() : line.substr(eq + 1);
 }
 
+namespace {
+// The first line with an id makes the group. A later line with the same id would put that
+// group's applications under two nodes, and the run would install them twice.
+class GroupCollector {
+public:
+    GroupCollector(AppContext& ctx, const std::wstring& store) : ctx_(ctx), store_(store) {}
+    void Add(std::wstring line)
+    {
+        const std::wstring_view id = GroupLineId(line);
+        if (!id.empty()) {
+            for (const auto& seen : ids_)
+                if (SameText(seen, id)) {
+                    ctx_.ErrorLog.Add(EventLine(ctx_.sys.TimeStamp(), L"Error",
+                                                L"Group id " + std::wstring(id) +
+                                                    L" appears twice in " + store_ +
+                                                    L"; the line \"" + line + L"\" is ignored"));
+                    return;
+                }
+            ids_.emplace_back(id);
+        }
+        groups.Add(std::move(line));
+    }
+    TMyStringList groups;
+
+private:
+    AppContext& ctx_;
+    const std::wstring& store_;
+    std::vector<std::wstring> ids_;
+};
+} // namespace
+
 TMyStringList LoadGroups(AppContext& ctx)
 {
     TMyStringList groups;
@@ -28,6 +62,7 @@ TMyStringList LoadGroups(AppContext& ctx)
         if (!ctx.sys.FileExists(ctx.paths.LanguageFile))
             return groups;
         const IniFile pack = IniFile::Open(ctx.sys, ctx.paths.LanguageFile, IniOpenMode::Utf16);
+        GroupCollector collector(ctx, ctx.paths.LanguageFile);
         if (const IniFile::Section* section = pack.FindSection(L"Group")) {
             for (const auto& entry : section->entries) {
                 std::wstring line(entry.key);
@@ -35,10 +70,10 @@ TMyStringList LoadGroups(AppContext& ctx)
                     line += L'=';
                     line += entry.value;
                 }
-                groups.Add(std::move(line));
+                collector.Add(std::move(line));
             }
         }
-        return groups;
+        return std::move(collector.groups);
     }
     const std::wstring file = ctx.paths.ConfigDir + L"\\DefGroup.txt";
     if (!ctx.sys.FileExists(file)) {
@@ -46,9 +81,10 @@ TMyStringList LoadGroups(AppContext& ctx)
         return groups;
     }
     const std::wstring text = DecodeUtf16LE(ctx.sys.ReadFileBytes(file));
+    GroupCollector collector(ctx, file);
     for (auto line : SplitLines(text))
-        groups.Add(std::wstring(line));
-    return groups;
+        collector.Add(std::wstring(line));
+    return std::move(collector.groups);
 }
 
 } // namespace zlv

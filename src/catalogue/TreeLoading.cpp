@@ -129,7 +129,12 @@ void LoadTree(AppContext& ctx, CatalogueSession& session)
         return;
     }
     session.tree.CollapseAll();
-    SaveDefaultStates(ctx, session.tree); // creates LocalSetDir when it is missing
+    try {
+        SaveDefaultStates(ctx, session.tree); // creates LocalSetDir when it is missing
+    } catch (const AppError& e) {
+        // Without Default.txt only the "Default" menu item has nothing to restore.
+        ReportError(ctx, e);
+    }
     session.profileIcons = ReadIconStore(ctx.sys, base + L".dat");
 
     controls.btnOptions = true;

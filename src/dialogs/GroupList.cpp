@@ -160,8 +160,9 @@ std::wstring ApplySourceChoice(AppContext& ctx, const SourceChoice& choice)
     for (const auto& name : choice.names) {
         try {
             sys.ForceDirectories(folder + L"\\" + name);
-        } catch (const AppError&) {
+        } catch (const AppError& e) {
             // A folder the system refuses is left out; the groups themselves are written.
+            ReportError(ctx, e);
         }
     }
     return {};

@@ -4,6 +4,7 @@
 #include "foundation/DefaultFiles.h"
 #include "foundation/Registry.h"
 #include "foundation/Text.h"
+#include "platform/AppError.h"
 #include "platform/SystemServices.h"
 
 namespace zlv {
@@ -30,17 +31,24 @@ Paths ComputePaths(SystemServices& sys, const std::wstring& executablePath)
     return p;
 }
 
-std::wstring ResumeCommand(const Paths& paths)
+std::wstring ResumeCommand(SystemServices& sys)
 {
-    return L"\"" + paths.ProgramDir + L"Zelvar.exe\"";
+    return L"\"" + sys.ExecutablePath() + L"\"";
 }
 
 namespace {
 void EnsureFile(SystemServices& sys, const std::wstring& path, std::wstring_view text,
                 FileEncoding encoding)
 {
-    if (!sys.FileExists(path))
+    if (sys.FileExists(path))
+        return;
+    try {
         WriteDefaultFile(sys, path, text, encoding);
+    } catch (const AppError&) {
+        // Another copy of the program that started at the same moment wrote it meanwhile.
+        if (!sys.FileExists(path))
+            throw;
+    }
 }
 } // namespace
 
@@ -69,7 +77,7 @@ void RunFoundationStart(AppContext& ctx)
     EnsureFile(sys, p.DefaultSettingsFile, DefaultSettingsText(), kUtf16Bom);
     EnsureFile(sys, p.ConfigFile, DefaultConfigText(), kUtf16Bom);
     if (sys.IsDirectoryEmpty(p.LangDir))
-        WriteDefaultFile(sys, p.LangDir + L"Rus.lng", RusPackText(), kUtf16Bom);
+        EnsureFile(sys, p.LangDir + L"Rus.lng", RusPackText(), kUtf16Bom);
 }
 
 } // namespace zlv

@@ -32,8 +32,9 @@ struct Paths {
 // exists in the root of the program's drive. Creates nothing.
 Paths ComputePaths(SystemServices& sys, const std::wstring& executablePath);
 
-// The command that RunOnce runs to resume an installation: the program in double quotes.
-std::wstring ResumeCommand(const Paths& paths);
+// The command that RunOnce runs to resume an installation: the running program's own file in
+// double quotes, whatever it is called.
+std::wstring ResumeCommand(SystemServices& sys);
 
 // The foundation start routine: paths, folders, ZLVRDisk, the missing default files. A folder
 // that can't be created or a file that can't be written raises AppError to the caller.

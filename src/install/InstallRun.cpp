@@ -13,6 +13,9 @@
 #include "platform/AppError.h"
 #include "platform/SystemServices.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace zlv {
 
 namespace {
@@ -38,7 +41,12 @@ private:
     }
     void LogMarker(std::wstring_view marker) { Log(PlainEvent(sys_.TimeStamp(), marker)); }
     void RefreshSpace() { ui_.SetSpaceTexts(GetFreeSpaceText(sys_), GetTotalSpaceText(sys_)); }
-    void SaveLog() { ctx_.ErrorLog.SaveToFile(sys_, ctx_.paths.EventLogFile); }
+    void SaveLog();
+    // A state file that can't be written is reported once and not tried again: the run goes
+    // on without saving that state rather than stopping an unattended machine.
+    template <typename Write> void WriteState(const std::wstring& file, Write write);
+    void SetLocalSetting(const wchar_t* key, const wchar_t* value);
+    void SaveSelected();
     bool LocalSettingsExist() { return sys_.FileExists(ctx_.paths.LocalSettingsFile); }
     std::wstring ConfigScript(const wchar_t* name) const
     {
@@ -49,19 +57,21 @@ private:
         return ctx_.paths.SoftwareDir + L"\\" + std::wstring(entry.Folder()) + L"\\" +
                std::wstring(file);
     }
-    void RunFile(const std::wstring& path, const std::wstring& parameters)
+    bool RunFile(const std::wstring& path, const std::wstring& parameters)
     {
-        RunAndWait(ctx_, facts_, path, parameters, ExtractFilePath(path));
+        return RunAndWait(ctx_, facts_, path, parameters, ExtractFilePath(path));
     }
 
     void WriteStartFrame();
     void CreateRestorePointStep();
     void PreInstallStep();
     void ApplicationLoop();
-    void InstallApplication(size_t node, TMyObject& entry);
-    void FinishApplication(size_t node);
+    bool InstallApplication(size_t node, TMyObject& entry);
+    void FinishApplication(size_t node, bool done);
+    void RunApplications();
     void EndOfRun();
     void CloseFrame();
+    void Recover(const AppError& error);
 
     AppContext& ctx_;
     SystemServices& sys_;
@@ -70,11 +80,50 @@ private:
     SystemRestoreProvider& restore_;
     TRunFlags& flags_;
     bool restartRequested_ = false;
+    bool loopShown_ = false;
+    std::vector<std::wstring> unwritableStates_;
     const bool testRun_;
     SystemFacts facts_;
     int total_ = 0;
     int position_ = 0;
 };
+
+void Run::SaveLog()
+{
+    try {
+        ctx_.ErrorLog.SaveToFile(sys_, ctx_.paths.EventLogFile);
+    } catch (const AppError& e) {
+        // The lines stay in memory; the program tries again when it ends.
+        ReportError(ctx_, e);
+    }
+}
+
+template <typename Write> void Run::WriteState(const std::wstring& file, Write write)
+{
+    if (std::find(unwritableStates_.begin(), unwritableStates_.end(), file) !=
+        unwritableStates_.end())
+        return;
+    try {
+        write();
+    } catch (const AppError& e) {
+        unwritableStates_.push_back(file);
+        ReportError(ctx_, AppError(e.Kind(), e.Message() +
+                                                 L" The installation goes on without saving it."));
+        SaveLog();
+    }
+}
+
+void Run::SetLocalSetting(const wchar_t* key, const wchar_t* value)
+{
+    WriteState(ctx_.paths.LocalSettingsFile, [&] {
+        IniWriteString(sys_, ctx_.paths.LocalSettingsFile, L"Setting", key, value);
+    });
+}
+
+void Run::SaveSelected()
+{
+    WriteState(SelectedStatesFile(ctx_), [&] { SaveSelectedStates(ctx_, tree_); });
+}
 
 void Run::WriteStartFrame()
 {
@@ -126,7 +175,7 @@ void Run::PreInstallStep()
         RunFile(ConfigScript(L"PreInstall.cmd"), L"");
         // A run resumed after a restart must not run the script again.
         if (LocalSettingsExist()) {
-            IniWriteString(sys_, ctx_.paths.LocalSettingsFile, L"Setting", L"PreInstall", L"");
+            SetLocalSetting(L"PreInstall", L"");
             sys_.WaitMilliseconds(250);
         }
     }
@@ -136,7 +185,9 @@ void Run::PreInstallStep()
     ui_.ShowEndPanel(false, true);
 }
 
-void Run::InstallApplication(size_t node, TMyObject& entry)
+// False when the application's installer or archive could not be used: it stays ticked, so
+// that a resumed run or the user tries it again.
+bool Run::InstallApplication(size_t node, TMyObject& entry)
 {
     const TProgramSettings& settings = ctx_.ProgramSettings;
     ctx_.ItemIs64Bit = entry.Bit() == 2;
@@ -152,10 +203,11 @@ void Run::InstallApplication(size_t node, TMyObject& entry)
             RunFile(ApplicationFile(entry, entry.PreFile()), L"");
     }
     if (entry.TypeProcess() != 1) {
-        CopyPortableApplication(ctx_, entry);
+        const bool copied = CopyPortableApplication(ctx_, entry);
         WaitSeconds(sys_, 2);
-        return;
+        return copied;
     }
+    bool installed = true;
     if (!entry.FileName().empty()) {
         const std::wstring path = ApplicationFile(entry, entry.FileName());
         const std::wstring parameters = ExpandSilentKey(sys_, std::wstring(entry.SilentKey()));
@@ -163,7 +215,7 @@ void Run::InstallApplication(size_t node, TMyObject& entry)
             LogEvent(L"OK", L"Installation - " + ExtractFileName(path) + L" " + parameters);
             WaitSeconds(sys_, 2);
         } else {
-            RunFile(path, parameters);
+            installed = RunFile(path, parameters);
         }
     }
     if (!entry.PostFile().empty() && prePostFiles) {
@@ -174,11 +226,11 @@ void Run::InstallApplication(size_t node, TMyObject& entry)
     }
     if (entry.Reboot() == 1) {
         // The node is still checked here; Selected.txt is written again once it is unchecked.
-        SaveSelectedStates(ctx_, tree_);
+        SaveSelected();
         sys_.WaitMilliseconds(250);
         LogMarker(L"System reboot");
         if (!testRun_) {
-            AddRunOnce(ctx_, L"Zelvarin", ResumeCommand(ctx_.paths));
+            AddRunOnce(ctx_, L"Zelvarin", ResumeCommand(sys_));
             sys_.WaitMilliseconds(250);
             flags_.AutoStartAllowed = false;
             flags_.StopRequested = true;
@@ -186,19 +238,24 @@ void Run::InstallApplication(size_t node, TMyObject& entry)
             sys_.ShutdownSystem(kEwxReboot);
         }
     }
+    return installed;
 }
 
-void Run::FinishApplication(size_t node)
+void Run::FinishApplication(size_t node, bool done)
 {
-    tree_.SetState(node, StateUnchecked);
-    ui_.SetCounter(std::to_wstring(position_ + 1) + L"/" + std::to_wstring(total_));
-    SetChildStates(tree_, node);
-    UpdateGroupState(tree_, tree_.Parent(node), tree_[node].state);
-    ui_.TreeChanged();
+    if (done) {
+        tree_.SetState(node, StateUnchecked);
+        SetChildStates(tree_, node);
+        UpdateGroupState(tree_, tree_.Parent(node), tree_[node].state);
+        ui_.TreeChanged();
+    }
+    // The counter names the application at work; after the last one it stays at the total.
+    ui_.SetCounter(std::to_wstring(std::min(position_ + 1, total_)) + L"/" +
+                   std::to_wstring(total_));
     ++position_;
     ui_.SetProgressPosition(position_);
     RefreshSpace();
-    SaveSelectedStates(ctx_, tree_);
+    SaveSelected();
 }
 
 void Run::ApplicationLoop()
@@ -208,8 +265,8 @@ void Run::ApplicationLoop()
             break;
         if (tree_[node].level != 1 || tree_[node].state != StateChecked || !tree_[node].entry)
             continue;
-        InstallApplication(node, *tree_[node].entry);
-        FinishApplication(node);
+        const bool done = InstallApplication(node, *tree_[node].entry);
+        FinishApplication(node, done);
     }
 }
 
@@ -221,12 +278,13 @@ void Run::EndOfRun()
         flags_.AutoStartAllowed = !restartRequested_;
         LogEvent(L"Break", L"Installation interrupted");
         if (!testRun_) {
-            SaveSelectedStates(ctx_, tree_);
+            SaveSelected();
             sys_.WaitMilliseconds(250);
         }
     }
 
     ui_.HideProgressWindow();
+    loopShown_ = false;
     tree_.selected = tree_.Empty() ? std::nullopt : std::optional<size_t>(0);
     tree_.CollapseAll();
     ui_.TreeChanged();
@@ -305,13 +363,24 @@ void Run::Execute()
         return;
     }
 
+    try {
+        RunApplications();
+    } catch (const AppError& e) {
+        Recover(e);
+    } catch (const std::exception&) {
+        Recover(AppError(L"Exception", L"The installation failed unexpectedly"));
+    }
+}
+
+void Run::RunApplications()
+{
     const TProgramSettings& settings = ctx_.ProgramSettings;
     total_ = CountChecked(tree_);
     sys_.ProcessPendingMessages();
     ui_.SetBorderIcons(false);
     // A restarted program that finds Delay above 0 starts its countdown by itself.
     if (LocalSettingsExist()) {
-        IniWriteString(sys_, ctx_.paths.LocalSettingsFile, L"Setting", L"Delay", L"1");
+        SetLocalSetting(L"Delay", L"1");
         sys_.WaitMilliseconds(250);
     }
     if (settings.RestorePoint)
@@ -323,20 +392,33 @@ void Run::Execute()
     ui_.SetProgressRange(total_, total_ / 100);
     ui_.SetProgressPosition(position_);
     ui_.SetCounter(std::to_wstring(position_) + L"/" + std::to_wstring(total_));
-    const std::wstring selected = SelectedStatesFile(ctx_);
-    if (sys_.FileExists(selected)) {
-        // Rewritten after every application; one that can't be deleted is replaced then.
-        if (!sys_.RemoveFile(selected))
-            ReportErrorText(ctx_, L"Cannot delete " + selected);
-        sys_.WaitMilliseconds(500);
-    }
+    // Selected.txt is kept: it is replaced whole after every application, so a cut at any
+    // moment leaves the state before or after the last step, never none.
     RefreshSpace();
 
     flags_.StopRequested = false;
     ui_.HideMainWindow();
+    loopShown_ = true;
     if (ui_.ShowProgressWindow())
         ApplicationLoop();
     EndOfRun();
+    CloseFrame();
+}
+
+// A failure nothing above expected: the windows come back, the log tells and is saved, and the
+// run ends as a stopped one, so that nothing waits for ever.
+void Run::Recover(const AppError& error)
+{
+    ReportError(ctx_, error);
+    LogEvent(L"Break", L"Installation interrupted");
+    // The same failure would come back at once: no countdown starts this run again.
+    flags_.AutoStartAllowed = false;
+    if (loopShown_) {
+        ui_.HideProgressWindow();
+        loopShown_ = false;
+    }
+    ui_.ShowMainWindow(CounterText(tree_));
+    ui_.SetBorderIcons(true);
     CloseFrame();
 }
 

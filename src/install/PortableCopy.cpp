@@ -4,6 +4,7 @@
 #include "foundation/AppContext.h"
 #include "foundation/Text.h"
 #include "install/ZipReader.h"
+#include "platform/AppError.h"
 #include "platform/SystemServices.h"
 
 namespace zlv {
@@ -28,16 +29,22 @@ bool CreatePortableShortcut(AppContext& ctx, const std::wstring& programPath)
                                    PortableAppsDir(ctx.sys) + L"\\...", L"");
 }
 
-void CopyPortableApplication(AppContext& ctx, const TMyObject& entry)
+bool CopyPortableApplication(AppContext& ctx, const TMyObject& entry)
 {
     SystemServices& sys = ctx.sys;
     const std::wstring appsDir = PortableAppsDir(sys);
     const std::wstring zipName(entry.FileName());
     if (!ctx.LogToFile) {
         ctx.ErrorLog.Add(EventLine(sys.TimeStamp(), L"OK", L"Extracting   - " + zipName));
-        return;
+        return true;
     }
-    sys.ForceDirectories(appsDir);
+    try {
+        sys.ForceDirectories(appsDir);
+    } catch (const AppError& e) {
+        ReportError(ctx, e);
+        ctx.ErrorLog.Add(sys.TimeStamp() + L" Error extracting: " + zipName);
+        return false;
+    }
     const std::wstring folder = ExcludeTrailingBackslash(entry.Folder());
     const std::wstring zipPath = ctx.paths.SoftwareDir + L"\\" + folder + L"\\" + zipName;
     const std::wstring target = appsDir + L"\\" + ExtractFileName(folder);
@@ -45,13 +52,14 @@ void CopyPortableApplication(AppContext& ctx, const TMyObject& entry)
 
     if (!UNCompressZipFile(ctx, zipPath, target)) {
         ctx.ErrorLog.Add(sys.TimeStamp() + L" Error extracting: " + zipName);
-        return;
+        return false;
     }
     if (!sys.DirectoryExists(target) || !sys.FileExists(program))
-        return;
+        return true;
     // Shortcut 0 ("Creating shortcuts" off in the editor) unpacks without a desktop shortcut.
     if (entry.Shortcut() == 0 || CreatePortableShortcut(ctx, program))
         ctx.ErrorLog.Add(EventLine(sys.TimeStamp(), L"OK", L"Extracting   - " + zipName));
+    return true;
 }
 
 } // namespace zlv

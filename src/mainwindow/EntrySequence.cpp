@@ -38,8 +38,8 @@ StartOutcome RunEntrySequence(AppContext& ctx, const std::vector<std::wstring>& 
         IniWriteString(sys, p.LocalSettingsFile, L"Setting", L"SkipReboot", L"0");
         IniWriteString(sys, p.LocalSettingsFile, L"Setting", L"Delay", L"1");
         ctx.LogToFile = false;
-        if (sys.FileExists(p.EventLogFile))
-            sys.RemoveFile(p.EventLogFile);
+        if (sys.FileExists(p.EventLogFile) && !sys.RemoveFile(p.EventLogFile))
+            ReportErrorText(ctx, L"Cannot delete " + p.EventLogFile);
         return StartOutcome::OpenWindow;
     }
 
@@ -54,7 +54,7 @@ StartOutcome RunEntrySequence(AppContext& ctx, const std::vector<std::wstring>& 
     if (skip <= 0)
         return StartOutcome::OpenWindow;
     IniWriteString(sys, p.LocalSettingsFile, L"Setting", L"SkipReboot", IntToStr(skip - 1));
-    AddRunOnce(ctx, L"Zelvarin", ResumeCommand(p));
+    AddRunOnce(ctx, L"Zelvarin", ResumeCommand(sys));
     return StartOutcome::Quit;
 }
 

@@ -194,13 +194,28 @@ bool FakeSystem::DeleteDirectoryTree(const std::wstring& folder)
 {
     const std::wstring key = Key(folder);
     const std::wstring prefix = key + L"\\";
+    // Something held open inside: Windows deletes the rest, the held file and its folders stay.
+    std::set<std::wstring> heldKeys;
+    for (const auto& path : undeletable)
+        heldKeys.insert(Key(path));
+    bool held = false;
+    for (const auto& k : heldKeys)
+        held = held || k == key || k.compare(0, prefix.size(), prefix) == 0;
     for (auto it = nodes_.lower_bound(key); it != nodes_.end();) {
         if (it->first != key && it->first.compare(0, prefix.size(), prefix) != 0)
             break;
+        if (held && it->second.directory) {
+            ++it;
+            continue;
+        }
+        if (heldKeys.count(it->first)) {
+            ++it;
+            continue;
+        }
         exact_.erase(it->first);
         it = nodes_.erase(it);
     }
-    return true;
+    return !held;
 }
 
 SysError FakeSystem::RunProcess(const std::wstring& commandLine, const std::wstring& workingFolder)
@@ -236,6 +251,9 @@ bool FakeSystem::CreateShellLink(const std::wstring& linkFile, const std::wstrin
 
 bool FakeSystem::RemoveFile(const std::wstring& path)
 {
+    for (const auto& held : undeletable)
+        if (Key(held) == Key(path))
+            return false;
     auto it = Find(Key(path));
     if (it == nodes_.end() || it->second.directory)
         return false;

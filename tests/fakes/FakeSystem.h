@@ -30,6 +30,7 @@ public:
     bool admin = true;
     bool wow64 = false;
     std::set<std::wstring> failingWrites;  // paths whose atomic write fails
+    std::set<std::wstring> undeletable;    // files and folders held open by someone else
     SysError registryWriteError = 0;       // returned by every RegWriteString when set
 
     struct MessageBoxCall {

@@ -92,6 +92,27 @@ TEST_F(EntrySequenceTest, EditSwitchResetsTheCounterAndDeletesTheLog)
     EXPECT_EQ(Local(L"SkipReboot"), L"2");
 }
 
+// A log held open elsewhere stays; edit mode says so in its box and opens the window.
+TEST_F(EntrySequenceTest, EditSwitchReportsALogItCannotDelete)
+{
+    SetLocal(L"SkipReboot=0");
+    sys.AddFile(paths.EventLogFile, "log");
+    sys.undeletable = {paths.EventLogFile};
+    EXPECT_EQ(Start({L"/edit"}), StartOutcome::OpenWindow);
+    ASSERT_EQ(sys.messageBoxes.size(), 1u);
+    EXPECT_EQ(sys.messageBoxes[0].text, L"Cannot delete " + paths.EventLogFile);
+}
+
+// A renamed program registers itself, not "Zelvar.exe", for the next start.
+TEST_F(EntrySequenceTest, SkippedStartRegistersTheRunningProgram)
+{
+    sys.executablePath = L"D:\\Tools\\Install Kit.exe";
+    SetLocal(L"SkipReboot=1");
+    EXPECT_EQ(Start({}), StartOutcome::Quit);
+    EXPECT_EQ(sys.RegReadString(RegRoot::CurrentUser, kRunOnceKey, L"Zelvarin", 0),
+              L"\"D:\\Tools\\Install Kit.exe\"");
+}
+
 TEST_F(EntrySequenceTest, CountersThatAreNoPositiveNumberOpenTheWindow)
 {
     for (const wchar_t* setting : {L"SkipReboot=abc", L"Delay=1", L"SkipReboot=-1", L"SkipReboot="}) {

@@ -5,7 +5,9 @@
 #include "foundation/Registry.h"
 #include "foundation/Text.h"
 #include "install/InstallRun.h"
+#include "platform/AppError.h"
 #include "platform/SystemRestore.h"
+#include "platform/TextCase.h"
 #include "unit/TestUtil.h"
 
 #include <gtest/gtest.h>
@@ -40,8 +42,19 @@ struct FakeWindows : RunWindows {
         calls.push_back(L"range " + std::to_wstring(maximum));
     }
     void SetProgressPosition(int p) override { position = p; }
-    void SetCounter(const std::wstring& text) override { counter = text; }
-    void SetInstallProgram(const std::wstring& name) override { program = name; }
+    void SetCounter(const std::wstring& text) override
+    {
+        counter = text;
+        counters.push_back(text);
+    }
+    void SetInstallProgram(const std::wstring& name) override
+    {
+        if (failOnProgram == name)
+            throw AppError(kOsError, L"The window is gone.");
+        program = name;
+    }
+    std::vector<std::wstring> counters;
+    std::wstring failOnProgram;
     bool ShowProgressWindow() override { return progressActive; }
     void HideProgressWindow() override { calls.push_back(L"hide progress"); }
 };
@@ -160,7 +173,7 @@ TEST_F(InstallRunTest, InstallRunCommandLinesInTreeOrder)
     EXPECT_EQ(ctx.ErrorLog.Lines().back(), L"14:03:22 (EndInstall)");
     EXPECT_EQ(ctx.ErrorLog.Lines().size(), 7u);
     EXPECT_FALSE(sys.DirectoryExists(ctx.paths.LocalSetDir));
-    EXPECT_EQ(windows.counter, L"4/3");
+    EXPECT_EQ(windows.counter, L"3/3");
     EXPECT_EQ(CountChecked(session.tree), 0);
     EXPECT_TRUE(flags.PreInstallDone);
 }
@@ -325,6 +338,178 @@ TEST_F(InstallRunTest, AFileThatCannotStartIsLoggedAndTheRunGoesOn)
                         L"14:03:22 D:\\Software\\A\\A.exe Error: The system cannot find the file "
                         L"specified."),
               lines.end());
+}
+
+// Selected.txt is never missing during a run: a cut during the first application still finds
+// the state the run started from, and after each application the state after it.
+TEST_F(InstallRunTest, SelectedStatesAreReplacedNeverDeleted)
+{
+    Load({{L"A", L""}, {L"B", L""}});
+    const std::wstring selected = SelectedStatesFile(ctx);
+    sys.AddFile(selected, "3,2,2");
+    std::vector<std::string> seen;
+    sys.onRun = [&](const test::FakeSystem::ProcessRun&) -> SysError {
+        seen.push_back(sys.FileExists(selected) ? sys.Bytes(selected) : "missing");
+        return 0;
+    };
+    RunIt();
+    EXPECT_EQ(seen, (std::vector<std::string>{"3,2,2", "3,1,2"}));
+}
+
+// An installer that could not be started stays ticked in the tree and in Selected.txt, with its
+// error in the log; the run goes on, and the counter ends at the total.
+TEST_F(InstallRunTest, AnInstallerThatCannotStartStaysTicked)
+{
+    Load({{L"A", L""}, {L"B", L""}, {L"C", L"Reboot=1"}});
+    sys.onRun = [](const test::FakeSystem::ProcessRun& run) -> SysError {
+        return run.commandLine.find(L"A.exe") != std::wstring::npos ? 193 : 0; // bad EXE format
+    };
+    RunIt();
+    EXPECT_EQ(sys.runs.size(), 3u);
+    EXPECT_EQ(session.tree[1].state, StateChecked);
+    EXPECT_EQ(sys.Bytes(SelectedStatesFile(ctx)), "3,2,1,1"); // A left for the resumed run
+    EXPECT_EQ(CounterText(session.tree), L"1/3");
+    const auto lines = ctx.ErrorLog.Lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::wstring& line) {
+                                return line.starts_with(L"14:03:22 D:\\Software\\A\\A.exe Error: ");
+                            }),
+              1);
+}
+
+TEST_F(InstallRunTest, TheCounterEndsAtTheTotal)
+{
+    Load({{L"A", L""}, {L"B", L""}, {L"C", L""}});
+    RunIt();
+    EXPECT_EQ(windows.counters, (std::vector<std::wstring>{L"1/3", L"2/3", L"3/3", L"3/3"}));
+    EXPECT_EQ(windows.position, 4);
+}
+
+// RunOnce names the program file that runs, whatever it is called.
+TEST_F(InstallRunTest, ResumeCommandNamesTheRunningProgram)
+{
+    sys.executablePath = L"E:\\Kit\\Setup Tool 2.exe";
+    Load({{L"A", L"Reboot=1"}});
+    RunIt();
+    EXPECT_EQ(sys.RegReadString(RegRoot::CurrentUser, kRunOnceKey, L"Zelvarin", 0),
+              L"\"E:\\Kit\\Setup Tool 2.exe\"");
+}
+
+// State files that can't be written (left read-only by an earlier run, a restore, an antivirus)
+// are reported once each; the run installs everything, ends as configured and saves its log.
+TEST_F(InstallRunTest, UnwritableStateIsReportedAndTheRunGoesOn)
+{
+    const std::wstring settingsFile = ctx.paths.LocalSettingsFile;
+    const std::wstring selectedFile = SelectedStatesFile(ctx);
+    const std::vector<std::vector<std::wstring>> cases = {
+        {settingsFile}, {selectedFile}, {settingsFile, selectedFile}};
+    for (const auto& unwritable : cases) {
+        SCOPED_TRACE(testing::PrintToString(unwritable.size()) + ToUtf8(unwritable[0]));
+        sys.runs.clear();
+        windows.calls.clear();
+        ctx.ErrorLog.Clear();
+        sys.failingWrites.clear();
+        sys.AddFile(settingsFile, test::Utf16Bom(L"[Setting]\r\nDelay=0\r\nPreInstall=x\r\n"));
+        for (const auto& file : unwritable)
+            sys.failingWrites.insert(FoldCase(file));
+        Load({{L"A", L""}, {L"B", L""}, {L"C", L""}});
+        ctx.ProgramSettings.PreInstall = L"PreInstall.cmd";
+        ctx.ProgramSettings.EndInstall = 0;
+        flags = TRunFlags();
+        RunIt();
+        EXPECT_EQ(sys.runs.size(), 4u); // the script and the three installers
+        const auto lines = ctx.ErrorLog.Lines();
+        for (const auto& file : unwritable)
+            EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                    [&](const std::wstring& line) {
+                                        return line.find(L"Error: ") != std::wstring::npos &&
+                                               line.find(file) != std::wstring::npos &&
+                                               line.ends_with(L"goes on without saving it.");
+                                    }),
+                      1);
+        EXPECT_EQ(lines.back(), L"14:03:22 (EndInstall)");
+        EXPECT_NE(std::find(lines.begin(), lines.end(), L"14:03:22 Close"), lines.end());
+        EXPECT_EQ(std::count(windows.calls.begin(), windows.calls.end(), L"close"), 1);
+        const std::wstring saved = DecodeUtf16LE(sys.Bytes(ctx.paths.EventLogFile));
+        EXPECT_NE(saved.find(L"goes on without saving it."), std::wstring::npos);
+        EXPECT_NE(saved.find(L"(EndInstall)"), std::wstring::npos);
+    }
+}
+
+// A failure nobody expected in the middle of the loop gives the windows back and closes the log
+// frame: nothing waits for ever with the progress window on screen.
+TEST_F(InstallRunTest, AnUnexpectedFailureEndsTheRunCleanly)
+{
+    Load({{L"A", L""}, {L"B", L""}});
+    windows.failOnProgram = L"B.exe";
+    RunIt();
+    EXPECT_EQ(sys.runs.size(), 1u);
+    const auto lines = ctx.ErrorLog.Lines();
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(std::vector<std::wstring>(lines.end() - 4, lines.end()),
+              (std::vector<std::wstring>{L"14:03:22 Error: The window is gone.",
+                                         L"14:03:22 Break: Installation interrupted", kSep,
+                                         L"14:03:22 (EndInstall)"}));
+    const auto& calls = windows.calls;
+    const auto hidden = std::find(calls.begin(), calls.end(), L"hide progress");
+    ASSERT_NE(hidden, calls.end());
+    EXPECT_EQ(*(hidden + 1), L"show main 1/2");
+    EXPECT_EQ(calls.back(), L"icons");
+    EXPECT_NE(DecodeUtf16LE(sys.Bytes(ctx.paths.EventLogFile)).find(L"(EndInstall)"),
+              std::wstring::npos);
+    EXPECT_EQ(sys.Bytes(SelectedStatesFile(ctx)), "3,1,2");
+    EXPECT_FALSE(flags.AutoStartAllowed); // no countdown runs into the same failure again
+}
+
+// The profile line comes only while the log holds little more than its header: a resumed run
+// appending to a long log gets none; a log deleted by hand gets it again and is written anew.
+TEST_F(InstallRunTest, ProfileLineOnlyForAShortLog)
+{
+    const std::wstring profileLine = L"Profile:     D:\\Tools\\AppZLV\\Profile\\Run.pf";
+    struct Case {
+        int logBytes; // -1: no log file
+        bool profileLine;
+    } cases[] = {{516, true}, {517, false}, {4000, false}, {-1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.logBytes);
+        ctx.ErrorLog.Clear();
+        sys.RemoveFile(ctx.paths.EventLogFile);
+        if (c.logBytes >= 0)
+            sys.AddFile(ctx.paths.EventLogFile, std::string(static_cast<size_t>(c.logBytes), 'x'));
+        sys.AddFile(ctx.paths.LocalSettingsFile, test::Utf16Bom(L"[Setting]\r\nDelay=1\r\n"));
+        Load({{L"A", L""}});
+        sys.AddFile(SelectedStatesFile(ctx), "3,2"); // resumed: what is left is checked
+        RestoreSelectedStates(ctx, session.tree);
+        RunIt();
+        const auto lines = ctx.ErrorLog.Lines();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), profileLine), c.profileLine ? 1 : 0);
+        EXPECT_EQ(lines.back(), L"14:03:22 (EndInstall)");
+        EXPECT_NE(DecodeUtf16LE(sys.Bytes(ctx.paths.EventLogFile)).find(L"(EndInstall)"),
+                  std::wstring::npos);
+    }
+}
+
+// A local state that can't be removed at the end (a file in use) is reported; the run still
+// ends as configured and closes its frame.
+TEST_F(InstallRunTest, LocalStateThatCannotBeDeletedIsReported)
+{
+    for (const std::wstring& held : {ctx.paths.LocalSetDir, SelectedStatesFile(ctx)}) {
+        SCOPED_TRACE(ToUtf8(held));
+        ctx.ErrorLog.Clear();
+        windows.calls.clear();
+        sys.undeletable = {held};
+        sys.AddFile(ctx.paths.LocalSettingsFile, test::Utf16Bom(L"[Setting]\r\nDelay=0\r\n"));
+        Load({{L"A", L""}});
+        ctx.ProgramSettings.EndInstall = 0;
+        RunIt();
+        const auto lines = ctx.ErrorLog.Lines();
+        EXPECT_NE(std::find(lines.begin(), lines.end(),
+                            L"14:03:22 Error: Cannot delete " + ctx.paths.LocalSetDir),
+                  lines.end());
+        EXPECT_NE(std::find(lines.begin(), lines.end(), L"14:03:22 Close"), lines.end());
+        EXPECT_EQ(lines.back(), L"14:03:22 (EndInstall)");
+        EXPECT_EQ(std::count(windows.calls.begin(), windows.calls.end(), L"close"), 1);
+    }
 }
 
 } // namespace zlv

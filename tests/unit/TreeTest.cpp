@@ -105,6 +105,30 @@ TEST_F(TreeTest, GroupsInOrderWithPresentApplications)
     EXPECT_EQ(sys.Bytes(ctx.paths.LocalSetDir + L"\\Default.txt"), "1,1,3,0,2,2,2,2");
 }
 
+// A line without an id names no group; a second line with an id already used is ignored with a
+// log line, so the id's applications appear, and are installed, once.
+TEST_F(TreeTest, GroupLinesWithoutIdOrWithARepeatedId)
+{
+    sys.AddFile(L"D:\\AppZLV\\Config\\DefGroup.txt",
+                test::Utf16Bom(L"=Nameless\r\n0=Only\r\nNoEquals\r\n1=Tools\r\n0=Other\r\n"));
+    WriteProfile({{L"A", L"0", 2}, {L"B", L"1", 2}, {L"C", L"", 2}});
+    LoadTree(ctx, session);
+    EXPECT_EQ(Shape(), (std::vector<std::wstring>{L"#Only:2", L"A:2", L"#Tools:2", L"B:2"}));
+    EXPECT_EQ(session.controls.counter, L"2/2");
+    EXPECT_EQ(ctx.ErrorLog.Lines(),
+              std::vector<std::wstring>{
+                  L"14:03:22 Error: Group id 0 appears twice in D:\\AppZLV\\Config\\DefGroup.txt; "
+                  L"the line \"0=Other\" is ignored"});
+    // The same rule for a language pack's [Group] section.
+    ctx.ErrorLog.Clear();
+    ctx.paths.LangDir = L"D:\\Lang\\";
+    ctx.ProgramSettings.Language = L"Rus";
+    sys.AddFile(L"D:\\Lang\\Rus.lng", test::Utf16Bom(L"[Group]\r\n1=Tools\r\n1=Again\r\n"));
+    LoadTree(ctx, session);
+    EXPECT_EQ(Shape(), (std::vector<std::wstring>{L"#Tools:2", L"B:2"}));
+    EXPECT_EQ(ctx.ErrorLog.Lines().size(), 1u);
+}
+
 TEST_F(TreeTest, GroupsWhoseInstallersAreAllMissing)
 {
     WriteProfile({{L"A", L"1", 1, L"", false}, {L"B", L"1", 1, L"", false}});

@@ -57,10 +57,14 @@ std::wstring CurrentFolder()
     return std::wstring(buffer, length);
 }
 
-class ProcessRunnerWinTest : public ::testing::Test {
+// Each test runs twice: as this 64-bit build, and acting as the shipped 32-bit program on 64-bit
+// Windows, whose command lines reach the native system folder through "sysnative".
+class ProcessRunnerWinTest : public ::testing::TestWithParam<bool> {
 protected:
+    static bool Wow64() { return GetParam(); }
     void SetUp() override
     {
+        sys_.ActAsWow64Process(Wow64());
         scratch_ = test::MakeScratchFolder(sys_, L"runner");
         sys_.ForceDirectories(scratch_ + L"\\work");
         testsDir_ = ExtractFilePath(sys_.ExecutablePath());
@@ -73,6 +77,7 @@ protected:
     }
     void TearDown() override
     {
+        sys_.ActAsWow64Process(false);
         ::SetEnvironmentVariableW(L"ZLV_RECORD", nullptr);
         ::SetEnvironmentVariableW(L"ZLVRDisk", nullptr);
         EXPECT_TRUE(sys_.DeleteDirectoryTree(scratch_));
@@ -114,9 +119,16 @@ protected:
     std::wstring scratch_, testsDir_, fake_, record_;
 };
 
+std::string ProcessKindName(const ::testing::TestParamInfo<bool>& info)
+{
+    return info.param ? "Wow64" : "Native";
+}
+
+INSTANTIATE_TEST_SUITE_P(ProcessKinds, ProcessRunnerWinTest, ::testing::Bool(), ProcessKindName);
+
 // Programs ------------------------------------------------------------------------------------
 
-TEST_F(ProcessRunnerWinTest, ExecutableGetsTheQuotedPathAndParametersInItsFolder)
+TEST_P(ProcessRunnerWinTest, ExecutableGetsTheQuotedPathAndParametersInItsFolder)
 {
     struct Case {
         const wchar_t* file;
@@ -141,7 +153,7 @@ TEST_F(ProcessRunnerWinTest, ExecutableGetsTheQuotedPathAndParametersInItsFolder
     EXPECT_TRUE(ctx_.ErrorLog.Lines().empty());
 }
 
-TEST_F(ProcessRunnerWinTest, CommandFilesAndUnknownNamesRunThroughTheInterpreter)
+TEST_P(ProcessRunnerWinTest, CommandFilesAndUnknownNamesRunThroughTheInterpreter)
 {
     // A 64-bit entry's script still goes to the plain system folder's cmd.exe.
     ctx_.ItemIs64Bit = true;
@@ -164,7 +176,7 @@ TEST_F(ProcessRunnerWinTest, CommandFilesAndUnknownNamesRunThroughTheInterpreter
     EXPECT_TRUE(ctx_.ErrorLog.Lines().empty());
 }
 
-TEST_F(ProcessRunnerWinTest, RegistryFileIsImportedSilently)
+TEST_P(ProcessRunnerWinTest, RegistryFileIsImportedSilently)
 {
     const std::wstring file = Path(L"Tweaks\\tweak.reg");
     sys_.ForceDirectories(Path(L"Tweaks"));
@@ -192,7 +204,7 @@ TEST_F(ProcessRunnerWinTest, RegistryFileIsImportedSilently)
     EXPECT_TRUE(ctx_.ErrorLog.Lines().empty());
 }
 
-TEST_F(ProcessRunnerWinTest, ScriptRunsThroughTheScriptHost)
+TEST_P(ProcessRunnerWinTest, ScriptRunsThroughTheScriptHost)
 {
     const std::wstring script = Path(L"Tweaks\\script.vbs");
     sys_.ForceDirectories(Path(L"Tweaks"));
@@ -205,7 +217,7 @@ TEST_F(ProcessRunnerWinTest, ScriptRunsThroughTheScriptHost)
     EXPECT_TRUE(ctx_.ErrorLog.Lines().empty());
 }
 
-TEST_F(ProcessRunnerWinTest, MissingFileAddsOneErrorLineAndTheRunGoesOn)
+TEST_P(ProcessRunnerWinTest, MissingFileAddsOneErrorLineAndTheRunGoesOn)
 {
     const std::wstring missing = Path(L"Gone\\setup.exe");
     EXPECT_FALSE(RunAndWait(ctx_, facts_, missing, L"/S", L""));
@@ -239,7 +251,7 @@ struct WindowTraits {
     static void Close(Type h) { ::DestroyWindow(h); }
 };
 
-TEST_F(ProcessRunnerWinTest, MessagesAreHandledWhileTheProcessRuns)
+TEST_P(ProcessRunnerWinTest, MessagesAreHandledWhileTheProcessRuns)
 {
     WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = CountingProc;
@@ -271,7 +283,7 @@ TEST_F(ProcessRunnerWinTest, MessagesAreHandledWhileTheProcessRuns)
 
 // Real installers --------------------------------------------------------------------------
 
-TEST_F(ProcessRunnerWinTest, WindowsInstallerPackageGoesThroughMsiexec)
+TEST_P(ProcessRunnerWinTest, WindowsInstallerPackageGoesThroughMsiexec)
 {
     const std::wstring msi = testsDir_ + L"VersionProbe.msi";
     if (!sys_.FileExists(msi))
@@ -291,6 +303,11 @@ TEST_F(ProcessRunnerWinTest, WindowsInstallerPackageGoesThroughMsiexec)
         ASSERT_EQ(sys_.RunProcess(uninstall, L""), 0u) << "left over from an earlier run";
     }
 
+    // A 64-bit entry's package goes to the native msiexec: through "sysnative" for the 32-bit
+    // program, which the system leads to the native system folder.
+    EXPECT_EQ(BuildInstallCommand(facts_, true, L"x.msi"),
+              L"\"" + (Wow64() ? facts_.windowsDir + L"sysnative\\" : facts_.systemDir) +
+                  L"msiexec.exe\" /i ");
     ctx_.ItemIs64Bit = true;
     EXPECT_TRUE(RunAndWait(ctx_, facts_, msi, L"/qn", L""));
     EXPECT_EQ(
@@ -302,12 +319,14 @@ TEST_F(ProcessRunnerWinTest, WindowsInstallerPackageGoesThroughMsiexec)
     EXPECT_TRUE(ctx_.ErrorLog.Lines().empty());
 }
 
-TEST_F(ProcessRunnerWinTest, NsisInstallerRunsSilently)
+TEST_P(ProcessRunnerWinTest, NsisInstallerRunsSilently)
 {
     const std::wstring installer = testsDir_ + L"NsisProbe.exe";
     if (!sys_.FileExists(installer))
         GTEST_SKIP() << "NsisProbe.exe was not built (makensis missing)";
-    const std::wstring installDir = sys_.ExpandEnvironment(L"%ProgramFiles%\\ZelvarinNsisProbe");
+    // The 64-bit installer goes to the native program folder, whatever %ProgramFiles% is here.
+    const std::wstring installDir = sys_.ExpandEnvironment(
+        Wow64() ? L"%ProgramW6432%\\ZelvarinNsisProbe" : L"%ProgramFiles%\\ZelvarinNsisProbe");
     struct Remover {
         Win32System& sys;
         const std::wstring& installDir;
@@ -335,7 +354,7 @@ TEST_F(ProcessRunnerWinTest, NsisInstallerRunsSilently)
 
 // Environment, shell links, folders ----------------------------------------------------------
 
-TEST_F(ProcessRunnerWinTest, ExpandsTheProgramsEnvironment)
+TEST_P(ProcessRunnerWinTest, ExpandsTheProgramsEnvironment)
 {
     wchar_t temp[MAX_PATH];
     DWORD length = ::GetEnvironmentVariableW(L"TEMP", temp, MAX_PATH);
@@ -344,6 +363,11 @@ TEST_F(ProcessRunnerWinTest, ExpandsTheProgramsEnvironment)
               L"E:\\x /D=" + std::wstring(temp, length));
     EXPECT_EQ(ExpandSilentKey(sys_, L"/S %ZLV_NOT_SET% 100%"), L"/S %ZLV_NOT_SET% 100%");
     EXPECT_EQ(sys_.ExpandEnvironment(L""), L"");
+    // A silent key's %ProgramFiles% is the 32-bit program folder for the 32-bit program.
+    EXPECT_EQ(sys_.ExpandEnvironment(L"%ProgramFiles%") ==
+                  sys_.ExpandEnvironment(L"%ProgramFiles(x86)%"),
+              Wow64());
+    EXPECT_EQ(sys_.ExpandEnvironment(L"%PROCESSOR_ARCHITECTURE%") == L"x86", Wow64());
 
     const std::wstring longValue(5000, L'a');
     ASSERT_TRUE(::SetEnvironmentVariableW(L"ZLV_LONG", longValue.c_str()));
@@ -351,7 +375,7 @@ TEST_F(ProcessRunnerWinTest, ExpandsTheProgramsEnvironment)
     ::SetEnvironmentVariableW(L"ZLV_LONG", nullptr);
 }
 
-TEST_F(ProcessRunnerWinTest, ShellLinkReadsBackItsValues)
+TEST_P(ProcessRunnerWinTest, ShellLinkReadsBackItsValues)
 {
     const std::wstring program = PlaceFake(L"PortableApps\\App\\App.exe");
     const std::wstring workingFolder = Path(L"PortableApps\\App\\");
@@ -379,7 +403,7 @@ TEST_F(ProcessRunnerWinTest, ShellLinkReadsBackItsValues)
     EXPECT_EQ(std::wstring(text), L"/\"edit\"");
 }
 
-TEST_F(ProcessRunnerWinTest, DeletesAFolderTreeWithReadOnlyFiles)
+TEST_P(ProcessRunnerWinTest, DeletesAFolderTreeWithReadOnlyFiles)
 {
     const std::wstring tree = Path(L"tree");
     sys_.ForceDirectories(tree + L"\\a\\b\\c");

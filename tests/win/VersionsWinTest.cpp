@@ -37,9 +37,17 @@ struct Registration {
     const wchar_t* version = L"";
 };
 
-class VersionsWinTest : public ::testing::Test {
+// Each test runs twice: as this 64-bit build, and acting as the shipped 32-bit program on
+// 64-bit Windows, whose own registry view is the 32-bit one.
+class VersionsWinTest : public ::testing::TestWithParam<bool> {
 protected:
-    void TearDown() override { Clear(); }
+    void SetUp() override { sys_.ActAsWow64Process(Wow64()); }
+    void TearDown() override
+    {
+        Clear();
+        sys_.ActAsWow64Process(false);
+    }
+    static bool Wow64() { return GetParam(); }
 
     void Clear()
     {
@@ -73,45 +81,62 @@ protected:
     const std::wstring name_ = L"zelvarin-version-test-" + std::to_wstring(::GetCurrentProcessId());
 };
 
-TEST_F(VersionsWinTest, KeyExistsOnlyInTheViewItWasWrittenIn)
+std::string ProcessKindName(const ::testing::TestParamInfo<bool>& info)
+{
+    return info.param ? "Wow64" : "Native";
+}
+
+INSTANTIATE_TEST_SUITE_P(ProcessKinds, VersionsWinTest, ::testing::Bool(), ProcessKindName);
+
+TEST_P(VersionsWinTest, KeyExistsOnlyInTheViewItWasWrittenIn)
 {
     ASSERT_NO_FATAL_FAILURE(Register({RegRoot::LocalMachine, 2, Registration::String, L"2.0"}));
     EXPECT_TRUE(UninstallKeyExists(sys_, name_, RegRoot::LocalMachine, 2));
     EXPECT_FALSE(UninstallKeyExists(sys_, name_, RegRoot::LocalMachine, 1));
-    EXPECT_FALSE(UninstallKeyExists(sys_, name_, RegRoot::LocalMachine, 0));
+    // The process's own view is the 32-bit one only for a 32-bit process.
+    EXPECT_EQ(UninstallKeyExists(sys_, name_, RegRoot::LocalMachine, 0), Wow64());
+    EXPECT_EQ(sys_.IsWow64Process(), Wow64());
     EXPECT_FALSE(UninstallKeyExists(sys_, name_, RegRoot::CurrentUser, 0));
     EXPECT_EQ(GetUninstallValue(sys_, RegRoot::LocalMachine, 2, name_), L"2.0");
     EXPECT_EQ(GetUninstallValue(sys_, RegRoot::LocalMachine, 1, name_), L"");
 }
 
-TEST_F(VersionsWinTest, TakesThePlacesInOrder)
+TEST_P(VersionsWinTest, TakesThePlacesInOrder)
 {
     using R = Registration;
     const R machine64{RegRoot::LocalMachine, 1, R::String, L"1.0"};
     const R machine32{RegRoot::LocalMachine, 2, R::String, L"2.0"};
     const R user{RegRoot::CurrentUser, 0, R::String, L"3.0"};
+    // on64: 64-bit Windows as this build sees it; on32: the 32-bit branch of the lookup;
+    // wow64: 64-bit Windows as the shipped 32-bit program sees it (its own view is 32-bit).
     struct Case {
         const char* what;
         std::vector<Registration> registered;
         const wchar_t* on64;
         const wchar_t* on32;
+        const wchar_t* wow64;
     } cases[] = {
-        {"everywhere", {machine64, machine32, user}, L"1.0", L"2.0"},
+        {"everywhere", {machine64, machine32, user}, L"1.0", L"2.0", L"1.0"},
         // This process's own view is the 64-bit one: 32-bit Windows then falls back to it.
-        {"machine 64-bit and user", {machine64, user}, L"1.0", L"1.0"},
-        {"machine 32-bit and user", {machine32, user}, L"3.0", L"2.0"},
-        {"user only", {user}, L"3.0", L"3.0"},
-        {"nowhere", {}, L"", L""},
+        {"machine 64-bit and user", {machine64, user}, L"1.0", L"1.0", L"1.0"},
+        // Registered only in the 32-bit view: found by the 32-bit program in its own view.
+        {"machine 32-bit and user", {machine32, user}, L"3.0", L"2.0", L"2.0"},
+        {"machine 32-bit only", {machine32}, L"", L"2.0", L"2.0"},
+        {"user only", {user}, L"3.0", L"3.0", L"3.0"},
+        {"nowhere", {}, L"", L"", L""},
         {"empty version falls through",
          {{RegRoot::LocalMachine, 1, R::String, L""}, machine32, user},
          L"3.0",
+         L"2.0",
          L"2.0"},
         {"missing version falls through",
          {{RegRoot::LocalMachine, 1, R::Missing}, user},
          L"3.0",
+         L"3.0",
          L"3.0"},
         {"number version falls through",
          {{RegRoot::LocalMachine, 1, R::Number}, user},
+         L"3.0",
          L"3.0",
          L"3.0"},
     };
@@ -119,8 +144,10 @@ TEST_F(VersionsWinTest, TakesThePlacesInOrder)
         SCOPED_TRACE(c.what);
         for (const auto& r : c.registered)
             ASSERT_NO_FATAL_FAILURE(Register(r));
-        EXPECT_EQ(GetInstalledVersion(sys_, true, name_), c.on64);
-        EXPECT_EQ(GetInstalledVersion(sys_, false, name_), c.on32);
+        EXPECT_EQ(GetInstalledVersion(sys_, true, name_), Wow64() ? c.wow64 : c.on64);
+        if (!Wow64()) {
+            EXPECT_EQ(GetInstalledVersion(sys_, false, name_), c.on32);
+        }
         Clear();
     }
 }

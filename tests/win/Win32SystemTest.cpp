@@ -1,5 +1,6 @@
 // The Win32 system services against the real registry, files, environment and message queue.
 
+#include "foundation/SystemLogic.h"
 #include "platform/win/Win32System.h"
 #include "platform/AppError.h"
 #include "platform/win/Handles.h"
@@ -420,6 +421,52 @@ TEST_F(Win32SystemTest, WaitMillisecondsBlocksForTheTime)
     auto start = std::chrono::steady_clock::now();
     sys_.WaitMilliseconds(50);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(45));
+}
+
+// The 32-bit program on 64-bit Windows, as the test build acts it: the fact, its registry view,
+// its environment, and the native environment back when it stops.
+TEST_F(Win32SystemTest, ActsAsThe32BitProgramOn64BitWindows)
+{
+    const std::wstring key = L"Software\\ZelvarinTest\\Wow64";
+    const auto programFiles = sys_.GetProcessEnvironmentVariable(L"ProgramFiles");
+    sys_.ActAsWow64Process(true);
+    EXPECT_TRUE(sys_.IsWow64Process());
+    EXPECT_EQ(ReadSystemFacts(sys_).isWow64, true);
+    EXPECT_EQ(sys_.GetProcessEnvironmentVariable(L"ProgramFiles"),
+              sys_.GetProcessEnvironmentVariable(L"ProgramFiles(x86)"));
+    // The own view (0) is the 32-bit one: a value written there is not in the 64-bit view.
+    ASSERT_EQ(sys_.RegWriteString(RegRoot::LocalMachine, key, L"v", 0, L"32"), 0u);
+    EXPECT_EQ(sys_.RegReadString(RegRoot::LocalMachine, key, L"v", 2), L"32");
+    EXPECT_FALSE(sys_.RegReadString(RegRoot::LocalMachine, key, L"v", 1));
+    sys_.ActAsWow64Process(false);
+    EXPECT_FALSE(sys_.IsWow64Process());
+    EXPECT_EQ(sys_.GetProcessEnvironmentVariable(L"ProgramFiles"), programFiles);
+    EXPECT_FALSE(sys_.RegReadString(RegRoot::LocalMachine, key, L"v", 0));
+    ::RegDeleteKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), KEY_WOW64_32KEY, 0);
+    ::RegDeleteKeyExW(HKEY_LOCAL_MACHINE, L"Software\\ZelvarinTest", KEY_WOW64_32KEY, 0);
+}
+
+TEST(RedirectLikeWow64, SystemFoldersAsA32BitProcessSeesThem)
+{
+    const std::wstring windows = L"C:\\windows\\";
+    const auto has32Bit = [](const std::wstring& file) {
+        return file == L"C:\\windows\\SysWOW64\\msiexec.exe";
+    };
+    struct Case {
+        const wchar_t* command;
+        const wchar_t* started;
+    } cases[] = {
+        {L"\"C:\\windows\\sysnative\\msiexec.exe\" /i \"a.msi\" /qn",
+         L"\"C:\\windows\\system32\\msiexec.exe\" /i \"a.msi\" /qn"},
+        {L"\"C:\\Windows\\System32\\msiexec.exe\" /i \"a.msi\"",
+         L"\"C:\\windows\\SysWOW64\\msiexec.exe\" /i \"a.msi\""},
+        // No 32-bit copy on this system: the native one serves.
+        {L"\"C:\\windows\\system32\\cmd.exe\" /C \"x.cmd\"",
+         L"\"C:\\windows\\system32\\cmd.exe\" /C \"x.cmd\""},
+        {L"\"D:\\Software\\sysnative\\setup.exe\" /S", L"\"D:\\Software\\sysnative\\setup.exe\" /S"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RedirectLikeWow64(c.command, windows, has32Bit), c.started);
 }
 
 // Identity, locale and text ----------------------------------------------------------------------

@@ -38,7 +38,10 @@ int To96(int pixels, UINT dpi)
 TFrmMain::TFrmMain(const MainFormArgs& args)
     : ctx_(args.ctx), flags_(args.flags), restore_(args.restore), restart_(args.restart)
 {
-    onError = [this](const std::wstring& message) { ReportErrorText(ctx_, message); };
+    onError = [this](const std::wstring& message) {
+        ReportErrorText(ctx_, message);
+        SaveLogAfterError();
+    };
     FormCreate(args);
 }
 
@@ -54,7 +57,21 @@ TFrmMain::~TFrmMain()
         if (ctx_.sys.DirectoryExists(ctx_.paths.UserDataDir))
             ctx_.ErrorLog.SaveToFile(ctx_.sys, ctx_.paths.EventLogFile);
     } catch (const AppError& e) {
-        ctx_.sys.ShowMessageBox(e.Message(), L"ZLV", MessageIcon::Error);
+        // No box: an unattended machine would wait for a click at its very end.
+        zlv::ReportError(ctx_, e);
+    }
+}
+
+// A failure caught at the window's edge is on disk at once: a machine that then waits, or is
+// switched off, still tells why.
+void TFrmMain::SaveLogAfterError()
+{
+    if (!ctx_.LogToFile || !ctx_.sys.DirectoryExists(ctx_.paths.UserDataDir))
+        return;
+    try {
+        ctx_.ErrorLog.SaveToFile(ctx_.sys, ctx_.paths.EventLogFile);
+    } catch (const AppError& e) {
+        ::OutputDebugStringW((e.Message() + L"\n").c_str());
     }
 }
 
@@ -90,7 +107,13 @@ void TFrmMain::FormCreate(const MainFormArgs& args)
     if (settings.AutoLanguage) {
         const std::wstring userLanguage = GetUserLanguageCode(sys);
         settings.Language = userLanguage;
-        IniWriteString(sys, ctx_.paths.DefaultSettingsFile, L"Setting", L"Language", userLanguage);
+        try {
+            IniWriteString(sys, ctx_.paths.DefaultSettingsFile, L"Setting", L"Language",
+                           userLanguage);
+        } catch (const AppError& e) {
+            // A read-only medium keeps its language setting; this start uses the user's.
+            zlv::ReportError(ctx_, e);
+        }
     }
     ctx_.paths.LanguageFile = ctx_.paths.LangDir + settings.Language + L".lng";
     TranslateForm(sys, *this, ctx_.paths.LanguageFile, L"FrmMain");
@@ -134,10 +157,11 @@ void TFrmMain::FormCreate(const MainFormArgs& args)
         // The editor's shortcut: the executable's name with ".lnk" beside it.
         const std::wstring exe = sys.ExecutablePath();
         const std::wstring link = ExtractFilePath(exe) + ExtractBaseName(exe) + L".lnk";
-        if (!sys.FileExists(link))
-            sys.CreateShellLink(link, exe, L"\"" + ctx_.paths.ProgramDir + L"\"", L"ZLVEditor",
-                                L"/\"edit\"");
         ctx_.LogToFile = false;
+        if (!sys.FileExists(link) &&
+            !sys.CreateShellLink(link, exe, L"\"" + ctx_.paths.ProgramDir + L"\"", L"ZLVEditor",
+                                 L"/\"edit\""))
+            ReportErrorText(ctx_, L"Cannot create the shortcut " + link);
         btnEditor.SetVisible(true);
     }
     sys.TrimWorkingSet();
@@ -520,8 +544,9 @@ void TFrmMain::FormCloseQuery()
 
 void TFrmMain::btnExitClick()
 {
-    if (ctx_.sys.DirectoryExists(ctx_.paths.LocalSetDir))
-        ctx_.sys.DeleteDirectoryTree(ctx_.paths.LocalSetDir);
+    if (ctx_.sys.DirectoryExists(ctx_.paths.LocalSetDir) &&
+        !ctx_.sys.DeleteDirectoryTree(ctx_.paths.LocalSetDir))
+        ReportErrorText(ctx_, L"Cannot delete " + ctx_.paths.LocalSetDir);
     ::PostMessageW(Handle(), WM_CLOSE, 0, 0);
 }
 

@@ -1,4 +1,4 @@
-// Zelvar.exe: the program's entry point. The folders and default files, one running copy, the
+// Zelvar.exe: the program's entry point. One running copy, the folders and default files, the
 // settings and the reboot-skip counter; then the main window and the progress window, and the
 // message loop until the main window closes.
 
@@ -36,14 +36,14 @@ void RunMessageLoop()
 
 int Run(zlv::Win32System& sys, const zlv::UiFont& uiFont)
 {
-    zlv::AppContext ctx(sys);
-    zlv::RunFoundationStart(ctx);
-
+    // A copy that finds another one running writes nothing, not even the default files.
     zlv::SingleInstance instance;
     if (!instance.Acquire()) {
         zlv::RaiseRunningCopy();
         return 0;
     }
+    zlv::AppContext ctx(sys);
+    zlv::RunFoundationStart(ctx);
     const std::vector<std::wstring> arguments = zlv::CommandLineArguments();
     if (zlv::RunEntrySequence(ctx, arguments) == zlv::StartOutcome::Quit)
         return 0;

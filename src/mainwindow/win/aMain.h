@@ -181,6 +181,7 @@ private:
     void CreateMenus();
     void MakeImageLists();
     void FormCloseQuery();
+    void SaveLogAfterError();
     void WMMoving(RECT& proposed);
     void LoadTreeAndMirror();
     void ApplyTreeControls();

@@ -73,11 +73,12 @@ HKEY RootKey(RegRoot root)
     return root == RegRoot::CurrentUser ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
 }
 
-REGSAM ViewAccess(RegView view)
+// View 0 is the process's own: the 32-bit one for a 32-bit process on 64-bit Windows.
+REGSAM ViewAccess(RegView view, bool ownViewIs32Bit)
 {
     if (view == 1)
         return KEY_WOW64_64KEY;
-    if (view == 2)
+    if (view == 2 || ownViewIs32Bit)
         return KEY_WOW64_32KEY;
     return 0;
 }
@@ -235,7 +236,7 @@ bool Win32System::IsWindows64Bit()
 bool Win32System::IsWow64Process()
 {
     BOOL wow64 = FALSE;
-    return ::IsWow64Process(::GetCurrentProcess(), &wow64) && wow64;
+    return actsAsWow64_ || (::IsWow64Process(::GetCurrentProcess(), &wow64) && wow64);
 }
 
 void Win32System::TrimWorkingSet()
@@ -518,7 +519,7 @@ SysError Win32System::RegWriteString(RegRoot root, const std::wstring& keyPath,
     RegKey key;
     LSTATUS status =
         ::RegCreateKeyExW(RootKey(root), keyPath.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                          KEY_SET_VALUE | ViewAccess(view), nullptr, key.Put(), nullptr);
+                          KEY_SET_VALUE | ViewAccess(view, actsAsWow64_), nullptr, key.Put(), nullptr);
     if (status != ERROR_SUCCESS)
         return static_cast<SysError>(status);
     auto size = static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t));
@@ -530,7 +531,7 @@ std::optional<std::wstring> Win32System::RegReadString(RegRoot root, const std::
                                                        const std::wstring& name, RegView view)
 {
     RegKey key;
-    if (::RegOpenKeyExW(RootKey(root), keyPath.c_str(), 0, KEY_QUERY_VALUE | ViewAccess(view),
+    if (::RegOpenKeyExW(RootKey(root), keyPath.c_str(), 0, KEY_QUERY_VALUE | ViewAccess(view, actsAsWow64_),
                         key.Put()) != ERROR_SUCCESS)
         return std::nullopt;
     // The value may grow between the size query and the read.
@@ -563,7 +564,7 @@ SysError Win32System::RegRemoveValue(RegRoot root, const std::wstring& keyPath,
 {
     RegKey key;
     LSTATUS status = ::RegOpenKeyExW(RootKey(root), keyPath.c_str(), 0,
-                                     KEY_SET_VALUE | ViewAccess(view), key.Put());
+                                     KEY_SET_VALUE | ViewAccess(view, actsAsWow64_), key.Put());
     if (status != ERROR_SUCCESS)
         return static_cast<SysError>(status);
     return static_cast<SysError>(::RegDeleteValueW(key.Get(), name.c_str()));
@@ -572,7 +573,7 @@ SysError Win32System::RegRemoveValue(RegRoot root, const std::wstring& keyPath,
 bool Win32System::RegKeyExists(RegRoot root, const std::wstring& keyPath, RegView view)
 {
     RegKey key;
-    return ::RegOpenKeyExW(RootKey(root), keyPath.c_str(), 0, KEY_READ | ViewAccess(view),
+    return ::RegOpenKeyExW(RootKey(root), keyPath.c_str(), 0, KEY_READ | ViewAccess(view, actsAsWow64_),
                            key.Put()) == ERROR_SUCCESS;
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 // The system services on Win32: each member is a thin wrapper around the Windows calls it
-// names, with no state of its own.
+// names. The only state is the 64-bit build's choice to act as the 32-bit program for its tests.
 
 #include "platform/SystemServices.h"
+
+#include <functional>
+#include <utility>
 
 namespace zlv {
 
@@ -80,6 +83,23 @@ public:
 
     std::wstring AnsiToWide(const std::string& bytes) override;
     std::string WideToAnsi(const std::wstring& text) override;
+
+#if defined(_WIN64)
+    // The 64-bit build only, for its tests: act as the shipped 32-bit program does on 64-bit
+    // Windows. IsWow64Process is then true, the registry's 32-bit view is the process's own,
+    // %ProgramFiles% and its kin expand as in a 32-bit process, and started programs are found
+    // through the folders a 32-bit process sees ("sysnative", the 32-bit system folder).
+    void ActAsWow64Process(bool on);
+#endif
+
+private:
+    bool actsAsWow64_ = false;
+    std::vector<std::pair<std::wstring, std::optional<std::wstring>>> nativeEnvironment_;
 };
+
+// What a command line names when a 32-bit process on 64-bit Windows starts it: a program in the
+// system folder is the 32-bit one (where the system has it), one in "sysnative" the native one.
+std::wstring RedirectLikeWow64(const std::wstring& commandLine, const std::wstring& windowsDir,
+                              const std::function<bool(const std::wstring&)>& fileExists);
 
 } // namespace zlv
