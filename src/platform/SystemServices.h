@@ -7,7 +7,10 @@
 // Windows folder, the system folder and a drive root end with a backslash; the home and the
 // desktop folder do not.
 
+#include "platform/FileStreams.h"
+
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -101,6 +104,10 @@ public:
     {
         WriteFileReplacing(path, bytes, true);
     }
+    // The same in pieces, for files too large to hold in memory.
+    virtual std::unique_ptr<InputFile> OpenInputFile(const std::wstring& path) = 0;
+    virtual std::unique_ptr<OutputFile> CreateFileReplacing(const std::wstring& path,
+                                                            bool flushToDisk) = 0;
     virtual bool RemoveFile(const std::wstring& path) = 0;
     // Deletes a folder with everything in it; false when anything is left.
     virtual bool DeleteDirectoryTree(const std::wstring& folder) = 0;

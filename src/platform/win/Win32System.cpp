@@ -456,46 +456,9 @@ std::string Win32System::ReadFileBytes(const std::wstring& path)
 void Win32System::WriteFileReplacing(const std::wstring& path, const std::string& bytes,
                                      bool flushToDisk)
 {
-    const std::wstring temp = path + L".~" + std::to_wstring(::GetCurrentProcessId()) + L".tmp";
-    auto fail = [&](DWORD error) {
-        ::DeleteFileW(temp.c_str());
-        throw AppError(kFileCreateError,
-                       L"Cannot create file \"" + path + L"\". " + SystemErrorText(error));
-    };
-    // Windows refuses to rename over a read-only file but Wine does not: refuse on both, before
-    // anything is written.
-    DWORD attributes = ::GetFileAttributesW(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
-        fail(ERROR_ACCESS_DENIED);
-    {
-        FileHandle file(::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file)
-            fail(::GetLastError());
-        size_t done = 0;
-        while (done < bytes.size()) {
-            DWORD part = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
-            DWORD written = 0;
-            if (!::WriteFile(file.Get(), bytes.data() + done, part, &written, nullptr)) {
-                DWORD error = ::GetLastError();
-                file.Reset();
-                fail(error);
-            }
-            if (written == 0) {
-                file.Reset();
-                fail(ERROR_WRITE_FAULT);
-            }
-            done += written;
-        }
-        if (flushToDisk && !::FlushFileBuffers(file.Get())) {
-            DWORD error = ::GetLastError();
-            file.Reset();
-            fail(error);
-        }
-    }
-    if (!::MoveFileExW(temp.c_str(), path.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        fail(::GetLastError());
+    auto file = CreateFileReplacing(path, flushToDisk);
+    file->Write(bytes.data(), bytes.size());
+    file->Commit();
 }
 
 bool Win32System::RemoveFile(const std::wstring& path)

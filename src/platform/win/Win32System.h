@@ -46,6 +46,9 @@ public:
     std::string ReadFileBytes(const std::wstring& path) override;
     void WriteFileReplacing(const std::wstring& path, const std::string& bytes,
                             bool flushToDisk) override;
+    std::unique_ptr<InputFile> OpenInputFile(const std::wstring& path) override;
+    std::unique_ptr<OutputFile> CreateFileReplacing(const std::wstring& path,
+                                                    bool flushToDisk) override;
     bool DeleteDirectoryTree(const std::wstring& folder) override;
     SysError RunProcess(const std::wstring& commandLine,
                         const std::wstring& workingFolder) override;
