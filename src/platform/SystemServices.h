@@ -125,6 +125,11 @@ public:
                                     const std::wstring& name, RegView view) = 0;
     // True when the key can be opened for reading in that view; any error gives false.
     virtual bool RegKeyExists(RegRoot root, const std::wstring& keyPath, RegView view) = 0;
+    // The names of a key's subkeys, in the order the registry gives them; the key is opened for
+    // reading only. None when it can't be opened.
+    virtual std::optional<std::vector<std::wstring>> RegSubkeyNames(RegRoot root,
+                                                                    const std::wstring& keyPath,
+                                                                    RegView view) = 0;
     virtual bool SetProcessEnvironmentVariable(const std::wstring& name,
                                                const std::wstring& value) = 0;
     virtual std::optional<std::wstring> GetProcessEnvironmentVariable(const std::wstring& name) = 0;
@@ -139,6 +144,9 @@ public:
                                 const std::wstring& workingFolder) = 0;
     // %NAME% references replaced from the program's environment; the text unchanged on failure.
     virtual std::wstring ExpandEnvironment(const std::wstring& text) = 0;
+    // Opens the file in the program registered for its extension, even when the file itself is
+    // not associated; throws AppError(kOsError) when it can't.
+    virtual void OpenWithClass(const std::wstring& file) = 0;
     // Writes a shell link (.lnk); true when it was saved.
     virtual bool CreateShellLink(const std::wstring& linkFile, const std::wstring& target,
                                  const std::wstring& workingFolder,
@@ -152,6 +160,8 @@ public:
     virtual std::wstring TimeStamp() = 0; // local time of day in the user's time format
     virtual std::wstring UserCountryCode() = 0; // LOCALE_SABBREVCTRYNAME, "RUS", "USA"
     virtual wchar_t DecimalSeparator() = 0;
+    // The user's locale order of two texts, letter case not counting: below, at or above 0.
+    virtual int CompareTextLocale(const std::wstring& a, const std::wstring& b) = 0;
     virtual bool IsInternetConnected() = 0;
     virtual void ShowMessageBox(const std::wstring& text, const std::wstring& caption,
                                 MessageIcon icon) = 0;

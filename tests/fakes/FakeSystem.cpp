@@ -319,6 +319,29 @@ FakeSystem::RegKeyId FakeSystem::RegKeyOf(RegRoot root, const std::wstring& keyP
 void FakeSystem::AddRegistryKey(RegRoot root, const std::wstring& keyPath, RegView view)
 {
     registry_[RegKeyOf(root, keyPath, view)];
+    regKeyNames_.emplace(RegKeyOf(root, keyPath, view), keyPath);
+}
+
+std::optional<std::vector<std::wstring>>
+FakeSystem::RegSubkeyNames(RegRoot root, const std::wstring& keyPath, RegView view)
+{
+    if (!RegKeyExists(root, keyPath, view))
+        return std::nullopt;
+    const RegKeyId id = RegKeyOf(root, keyPath, view);
+    const std::wstring prefix = id.second + L'\\';
+    std::vector<std::wstring> names;
+    std::set<std::wstring> seen;
+    for (auto it = registry_.lower_bound({id.first, prefix});
+         it != registry_.end() && it->first.first == id.first &&
+         it->first.second.compare(0, prefix.size(), prefix) == 0;
+         ++it) {
+        const std::wstring& original = regKeyNames_.at(it->first);
+        std::wstring name = original.substr(prefix.size());
+        name = name.substr(0, name.find(L'\\'));
+        if (seen.insert(FoldCase(name)).second)
+            names.push_back(name);
+    }
+    return names;
 }
 
 SysError FakeSystem::RegWriteString(RegRoot root, const std::wstring& keyPath,
@@ -328,6 +351,7 @@ SysError FakeSystem::RegWriteString(RegRoot root, const std::wstring& keyPath,
     if (registryWriteError != 0)
         return registryWriteError;
     registry_[RegKeyOf(root, keyPath, view)][FoldCase(name)] = value;
+    regKeyNames_.emplace(RegKeyOf(root, keyPath, view), keyPath);
     return 0;
 }
 

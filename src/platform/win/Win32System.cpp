@@ -539,6 +539,26 @@ bool Win32System::RegKeyExists(RegRoot root, const std::wstring& keyPath, RegVie
                            key.Put()) == ERROR_SUCCESS;
 }
 
+std::optional<std::vector<std::wstring>>
+Win32System::RegSubkeyNames(RegRoot root, const std::wstring& keyPath, RegView view)
+{
+    RegKey key;
+    if (::RegOpenKeyExW(RootKey(root), keyPath.c_str(), 0, KEY_READ | ViewAccess(view),
+                        key.Put()) != ERROR_SUCCESS)
+        return std::nullopt;
+    std::vector<std::wstring> names;
+    for (DWORD index = 0;; ++index) {
+        wchar_t name[256]; // the longest key name is 255 characters
+        DWORD length = 256;
+        const LSTATUS status =
+            ::RegEnumKeyExW(key.Get(), index, name, &length, nullptr, nullptr, nullptr, nullptr);
+        if (status != ERROR_SUCCESS)
+            break;
+        names.emplace_back(name, length);
+    }
+    return names;
+}
+
 bool Win32System::SetProcessEnvironmentVariable(const std::wstring& name, const std::wstring& value)
 {
     return ::SetEnvironmentVariableW(name.c_str(), value.c_str());
@@ -675,6 +695,32 @@ std::string Win32System::WideToAnsi(const std::wstring& text)
     std::string bytes(static_cast<size_t>(length), '\0');
     ::WideCharToMultiByte(CP_ACP, 0, text.data(), size, bytes.data(), length, nullptr, nullptr);
     return bytes;
+}
+
+void Win32System::OpenWithClass(const std::wstring& file)
+{
+    const size_t dot = file.rfind(L'.');
+    const size_t slash = file.find_last_of(L"\\/");
+    const std::wstring extension =
+        dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash) ? L""
+                                                                                  : file.substr(dot);
+    SHELLEXECUTEINFOW info = {};
+    info.cbSize = sizeof(info);
+    info.fMask = SEE_MASK_CLASSNAME;
+    info.lpFile = file.c_str();
+    info.lpClass = extension.c_str();
+    info.nShow = SW_SHOWNORMAL;
+    if (!::ShellExecuteExW(&info)) {
+        const DWORD error = ::GetLastError();
+        throw AppError(kOsError, SystemErrorMessage(error));
+    }
+}
+
+int Win32System::CompareTextLocale(const std::wstring& a, const std::wstring& b)
+{
+    return ::CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.c_str(),
+                            static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size())) -
+           CSTR_EQUAL;
 }
 
 } // namespace zlv
