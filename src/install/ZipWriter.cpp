@@ -98,6 +98,25 @@ struct Packed {
     std::string data;
 };
 
+// Already compressed data (archives, pictures, installers' payloads) does not shrink: a quick
+// trial on its start spares the full Deflate, whose result would be stored anyway.
+bool LooksIncompressible(const std::string& raw)
+{
+    constexpr size_t kSample = 128 * 1024;
+    if (raw.size() < 2 * kSample)
+        return false;
+    Deflater deflater(1);
+    z_stream& z = deflater.z;
+    std::string out(deflateBound(&z, kSample), '\0');
+    z.next_in = reinterpret_cast<const Bytef*>(raw.data());
+    z.avail_in = static_cast<uInt>(kSample);
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    if (deflate(&z, Z_FINISH) != Z_STREAM_END)
+        return false;
+    return z.total_out * 1000 > kSample * 995;
+}
+
 Packed PackWhole(InputFile& in, int level)
 {
     Packed packed;
@@ -108,7 +127,7 @@ Packed PackWhole(InputFile& in, int level)
     packed.header.crc = static_cast<std::uint32_t>(
         crc32_z(0, reinterpret_cast<const Bytef*>(raw.data()), raw.size()));
     packed.header.method = 0;
-    if (!raw.empty()) {
+    if (!raw.empty() && !LooksIncompressible(raw)) {
         Deflater deflater(level);
         z_stream& z = deflater.z;
         std::string out(deflateBound(&z, static_cast<uLong>(raw.size())), '\0');

@@ -94,6 +94,9 @@ TEST(ZipWriter, RoundTripsThroughUnzipAndOurReader)
           {L"large.bin", RandomBytes(9 << 20, 3) + Text(200000)},
           {L"large.txt", Text(250000)}},
          {}},
+        {"already compressed data beside text",
+         {{L"media.dat", RandomBytes(600000, 7)}, {L"setup.dll", Text(20000)}},
+         {}},
         {"one thread", {{L"a.txt", Text(100)}, {L"b.bin", RandomBytes(1000, 4)}}, {}, 1},
     };
     for (const Case& c : cases) {
