@@ -162,6 +162,8 @@ std::string ZipArchive::ReadSpan(std::uint64_t offset, std::uint64_t length) con
 {
     if (offset > fileSize_ || length > fileSize_ - offset)
         Damaged(L"a record lies outside the file.");
+    if (length > std::numeric_limits<size_t>::max() / 2)
+        Damaged(L"the central directory is too large.");
     std::string bytes(static_cast<size_t>(length), '\0');
     if (file_->ReadAt(offset, bytes.data(), bytes.size()) != bytes.size())
         Damaged(L"a record lies outside the file.");

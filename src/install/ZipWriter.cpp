@@ -102,19 +102,19 @@ struct Packed {
 // trial on its start spares the full Deflate, whose result would be stored anyway.
 bool LooksIncompressible(const std::string& raw)
 {
-    constexpr size_t kSample = 128 * 1024;
-    if (raw.size() < 2 * kSample)
+    if (raw.size() < 64 * 1024)
         return false;
+    const size_t sample = std::min<size_t>(raw.size(), 128 * 1024);
     Deflater deflater(1);
     z_stream& z = deflater.z;
-    std::string out(deflateBound(&z, kSample), '\0');
+    std::string out(deflateBound(&z, static_cast<uLong>(sample)), '\0');
     z.next_in = reinterpret_cast<const Bytef*>(raw.data());
-    z.avail_in = static_cast<uInt>(kSample);
+    z.avail_in = static_cast<uInt>(sample);
     z.next_out = reinterpret_cast<Bytef*>(out.data());
     z.avail_out = static_cast<uInt>(out.size());
     if (deflate(&z, Z_FINISH) != Z_STREAM_END)
         return false;
-    return z.total_out * 1000 > kSample * 995;
+    return z.total_out * 1000 > sample * 995;
 }
 
 Packed PackWhole(InputFile& in, int level)
