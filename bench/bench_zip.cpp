@@ -8,17 +8,13 @@
 // MoveFileEx has no such rule. The third case of our reader removes the old file before the
 // rename to show the reader's own cost there.
 
-#include "fakes/FakeSystem.h"
+#include "DiskSystem.h"
 #include "foundation/AppContext.h"
 #include "foundation/Text.h"
 #include "install/ZipReader.h"
 #include "platform/AppError.h"
 
 #include <benchmark/benchmark.h>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -35,82 +31,7 @@ const fs::path kRoot = fs::temp_directory_path() / "zlv-bench-zip";
 const fs::path kArchive = kRoot / "bench-v1.zip";
 const std::wstring kArchiveName = L"C:\\bench-v1.zip"; // kArchive as the reader sees it
 
-// The reader's Windows paths on a real folder: "C:\a\b" is kRoot/a/b.
-class DiskSystem : public zlv::test::FakeSystem {
-public:
-    bool removeBeforeRename = false;
-
-    static fs::path Map(const std::wstring& path)
-    {
-        std::string relative = zlv::ToUtf8(path.substr(3));
-        for (char& c : relative)
-            if (c == '\\')
-                c = '/';
-        return kRoot / relative;
-    }
-
-    bool FileExists(const std::wstring& path) override
-    {
-        struct stat st;
-        return ::stat(Map(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
-    }
-    bool DirectoryExists(const std::wstring& path) override
-    {
-        struct stat st;
-        return ::stat(Map(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-    }
-    void ForceDirectories(const std::wstring& path) override
-    {
-        std::error_code error;
-        fs::create_directories(Map(path), error);
-        if (error)
-            throw zlv::AppError(zlv::kOsError, L"Cannot create directory " + path);
-    }
-    std::string ReadFileBytes(const std::wstring& path) override
-    {
-        int fd = ::open(Map(path).c_str(), O_RDONLY | O_CLOEXEC);
-        struct stat st;
-        if (fd < 0 || ::fstat(fd, &st) != 0) {
-            if (fd >= 0)
-                ::close(fd);
-            throw zlv::AppError(zlv::kFileOpenError, L"Cannot open file " + path);
-        }
-        std::string bytes(static_cast<size_t>(st.st_size), '\0');
-        size_t done = 0;
-        while (done < bytes.size()) {
-            ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
-            if (got <= 0)
-                break;
-            done += static_cast<size_t>(got);
-        }
-        ::close(fd);
-        bytes.resize(done);
-        return bytes;
-    }
-    void WriteFileReplacing(const std::wstring& path, const std::string& bytes,
-                            bool flushToDisk) override
-    {
-        const fs::path target = Map(path);
-        const std::string temp = target.string() + ".~tmp";
-        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        bool ok = fd >= 0;
-        for (size_t done = 0; ok && done < bytes.size();) {
-            ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-            ok = wrote > 0;
-            done += ok ? static_cast<size_t>(wrote) : 0;
-        }
-        ok = ok && (!flushToDisk || ::fsync(fd) == 0);
-        if (fd >= 0)
-            ok = ::close(fd) == 0 && ok;
-        if (ok && removeBeforeRename)
-            ::unlink(target.c_str());
-        ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-        if (!ok) {
-            ::unlink(temp.c_str());
-            throw zlv::AppError(zlv::kFileCreateError, L"Cannot create file " + path);
-        }
-    }
-};
+using DiskSystem = zlv::bench::DiskSystem;
 
 // Text that compresses about as well as source code and documents do.
 std::string TextFile(std::mt19937& gen, size_t size)
@@ -192,7 +113,7 @@ void Report(benchmark::State& state, const Archive& archive)
 void BM_ExtractOurReader(benchmark::State& state)
 {
     const Archive& archive = MakeArchive();
-    DiskSystem sys;
+    DiskSystem sys(kRoot);
     sys.removeBeforeRename = state.range(0) == 2;
     zlv::AppContext ctx(sys);
     const fs::path out = kRoot / "ours";

@@ -8,7 +8,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <climits>
 #include <limits>
 #include <new>
 
@@ -110,47 +109,8 @@ public:
     z_stream stream{};
 };
 
-// Inflates the whole entry straight into `out`, already of the declared size. zlib counts in
-// 32-bit units, so larger entries are fed in parts.
-void Inflate(std::string_view in, std::string& out, const std::wstring& name)
-{
-    constexpr size_t kPart = UINT_MAX;
-    Inflater inflater;
-    z_stream& z = inflater.stream;
-    z.next_in = reinterpret_cast<const Bytef*>(in.data());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    size_t inLeft = in.size();
-    size_t outLeft = out.size();
-    for (;;) {
-        if (z.avail_in == 0) {
-            z.avail_in = static_cast<uInt>(std::min(inLeft, kPart));
-            inLeft -= z.avail_in;
-        }
-        if (z.avail_out == 0) {
-            z.avail_out = static_cast<uInt>(std::min(outLeft, kPart));
-            outLeft -= z.avail_out;
-        }
-        // Z_FINISH: the whole output buffer is there, so zlib needs no sliding window copy.
-        int rc = inflate(&z, Z_FINISH);
-        if (rc == Z_STREAM_END)
-            break;
-        bool canFeed = (z.avail_in == 0 && inLeft > 0) || (z.avail_out == 0 && outLeft > 0);
-        if ((rc == Z_OK || rc == Z_BUF_ERROR) && canFeed)
-            continue;
-        if (rc == Z_MEM_ERROR)
-            throw std::bad_alloc();
-        if (rc == Z_DATA_ERROR)
-            EntryFault(name, L"holds damaged compressed data" +
-                                 (z.msg ? L" (" + FromUtf8(z.msg) + L")." : std::wstring(L".")));
-        if (z.avail_out == 0)
-            EntryFault(name, L"holds more data than its size says.");
-        EntryFault(name, L"ends before its compressed data does.");
-    }
-    if (z.avail_out != 0 || outLeft != 0)
-        EntryFault(name, L"holds less data than its size says.");
-    if (z.avail_in != 0 || inLeft != 0)
-        EntryFault(name, L"has a compressed size that does not match its data.");
-}
+// Pieces of the archive read and of the content passed on at once.
+constexpr size_t kPiece = 256 * 1024;
 
 struct CentralFields {
     std::uint64_t compressedSize;
@@ -192,23 +152,31 @@ void ReadExtraFields(std::string_view extra, std::string_view rawName, CentralFi
 
 } // namespace
 
-ZipArchive::ZipArchive(std::string bytes, SystemServices& sys) : bytes_(std::move(bytes))
+ZipArchive::ZipArchive(std::unique_ptr<InputFile> file, SystemServices& sys)
+    : file_(std::move(file)), fileSize_(file_->Size())
 {
     ParseEntries(sys);
 }
 
-std::string_view ZipArchive::Span(std::uint64_t offset, std::uint64_t length) const
+std::string ZipArchive::ReadSpan(std::uint64_t offset, std::uint64_t length) const
 {
-    if (offset > bytes_.size() || length > bytes_.size() - offset)
+    if (offset > fileSize_ || length > fileSize_ - offset)
         Damaged(L"a record lies outside the file.");
-    return std::string_view(bytes_).substr(static_cast<size_t>(offset),
-                                           static_cast<size_t>(length));
+    if (length > std::numeric_limits<size_t>::max() / 2)
+        Damaged(L"the central directory is too large.");
+    std::string bytes(static_cast<size_t>(length), '\0');
+    if (file_->ReadAt(offset, bytes.data(), bytes.size()) != bytes.size())
+        Damaged(L"a record lies outside the file.");
+    return bytes;
 }
 
 void ZipArchive::ParseEntries(SystemServices& sys)
 {
-    const size_t endPos = FindEndRecord(bytes_);
-    std::string_view end = Span(endPos, kEndSize);
+    // The end record lies in the last 64 KB (its comment's greatest length) and 22 bytes.
+    const std::uint64_t tailStart = fileSize_ > 0xFFFF + kEndSize ? fileSize_ - 0xFFFF - kEndSize : 0;
+    const std::string tail = ReadSpan(tailStart, fileSize_ - tailStart);
+    const std::uint64_t endPos = tailStart + FindEndRecord(tail);
+    std::string_view end = std::string_view(tail).substr(static_cast<size_t>(endPos - tailStart));
     std::uint32_t disk = Get16(end, 4);
     std::uint32_t centralDisk = Get16(end, 6);
     std::uint64_t countOnDisk = Get16(end, 8);
@@ -216,11 +184,21 @@ void ZipArchive::ParseEntries(SystemServices& sys)
     std::uint64_t centralSize = Get32(end, 12);
     std::uint64_t centralOffset = Get32(end, 16);
 
-    const bool hasLocator = endPos >= kZip64LocatorSize &&
-                            Get32(bytes_, endPos - kZip64LocatorSize) == kZip64LocatorSig;
+    // Where the central directory really ends: the end record, or the ZIP64 end record.
+    std::uint64_t centralEnd = endPos;
+    const bool hasLocator =
+        endPos >= kZip64LocatorSize &&
+        Get32(ReadSpan(endPos - kZip64LocatorSize, 4), 0) == kZip64LocatorSig;
     if (hasLocator) {
-        std::string_view locator = Span(endPos - kZip64LocatorSize, kZip64LocatorSize);
-        std::string_view end64 = Span(Get64(locator, 8), kZip64EndSize);
+        const std::uint64_t locatorPos = endPos - kZip64LocatorSize;
+        const std::string locator = ReadSpan(locatorPos, kZip64LocatorSize);
+        std::uint64_t end64Pos = Get64(locator, 8);
+        // With a stub in front, the record lies further on than its recorded offset: right
+        // before the locator.
+        if (locatorPos >= kZip64EndSize && locatorPos - kZip64EndSize > end64Pos &&
+            Get32(ReadSpan(locatorPos - kZip64EndSize, 4), 0) == kZip64EndSig)
+            end64Pos = locatorPos - kZip64EndSize;
+        const std::string end64 = ReadSpan(end64Pos, kZip64EndSize);
         if (Get32(end64, 0) != kZip64EndSig)
             Damaged(L"the ZIP64 end of central directory is missing.");
         disk = Get32(end64, 16);
@@ -229,13 +207,20 @@ void ZipArchive::ParseEntries(SystemServices& sys)
         count = Get64(end64, 32);
         centralSize = Get64(end64, 40);
         centralOffset = Get64(end64, 48);
+        centralEnd = end64Pos;
     } else if (count == 0xFFFF || centralSize == 0xFFFFFFFF || centralOffset == 0xFFFFFFFF) {
         Damaged(L"the ZIP64 end of central directory is missing.");
     }
     if (disk != 0 || centralDisk != 0 || countOnDisk != count)
         throw AppError(kZipError, L"Zip archives split over several files are not supported.");
+    // Every recorded offset counts from the archive's start; data in front of it (the stub of a
+    // self-extracting archive) shifts them all by its length.
+    if (centralOffset > centralEnd || centralSize > centralEnd - centralOffset)
+        Damaged(L"the central directory lies outside the file.");
+    const std::uint64_t shift = centralEnd - centralSize - centralOffset;
 
-    std::string_view central = Span(centralOffset, centralSize);
+    const std::string centralBytes = ReadSpan(centralOffset + shift, centralSize);
+    std::string_view central = centralBytes;
     if (count > central.size() / kCentralHeaderSize)
         Damaged(L"the central directory is shorter than its entry count.");
     entries_.reserve(static_cast<size_t>(count));
@@ -263,6 +248,7 @@ void ZipArchive::ParseEntries(SystemServices& sys)
             entry.name = FromUtf8(rawName);
         else
             entry.name = sys.AnsiToWide(std::string(rawName));
+        entry.utf8Name = !fields.unicodeName.empty() || (flags & kFlagUtf8);
         entry.isFolder =
             !entry.name.empty() && (entry.name.back() == L'/' || entry.name.back() == L'\\');
         entry.method = Get16(header, 10);
@@ -279,32 +265,94 @@ void ZipArchive::ParseEntries(SystemServices& sys)
                                           : entry.size / kMaxDeflateRatio > entry.compressedSize)
             EntryFault(entry.name, L"has sizes that do not match.");
 
-        std::string_view local = Span(fields.localOffset, kLocalHeaderSize);
+        if (fields.localOffset > std::numeric_limits<std::uint64_t>::max() - shift)
+            Damaged(L"a record lies outside the file.");
+        const std::uint64_t localOffset = fields.localOffset + shift;
+        const std::string local = ReadSpan(localOffset, kLocalHeaderSize);
         if (Get32(local, 0) != kLocalHeaderSig)
             EntryFault(entry.name, L"has no local header where the directory points.");
         if (Get16(local, 8) != entry.method)
             EntryFault(entry.name, L"has a local header that does not match the directory.");
-        entry.dataOffset =
-            fields.localOffset + kLocalHeaderSize + Get16(local, 26) + Get16(local, 28);
-        Span(entry.dataOffset, entry.compressedSize); // the data must lie inside the file
+        entry.dataOffset = localOffset + kLocalHeaderSize + Get16(local, 26) + Get16(local, 28);
+        // The data must lie inside the file.
+        if (entry.dataOffset > fileSize_ || entry.compressedSize > fileSize_ - entry.dataOffset)
+            Damaged(L"a record lies outside the file.");
         entries_.push_back(std::move(entry));
     }
 }
 
+void ZipArchive::Extract(const ZipEntry& entry, const ZipSink& sink) const
+{
+    std::string in(static_cast<size_t>(std::min<std::uint64_t>(entry.compressedSize, kPiece)),
+                   '\0');
+    std::uint64_t inOffset = entry.dataOffset;
+    std::uint64_t inLeft = entry.compressedSize;
+    auto readPiece = [&] {
+        const size_t n = static_cast<size_t>(std::min<std::uint64_t>(inLeft, in.size()));
+        if (file_->ReadAt(inOffset, in.data(), n) != n)
+            Damaged(L"a record lies outside the file.");
+        inOffset += n;
+        inLeft -= n;
+        return n;
+    };
+    uLong crc = crc32_z(0, nullptr, 0);
+    std::uint64_t done = 0;
+    auto pass = [&](const char* data, size_t n) {
+        crc = crc32_z(crc, reinterpret_cast<const Bytef*>(data), n);
+        done += n;
+        sink(data, n);
+    };
+
+    if (entry.method == kMethodStored) {
+        while (inLeft > 0) {
+            const size_t n = readPiece();
+            pass(in.data(), n);
+        }
+    } else if (entry.size != 0 || entry.compressedSize != 0) {
+        // Some writers store nothing at all for an empty file.
+        std::string out(static_cast<size_t>(std::min<std::uint64_t>(entry.size + 1, kPiece)),
+                        '\0');
+        Inflater inflater;
+        z_stream& z = inflater.stream;
+        for (;;) {
+            if (z.avail_in == 0 && inLeft > 0) {
+                z.avail_in = static_cast<uInt>(readPiece());
+                z.next_in = reinterpret_cast<const Bytef*>(in.data());
+            }
+            z.next_out = reinterpret_cast<Bytef*>(out.data());
+            z.avail_out = static_cast<uInt>(out.size());
+            const int rc = inflate(&z, Z_NO_FLUSH);
+            const size_t produced = out.size() - z.avail_out;
+            if (produced > entry.size - done)
+                EntryFault(entry.name, L"holds more data than its size says.");
+            if (produced > 0)
+                pass(out.data(), produced);
+            if (rc == Z_STREAM_END)
+                break;
+            if (rc == Z_MEM_ERROR)
+                throw std::bad_alloc();
+            if (rc == Z_DATA_ERROR)
+                EntryFault(entry.name,
+                           L"holds damaged compressed data" +
+                               (z.msg ? L" (" + FromUtf8(z.msg) + L")." : std::wstring(L".")));
+            if (rc == Z_BUF_ERROR && z.avail_in == 0 && inLeft == 0)
+                EntryFault(entry.name, L"ends before its compressed data does.");
+            if (rc != Z_OK && rc != Z_BUF_ERROR)
+                EntryFault(entry.name, L"ends before its compressed data does.");
+        }
+        if (z.avail_in != 0 || inLeft != 0)
+            EntryFault(entry.name, L"has a compressed size that does not match its data.");
+    }
+    if (done != entry.size)
+        EntryFault(entry.name, L"holds less data than its size says.");
+    if (crc != entry.crc)
+        EntryFault(entry.name, L"fails its CRC-32 check.");
+}
+
 std::string ZipArchive::Read(const ZipEntry& entry) const
 {
-    std::string_view data = Span(entry.dataOffset, entry.compressedSize);
-    if (entry.size > std::numeric_limits<size_t>::max() / 2)
-        EntryFault(entry.name, L"is too large to extract.");
     std::string out;
-    if (entry.method == kMethodStored) {
-        out.assign(data);
-    } else if (entry.size != 0 || !data.empty()) { // some writers store nothing for empty files
-        out.resize(static_cast<size_t>(entry.size));
-        Inflate(data, out, entry.name);
-    }
-    if (crc32_z(0, reinterpret_cast<const Bytef*>(out.data()), out.size()) != entry.crc)
-        EntryFault(entry.name, L"fails its CRC-32 check.");
+    Extract(entry, [&](const char* data, size_t n) { out.append(data, n); });
     return out;
 }
 

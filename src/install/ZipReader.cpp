@@ -63,7 +63,7 @@ private:
 
 void ExtractAll(SystemServices& sys, const std::wstring& zipPath, const std::wstring& targetFolder)
 {
-    ZipArchive archive(sys.ReadFileBytes(zipPath), sys);
+    ZipArchive archive(sys.OpenInputFile(zipPath), sys);
     const auto& entries = archive.Entries();
     // Every name is checked before anything is written: an archive that tries to write outside
     // its folder is crafted, not a portable application, so none of it is extracted.
@@ -83,8 +83,11 @@ void ExtractAll(SystemServices& sys, const std::wstring& zipPath, const std::wst
         }
         const size_t slash = paths[i].rfind(L'\\');
         folders.Make(slash == std::wstring::npos ? root : root + L'\\' + paths[i].substr(0, slash));
-        // Thousands of files: no flush per file.
-        sys.WriteFileReplacing(root + L'\\' + paths[i], archive.Read(entries[i]), false);
+        // Inflated in pieces into a temporary file that replaces the target only when the whole
+        // entry passed its checks. Thousands of files: no flush per file.
+        auto file = sys.CreateFileReplacing(root + L'\\' + paths[i], false);
+        archive.Extract(entries[i], [&](const char* data, size_t n) { file->Write(data, n); });
+        file->Commit();
     }
 }
 

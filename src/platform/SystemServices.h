@@ -7,7 +7,10 @@
 // Windows folder, the system folder and a drive root end with a backslash; the home and the
 // desktop folder do not.
 
+#include "platform/FileStreams.h"
+
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -101,6 +104,10 @@ public:
     {
         WriteFileReplacing(path, bytes, true);
     }
+    // The same in pieces, for files too large to hold in memory.
+    virtual std::unique_ptr<InputFile> OpenInputFile(const std::wstring& path) = 0;
+    virtual std::unique_ptr<OutputFile> CreateFileReplacing(const std::wstring& path,
+                                                            bool flushToDisk) = 0;
     virtual bool RemoveFile(const std::wstring& path) = 0;
     // Deletes a folder with everything in it; false when anything is left.
     virtual bool DeleteDirectoryTree(const std::wstring& folder) = 0;
@@ -118,6 +125,11 @@ public:
                                     const std::wstring& name, RegView view) = 0;
     // True when the key can be opened for reading in that view; any error gives false.
     virtual bool RegKeyExists(RegRoot root, const std::wstring& keyPath, RegView view) = 0;
+    // The names of a key's subkeys, in the order the registry gives them; the key is opened for
+    // reading only. None when it can't be opened.
+    virtual std::optional<std::vector<std::wstring>> RegSubkeyNames(RegRoot root,
+                                                                    const std::wstring& keyPath,
+                                                                    RegView view) = 0;
     virtual bool SetProcessEnvironmentVariable(const std::wstring& name,
                                                const std::wstring& value) = 0;
     virtual std::optional<std::wstring> GetProcessEnvironmentVariable(const std::wstring& name) = 0;
@@ -132,6 +144,9 @@ public:
                                 const std::wstring& workingFolder) = 0;
     // %NAME% references replaced from the program's environment; the text unchanged on failure.
     virtual std::wstring ExpandEnvironment(const std::wstring& text) = 0;
+    // Opens the file in the program registered for its extension, even when the file itself is
+    // not associated; throws AppError(kOsError) when it can't.
+    virtual void OpenWithClass(const std::wstring& file) = 0;
     // Writes a shell link (.lnk); true when it was saved.
     virtual bool CreateShellLink(const std::wstring& linkFile, const std::wstring& target,
                                  const std::wstring& workingFolder,
@@ -145,6 +160,8 @@ public:
     virtual std::wstring TimeStamp() = 0; // local time of day in the user's time format
     virtual std::wstring UserCountryCode() = 0; // LOCALE_SABBREVCTRYNAME, "RUS", "USA"
     virtual wchar_t DecimalSeparator() = 0;
+    // The user's locale order of two texts, letter case not counting: below, at or above 0.
+    virtual int CompareTextLocale(const std::wstring& a, const std::wstring& b) = 0;
     virtual bool IsInternetConnected() = 0;
     virtual void ShowMessageBox(const std::wstring& text, const std::wstring& caption,
                                 MessageIcon icon) = 0;

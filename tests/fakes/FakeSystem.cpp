@@ -3,6 +3,8 @@
 #include "platform/AppError.h"
 #include "platform/TextCase.h"
 
+#include <algorithm>
+
 namespace zlv::test {
 
 namespace {
@@ -190,6 +192,58 @@ void FakeSystem::WriteFileReplacing(const std::wstring& path, const std::string&
     Put(key, Node{path, false, bytes});
 }
 
+namespace {
+
+class FakeInputFile : public InputFile {
+public:
+    explicit FakeInputFile(std::string bytes) : bytes_(std::move(bytes)) {}
+    std::uint64_t Size() const override { return bytes_.size(); }
+    FileTime LastWriteTime() const override { return {2024, 5, 17, 13, 45, 20}; }
+    size_t ReadAt(std::uint64_t offset, char* buffer, size_t length) override
+    {
+        if (offset >= bytes_.size())
+            return 0;
+        const size_t n = std::min<std::uint64_t>(length, bytes_.size() - offset);
+        bytes_.copy(buffer, n, static_cast<size_t>(offset));
+        return n;
+    }
+
+private:
+    std::string bytes_;
+};
+
+class FakeOutputFile : public OutputFile {
+public:
+    FakeOutputFile(FakeSystem& sys, std::wstring path, bool flush)
+        : sys_(sys), path_(std::move(path)), flush_(flush)
+    {
+    }
+    void Write(const char* data, size_t length) override { bytes_.append(data, length); }
+    void Commit() override { sys_.WriteFileReplacing(path_, bytes_, flush_); }
+
+private:
+    FakeSystem& sys_;
+    std::wstring path_;
+    bool flush_;
+    std::string bytes_;
+};
+
+} // namespace
+
+std::unique_ptr<InputFile> FakeSystem::OpenInputFile(const std::wstring& path)
+{
+    return std::make_unique<FakeInputFile>(ReadFileBytes(path));
+}
+
+std::unique_ptr<OutputFile> FakeSystem::CreateFileReplacing(const std::wstring& path,
+                                                            bool flushToDisk)
+{
+    if (failingWrites.count(Key(path)) ||
+        !DirectoryExists(path.substr(0, path.find_last_of(L'\\'))))
+        throw AppError(kFileCreateError, L"Cannot create file \"" + path + L"\".");
+    return std::make_unique<FakeOutputFile>(*this, path, flushToDisk);
+}
+
 bool FakeSystem::DeleteDirectoryTree(const std::wstring& folder)
 {
     const std::wstring key = Key(folder);
@@ -283,6 +337,29 @@ FakeSystem::RegKeyId FakeSystem::RegKeyOf(RegRoot root, const std::wstring& keyP
 void FakeSystem::AddRegistryKey(RegRoot root, const std::wstring& keyPath, RegView view)
 {
     registry_[RegKeyOf(root, keyPath, view)];
+    regKeyNames_.emplace(RegKeyOf(root, keyPath, view), keyPath);
+}
+
+std::optional<std::vector<std::wstring>>
+FakeSystem::RegSubkeyNames(RegRoot root, const std::wstring& keyPath, RegView view)
+{
+    if (!RegKeyExists(root, keyPath, view))
+        return std::nullopt;
+    const RegKeyId id = RegKeyOf(root, keyPath, view);
+    const std::wstring prefix = id.second + L'\\';
+    std::vector<std::wstring> names;
+    std::set<std::wstring> seen;
+    for (auto it = registry_.lower_bound({id.first, prefix});
+         it != registry_.end() && it->first.first == id.first &&
+         it->first.second.compare(0, prefix.size(), prefix) == 0;
+         ++it) {
+        const std::wstring& original = regKeyNames_.at(it->first);
+        std::wstring name = original.substr(prefix.size());
+        name = name.substr(0, name.find(L'\\'));
+        if (seen.insert(FoldCase(name)).second)
+            names.push_back(name);
+    }
+    return names;
 }
 
 SysError FakeSystem::RegWriteString(RegRoot root, const std::wstring& keyPath,
@@ -292,6 +369,7 @@ SysError FakeSystem::RegWriteString(RegRoot root, const std::wstring& keyPath,
     if (registryWriteError != 0)
         return registryWriteError;
     registry_[RegKeyOf(root, keyPath, view)][FoldCase(name)] = value;
+    regKeyNames_.emplace(RegKeyOf(root, keyPath, view), keyPath);
     return 0;
 }
 

@@ -5,6 +5,7 @@
 // is also the process's own (views 0 and 1); HKEY_CURRENT_USER has a single view.
 
 #include "platform/SystemServices.h"
+#include "platform/TextCase.h"
 
 #include <functional>
 #include <map>
@@ -70,7 +71,8 @@ public:
     std::wstring GetCurrentUserName() override { return L"tech"; }
     WindowsVersion GetWindowsVersion() override { return version; }
     WindowsProduct GetWindowsProduct() override { return product; }
-    bool IsWindows64Bit() override { return true; }
+    bool windows64 = true;
+    bool IsWindows64Bit() override { return windows64; }
     bool IsWow64Process() override { return wow64; }
     void TrimWorkingSet() override {}
     bool ShutdownSystem(unsigned flags) override
@@ -96,6 +98,11 @@ public:
     std::string ReadFileBytes(const std::wstring& path) override;
     void WriteFileReplacing(const std::wstring& path, const std::string& bytes,
                             bool flushToDisk) override;
+    // The stream of a file holds a copy of its bytes; a written stream reaches the file through
+    // WriteFileReplacing at Commit.
+    std::unique_ptr<InputFile> OpenInputFile(const std::wstring& path) override;
+    std::unique_ptr<OutputFile> CreateFileReplacing(const std::wstring& path,
+                                                    bool flushToDisk) override;
     bool DeleteDirectoryTree(const std::wstring& folder) override;
     SysError RunProcess(const std::wstring& commandLine,
                         const std::wstring& workingFolder) override;
@@ -112,6 +119,15 @@ public:
     SysError RegRemoveValue(RegRoot root, const std::wstring& keyPath, const std::wstring& name,
                             RegView view) override;
     bool RegKeyExists(RegRoot root, const std::wstring& keyPath, RegView view) override;
+    std::optional<std::vector<std::wstring>> RegSubkeyNames(RegRoot root,
+                                                            const std::wstring& keyPath,
+                                                            RegView view) override;
+    void OpenWithClass(const std::wstring& file) override { openedWithClass.push_back(file); }
+    std::vector<std::wstring> openedWithClass;
+    int CompareTextLocale(const std::wstring& a, const std::wstring& b) override
+    {
+        return FoldCase(a).compare(FoldCase(b));
+    }
     bool SetProcessEnvironmentVariable(const std::wstring& name,
                                        const std::wstring& value) override;
     std::optional<std::wstring> GetProcessEnvironmentVariable(const std::wstring& name) override;
@@ -148,6 +164,7 @@ private:
     static RegKeyId RegKeyOf(RegRoot root, const std::wstring& keyPath, RegView view);
     // key -> folded value name -> value
     std::map<RegKeyId, std::map<std::wstring, std::wstring>> registry_;
+    std::map<RegKeyId, std::wstring> regKeyNames_; // the key paths as first written
 };
 
 } // namespace zlv::test

@@ -75,6 +75,10 @@ std::vector<TestEntry> TypicalEntries()
         {"empty/", "", 0},
         {"zero.txt", ""},
         {"back\\slash.txt", "separated by a backslash"},
+        // Larger than the pieces the reader inflates at once.
+        {"big/random.bin", RandomBytes(700000, 5)},
+        {"big/text.txt", Text(40000)},
+        {"big/stored.bin", RandomBytes(600000, 6), 0},
     };
 }
 
@@ -87,6 +91,16 @@ void ExpectTypicalExtracted(test::FakeSystem& sys)
     EXPECT_EQ(sys.Bytes(In(L"back\\slash.txt")), "separated by a backslash");
     EXPECT_TRUE(sys.DirectoryExists(In(L"empty")));
     EXPECT_TRUE(sys.DirectoryExists(In(L"data\\sub")));
+    EXPECT_TRUE(sys.Bytes(In(L"big\\random.bin")) == RandomBytes(700000, 5));
+    EXPECT_TRUE(sys.Bytes(In(L"big\\text.txt")) == Text(40000));
+    EXPECT_TRUE(sys.Bytes(In(L"big\\stored.bin")) == RandomBytes(600000, 6));
+}
+
+// A self-extracting archive: a program in front of the zip, which records its offsets from the
+// zip's own start.
+std::string WithStub(const std::string& zip)
+{
+    return "MZ" + RandomBytes(40000, 9) + zip;
 }
 
 } // namespace
@@ -96,20 +110,24 @@ TEST(ZipReader, ExtractsFilesAndFoldersWithExactBytes)
     struct Case {
         const char* label;
         ZipOptions options;
+        bool stub = false;
     } cases[] = {
         {"plain", {}},
         {"comment", {false, "made for the tests"}},
         {"comment holding an end signature", {false, std::string("PK\x05\x06 fake", 9)}},
         {"zip64", {true, {}}},
         {"zip64 and comment", {true, "comment"}},
+        {"stub in front", {}, true},
+        {"stub in front and zip64", {true, {}}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         test::FakeSystem sys;
-        Outcome run = Extract(sys, MakeZip(TypicalEntries(), c.options));
+        const std::string zip = MakeZip(TypicalEntries(), c.options);
+        Outcome run = Extract(sys, c.stub ? WithStub(zip) : zip);
         ASSERT_TRUE(run.ok) << ToUtf8(run.error);
         ExpectTypicalExtracted(sys);
-        EXPECT_EQ(sys.unflushedWrites, 5); // one unflushed write per file
+        EXPECT_EQ(sys.unflushedWrites, 8); // one unflushed write per file
     }
 }
 
@@ -124,6 +142,40 @@ TEST(ZipReader, ReplacesExistingFilesAndKeepsOthers)
     // A second extraction over the first one.
     ASSERT_TRUE(Extract(sys, MakeZip(TypicalEntries())).ok);
     ExpectTypicalExtracted(sys);
+}
+
+// A damaged entry larger than the reader's pieces fails after part of it was inflated: the file
+// of an earlier extraction keeps its content and nothing else of the entry is left.
+TEST(ZipReader, DamagedLargeEntryLeavesNoPartialFile)
+{
+    const TestEntry big = {"big.txt", Text(60000)};
+    auto damaged = [&](const std::function<void(TestEntry&)>& change) {
+        TestEntry e = big;
+        change(e);
+        return MakeZip({{"first.txt", "written before"}, e});
+    };
+    std::string middleFlipped = MakeZip({{"first.txt", "written before"}, big});
+    middleFlipped[middleFlipped.size() / 2] ^= 0x55;
+    const struct Case {
+        const char* label;
+        std::string zip;
+    } cases[] = {
+        {"bad CRC", damaged([](TestEntry& e) { e.crc = Crc(e.data) ^ 1; })},
+        {"size too small", damaged([](TestEntry& e) { e.size = e.data.size() / 2; })},
+        {"size too large", damaged([](TestEntry& e) { e.size = e.data.size() + 1000; })},
+        {"data damaged in the middle", middleFlipped},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        test::FakeSystem sys;
+        sys.AddFile(In(L"big.txt"), "the old version");
+        Outcome run = Extract(sys, c.zip);
+        EXPECT_FALSE(run.ok);
+        EXPECT_EQ(sys.Bytes(In(L"big.txt")), "the old version");
+        EXPECT_EQ(sys.Bytes(In(L"first.txt")), "written before");
+        EXPECT_EQ(sys.ListFiles(kTarget, L"*", true),
+                  (std::vector<std::wstring>{L"big.txt", L"first.txt"}));
+    }
 }
 
 // An Info-ZIP Unicode path field: version 1, the CRC-32 of the stored name, the UTF-8 name.

@@ -229,6 +229,39 @@ TEST_F(Win32SystemTest, WriteFileAtomicLeavesReadOnlyTargetUntouched)
     EXPECT_EQ(sys_.ListFiles(scratch_, L"*", false), std::vector<std::wstring>{L"locked.txt"});
 }
 
+TEST_F(Win32SystemTest, FileStreamsReadAtOffsetsAndReplaceOnlyOnCommit)
+{
+    const std::wstring target = Path(L"archive.bin");
+    sys_.WriteFileAtomic(target, "old content");
+    std::string large(3 * 1024 * 1024 + 5, '\0');
+    for (size_t i = 0; i < large.size(); ++i)
+        large[i] = static_cast<char>(i * 7 + i / 1000);
+    {
+        // Abandoned half way: the old file stays, no temporary file is left.
+        auto out = sys_.CreateFileReplacing(target, false);
+        out->Write(large.data(), large.size() / 2);
+    }
+    EXPECT_EQ(sys_.ReadFileBytes(target), "old content");
+    EXPECT_EQ(sys_.ListFiles(scratch_, L"*", false), std::vector<std::wstring>{L"archive.bin"});
+    {
+        auto out = sys_.CreateFileReplacing(target, false);
+        for (size_t at = 0; at < large.size(); at += 100000) // small and large pieces
+            out->Write(large.data() + at, std::min<size_t>(at % 3 ? 100000 : 7, large.size() - at));
+        out->Commit();
+    }
+    auto in = sys_.OpenInputFile(target);
+    std::string expected;
+    for (size_t at = 0; at < large.size(); at += 100000)
+        expected += large.substr(at, at % 3 ? 100000 : 7);
+    ASSERT_EQ(in->Size(), expected.size());
+    char piece[10] = {};
+    EXPECT_EQ(in->ReadAt(2000000, piece, sizeof(piece)), sizeof(piece));
+    EXPECT_EQ(std::string(piece, sizeof(piece)), expected.substr(2000000, 10));
+    EXPECT_EQ(in->ReadAt(expected.size() - 4, piece, sizeof(piece)), 4u);
+    EXPECT_EQ(in->ReadAt(expected.size() + 10, piece, sizeof(piece)), 0u);
+    EXPECT_GE(in->LastWriteTime().year, 2020);
+}
+
 // Files and folders ------------------------------------------------------------------------------
 
 TEST_F(Win32SystemTest, ForceDirectoriesCreatesEveryMissingParent)

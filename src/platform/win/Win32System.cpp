@@ -457,46 +457,9 @@ std::string Win32System::ReadFileBytes(const std::wstring& path)
 void Win32System::WriteFileReplacing(const std::wstring& path, const std::string& bytes,
                                      bool flushToDisk)
 {
-    const std::wstring temp = path + L".~" + std::to_wstring(::GetCurrentProcessId()) + L".tmp";
-    auto fail = [&](DWORD error) {
-        ::DeleteFileW(temp.c_str());
-        throw AppError(kFileCreateError,
-                       L"Cannot create file \"" + path + L"\". " + SystemErrorText(error));
-    };
-    // Windows refuses to rename over a read-only file but Wine does not: refuse on both, before
-    // anything is written.
-    DWORD attributes = ::GetFileAttributesW(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
-        fail(ERROR_ACCESS_DENIED);
-    {
-        FileHandle file(::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file)
-            fail(::GetLastError());
-        size_t done = 0;
-        while (done < bytes.size()) {
-            DWORD part = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
-            DWORD written = 0;
-            if (!::WriteFile(file.Get(), bytes.data() + done, part, &written, nullptr)) {
-                DWORD error = ::GetLastError();
-                file.Reset();
-                fail(error);
-            }
-            if (written == 0) {
-                file.Reset();
-                fail(ERROR_WRITE_FAULT);
-            }
-            done += written;
-        }
-        if (flushToDisk && !::FlushFileBuffers(file.Get())) {
-            DWORD error = ::GetLastError();
-            file.Reset();
-            fail(error);
-        }
-    }
-    if (!::MoveFileExW(temp.c_str(), path.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        fail(::GetLastError());
+    auto file = CreateFileReplacing(path, flushToDisk);
+    file->Write(bytes.data(), bytes.size());
+    file->Commit();
 }
 
 bool Win32System::RemoveFile(const std::wstring& path)
@@ -575,6 +538,26 @@ bool Win32System::RegKeyExists(RegRoot root, const std::wstring& keyPath, RegVie
     RegKey key;
     return ::RegOpenKeyExW(RootKey(root), keyPath.c_str(), 0, KEY_READ | ViewAccess(view, actsAsWow64_),
                            key.Put()) == ERROR_SUCCESS;
+}
+
+std::optional<std::vector<std::wstring>>
+Win32System::RegSubkeyNames(RegRoot root, const std::wstring& keyPath, RegView view)
+{
+    RegKey key;
+    if (::RegOpenKeyExW(RootKey(root), keyPath.c_str(), 0, KEY_READ | ViewAccess(view),
+                        key.Put()) != ERROR_SUCCESS)
+        return std::nullopt;
+    std::vector<std::wstring> names;
+    for (DWORD index = 0;; ++index) {
+        wchar_t name[256]; // the longest key name is 255 characters
+        DWORD length = 256;
+        const LSTATUS status =
+            ::RegEnumKeyExW(key.Get(), index, name, &length, nullptr, nullptr, nullptr, nullptr);
+        if (status != ERROR_SUCCESS)
+            break;
+        names.emplace_back(name, length);
+    }
+    return names;
 }
 
 bool Win32System::SetProcessEnvironmentVariable(const std::wstring& name, const std::wstring& value)
@@ -713,6 +696,32 @@ std::string Win32System::WideToAnsi(const std::wstring& text)
     std::string bytes(static_cast<size_t>(length), '\0');
     ::WideCharToMultiByte(CP_ACP, 0, text.data(), size, bytes.data(), length, nullptr, nullptr);
     return bytes;
+}
+
+void Win32System::OpenWithClass(const std::wstring& file)
+{
+    const size_t dot = file.rfind(L'.');
+    const size_t slash = file.find_last_of(L"\\/");
+    const std::wstring extension =
+        dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash) ? L""
+                                                                                  : file.substr(dot);
+    SHELLEXECUTEINFOW info = {};
+    info.cbSize = sizeof(info);
+    info.fMask = SEE_MASK_CLASSNAME;
+    info.lpFile = file.c_str();
+    info.lpClass = extension.c_str();
+    info.nShow = SW_SHOWNORMAL;
+    if (!::ShellExecuteExW(&info)) {
+        const DWORD error = ::GetLastError();
+        throw AppError(kOsError, SystemErrorMessage(error));
+    }
+}
+
+int Win32System::CompareTextLocale(const std::wstring& a, const std::wstring& b)
+{
+    return ::CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.c_str(),
+                            static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size())) -
+           CSTR_EQUAL;
 }
 
 } // namespace zlv

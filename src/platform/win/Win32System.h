@@ -18,7 +18,7 @@ std::wstring SystemErrorMessage(unsigned long code);
 // The arguments of the process's command line, the program's own path left out.
 std::vector<std::wstring> CommandLineArguments();
 
-class Win32System final : public SystemServices {
+class Win32System : public SystemServices {
 public:
     std::wstring ExecutablePath() override; // throws AppError(kOsError) on failure
     bool IsUserAdmin() override;
@@ -49,10 +49,14 @@ public:
     std::string ReadFileBytes(const std::wstring& path) override;
     void WriteFileReplacing(const std::wstring& path, const std::string& bytes,
                             bool flushToDisk) override;
+    std::unique_ptr<InputFile> OpenInputFile(const std::wstring& path) override;
+    std::unique_ptr<OutputFile> CreateFileReplacing(const std::wstring& path,
+                                                    bool flushToDisk) override;
     bool DeleteDirectoryTree(const std::wstring& folder) override;
     SysError RunProcess(const std::wstring& commandLine,
                         const std::wstring& workingFolder) override;
     std::wstring ExpandEnvironment(const std::wstring& text) override;
+    void OpenWithClass(const std::wstring& file) override;
     bool CreateShellLink(const std::wstring& linkFile, const std::wstring& target,
                          const std::wstring& workingFolder,
                          const std::wstring& description, const std::wstring& arguments) override;
@@ -66,6 +70,9 @@ public:
     SysError RegRemoveValue(RegRoot root, const std::wstring& keyPath, const std::wstring& name,
                             RegView view) override;
     bool RegKeyExists(RegRoot root, const std::wstring& keyPath, RegView view) override;
+    std::optional<std::vector<std::wstring>> RegSubkeyNames(RegRoot root,
+                                                            const std::wstring& keyPath,
+                                                            RegView view) override;
     bool SetProcessEnvironmentVariable(const std::wstring& name,
                                        const std::wstring& value) override;
     std::optional<std::wstring> GetProcessEnvironmentVariable(const std::wstring& name) override;
@@ -77,6 +84,7 @@ public:
     std::wstring TimeStamp() override;
     std::wstring UserCountryCode() override;
     wchar_t DecimalSeparator() override;
+    int CompareTextLocale(const std::wstring& a, const std::wstring& b) override;
     bool IsInternetConnected() override;
     void ShowMessageBox(const std::wstring& text, const std::wstring& caption,
                         MessageIcon icon) override;

@@ -1,0 +1,30 @@
+#!/bin/bash
+# Peak memory and time of extracting a 2 GiB archive: our reader against unzip, side by side.
+# The archive (one 2 GiB entry of incompressible data, stored, and 400 MB of text, deflated) is
+# made once in $ZLV_BENCH_DIR (default /tmp/zlv-bench-zip-large) and kept.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dir=${ZLV_BENCH_DIR:-/tmp/zlv-bench-zip-large}
+zip=$dir/large.zip
+mkdir -p "$dir"
+if [ ! -f "$zip" ]; then
+    rm -rf "$dir/src" && mkdir -p "$dir/src"
+    head -c 2147483648 /dev/urandom > "$dir/src/data.bin"
+    seq 1 60000000 | sed 's/$/ portable application data line/' | head -c 419430400 \
+        > "$dir/src/log.txt"
+    (cd "$dir/src" && zip -q -1 -r "$zip.part" . && mv "$zip.part" "$zip")
+    rm -rf "$dir/src"
+fi
+echo "archive: $(stat -c %s "$zip") bytes"
+measure() { # label, command...
+    local label=$1 out=$dir/out
+    shift
+    rm -rf "$out" && mkdir -p "$out"
+    sync
+    /usr/bin/time -f "$label: %e s, peak memory %M KB" "$@" 2>&1 | tail -1
+    rm -rf "$out"
+}
+for round in 1 2; do
+    measure "our reader" build/native/bench/extract_zip "$zip" "$dir/out"
+    measure "unzip     " unzip -q -o "$zip" -d "$dir/out"
+done

@@ -1,0 +1,103 @@
+// ZipShot.exe medium state [language]: shows the portable-archive tool for six seconds in one of
+// its states, for screenshots in English or with a language pack. States: idle, program (a
+// program chosen), target (a target chosen too), packing (packing a folder of 120 MB, which
+// lasts a few seconds). The medium folder receives Lang\Rus.lng, the program folder Apps\Tool
+// (this program as Tool.exe) and Software\Portable.
+
+#include "editor/win/uCreateZip.h"
+#include "foundation/AppContext.h"
+#include "foundation/DefaultFiles.h"
+#include "platform/AppError.h"
+#include "platform/win/UiFont.h"
+#include "platform/win/Win32System.h"
+
+#include <windows.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+void ShowFor(zlv::Form& form, zlv::SystemServices& sys, const std::function<void()>& start)
+{
+    ::ShowWindow(form.Handle(), SW_SHOW);
+    ::SetForegroundWindow(form.Handle());
+    const ULONGLONG end = ::GetTickCount64() + 6000;
+    const ULONGLONG startAt = ::GetTickCount64() + 500;
+    bool started = false;
+    while (::GetTickCount64() < end) {
+        sys.ProcessPendingMessages();
+        if (start && !started && ::GetTickCount64() >= startAt) {
+            started = true;
+            start();
+        }
+        ::Sleep(20);
+    }
+}
+
+int Show(zlv::Win32System& sys, const std::vector<std::wstring>& args, HFONT font)
+{
+    zlv::AppContext ctx(sys);
+    ctx.paths = zlv::ComputePaths(sys, args[0] + L"\\Zelvar.exe");
+    ctx.paths.SoftwareDir = args[0] + L"\\Software";
+    ctx.LogToFile = false;
+    const std::wstring state = args[1];
+    const std::wstring language = args.size() > 2 ? args[2] : L"Default";
+    for (const std::wstring& folder : {ctx.paths.LangDir, ctx.paths.ModuleDir,
+                                       ctx.paths.SoftwareDir + L"\\Portable"})
+        sys.ForceDirectories(folder);
+    zlv::WriteDefaultFile(sys, ctx.paths.LangDir + L"Rus.lng", zlv::RusPackText(), zlv::kUtf16Bom);
+    ctx.paths.LanguageFile = ctx.paths.LangDir + language + L".lng";
+
+    const std::wstring tool = args[0] + L"\\Apps\\Tool";
+    sys.ForceDirectories(tool + L"\\data");
+    sys.CopyFileOver(sys.ExecutablePath(), tool + L"\\Tool.exe");
+    if (state == L"packing") {
+        std::mt19937 gen(3);
+        std::string bytes(4 << 20, '\0');
+        for (int i = 0; i < 30; ++i) {
+            for (char& c : bytes)
+                c = static_cast<char>(gen());
+            sys.WriteFileReplacing(tool + L"\\data\\part" + std::to_wstring(i) + L".bin", bytes,
+                                   false);
+        }
+    }
+
+    zlv::ZipAsker asker;
+    asker.program = [&](HWND, const std::wstring&) {
+        return std::optional<std::wstring>(tool + L"\\Tool.exe");
+    };
+    asker.folder = [&](HWND, const std::wstring&) {
+        return std::optional<std::wstring>(ctx.paths.SoftwareDir + L"\\Portable");
+    };
+    asker.done = [](HWND) {};
+    zlv::TFrmZip form({ctx, font, nullptr, asker});
+    if (state != L"idle")
+        form.edbtnSourceRightButtonClick();
+    if (state == L"target" || state == L"packing")
+        form.edbtnTargetRightButtonClick();
+    ShowFor(form, sys, state == L"packing" ? std::function<void()>([&] { form.btnOkClick(); })
+                                          : std::function<void()>());
+    return 0;
+}
+
+} // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
+{
+    zlv::Win32System sys;
+    const zlv::UiFont font = zlv::UiFont::Create(sys.GetWindowsVersion());
+    const std::vector<std::wstring> args = zlv::CommandLineArguments();
+    if (args.size() < 2) {
+        sys.ShowMessageBox(L"ZipShot medium state [language]", L"ZipShot",
+                           zlv::MessageIcon::Information);
+        return 1;
+    }
+    try {
+        return Show(sys, args, font.Handle());
+    } catch (const zlv::AppError& e) {
+        sys.ShowMessageBox(e.Message(), L"ZipShot", zlv::MessageIcon::Error);
+        return 1;
+    }
+}
