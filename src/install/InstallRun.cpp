@@ -69,7 +69,6 @@ private:
     RunWindows& ui_;
     SystemRestoreProvider& restore_;
     TRunFlags& flags_;
-    bool restartRequested_ = false;
     const bool testRun_;
     SystemFacts facts_;
     int total_ = 0;
@@ -182,7 +181,6 @@ void Run::InstallApplication(size_t node, TMyObject& entry)
             sys_.WaitMilliseconds(250);
             flags_.AutoStartAllowed = false;
             flags_.StopRequested = true;
-            restartRequested_ = true;
             sys_.ShutdownSystem(kEwxReboot);
         }
     }
@@ -217,8 +215,9 @@ void Run::EndOfRun()
 {
     const TProgramSettings& settings = ctx_.ProgramSettings;
     if (flags_.StopRequested) {
-        // A run stopped for a restart must not count down and go on while Windows restarts.
-        flags_.AutoStartAllowed = !restartRequested_;
+        // A stopped run does not count down again: a run stopped for a restart must not go on
+        // while Windows restarts, and a user who stopped it is at the keyboard.
+        flags_.AutoStartAllowed = false;
         LogEvent(L"Break", L"Installation interrupted");
         if (!testRun_) {
             SaveSelectedStates(ctx_, tree_);

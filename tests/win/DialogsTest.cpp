@@ -219,6 +219,68 @@ TEST_F(Dialogs, SettingsPagesProfileAndLanguageChoices)
     EXPECT_EQ(restoredDefaults, 1);
 }
 
+// "Default" comes first whatever the packs are called, and what is listed loads, from
+// subfolders too.
+TEST_F(Dialogs, LanguageListStartsWithDefaultAndListedFilesLoad)
+{
+    sys.ForceDirectories(ctx.paths.LangDir + L"Old");
+    for (const wchar_t* pack : {L"Arm.lng", L"belarus.lng", L"Old\\Ukr.lng"})
+        sys.WriteFileAtomic(ctx.paths.LangDir + pack,
+                            Utf16(L"[FrmMain]\r\nlblTitle=Pack title\r\n"));
+    ctx.ProgramSettings.Language = L"Default";
+    {
+        const auto form = MakeSettings();
+        EXPECT_EQ(form->cbblLanguage.Items(),
+                  (Names{L"Default", L"Arm", L"belarus", L"Old\\Ukr", L"Rus"}));
+        EXPECT_EQ(form->cbblLanguage.ItemIndex(), 0);
+        EXPECT_EQ(form->Values().language, L"Default");
+        EXPECT_EQ(form->cbbProfile.Items(), (Names{L"Home", L"Office", L"old\\Garage"}));
+    }
+
+    // The pack and the profile chosen from a subfolder are the ones loaded.
+    sys.WriteFileAtomic(ctx.paths.ProfileDir + L"\\old\\Garage.pf",
+                        Utf16(L"[G]\r\nGroupId=0\r\nFileName=a.exe\r\nCaption=Garage app\r\n"
+                              L"Selected=1\r\n"));
+    MakeMain(false, L"Language=Old\\Ukr\r\nProfile=old\\Garage");
+    EXPECT_EQ(ctx.paths.LanguageFile, ctx.paths.LangDir + L"Old\\Ukr.lng");
+    EXPECT_EQ(main->lblTitle.Text(), L"Pack title");
+    ASSERT_EQ(main->Session().tree.Count(), 2u);
+    EXPECT_EQ(main->Session().tree[1].text, L"Garage app");
+}
+
+// The script picker: a failure is reported and changes nothing, a cancel empties the field,
+// a file from elsewhere is copied where the run looks for it.
+TEST_F(Dialogs, ScriptPickerOutcomes)
+{
+    ctx.ProgramSettings.PreInstall = L"PreInstall.cmd";
+    const std::wstring elsewhere = root + L"\\Setup.cmd";
+    sys.WriteFileAtomic(elsewhere, "@echo setup");
+    const struct {
+        const char* outcome;
+        ScriptPick pick;
+        const wchar_t* field;
+        const wchar_t* setting;
+        size_t logLines;
+    } cases[] = {
+        {"failed", {ScriptPick::Outcome::Failed, L"The script file dialog failed (show, 80004005)"},
+         L"PreInstall.cmd", L"PreInstall.cmd", 1},
+        {"cancelled", {ScriptPick::Outcome::Cancelled, L""}, L"", L"PreInstall.cmd", 0},
+        {"picked elsewhere", {ScriptPick::Outcome::Picked, elsewhere}, L"Setup.cmd", L"Setup.cmd", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.outcome);
+        ctx.ErrorLog.Clear();
+        ctx.ProgramSettings.PreInstall = L"PreInstall.cmd";
+        const auto form = MakeSettings();
+        form->pickScript = [&](HWND, const std::wstring&, const wchar_t*) { return c.pick; };
+        Click(form->btndtPreInstall.RightButton());
+        EXPECT_EQ(form->btndtPreInstall.Text(), c.field);
+        EXPECT_EQ(ctx.ProgramSettings.PreInstall, c.setting);
+        EXPECT_EQ(ctx.ErrorLog.Lines().size(), c.logLines);
+    }
+    EXPECT_EQ(sys.ReadFileBytes(ctx.paths.ConfigDir + L"\\Setup.cmd"), "@echo setup");
+}
+
 TEST_F(Dialogs, ScriptFieldsHaveTheirPickerButtonAtTheRight)
 {
     ctx.paths.LanguageFile = ctx.paths.LangDir + L"Rus.lng";
