@@ -144,7 +144,8 @@ TEST_F(Dialogs, SettingsShowTheSettings)
     const Case cases[] = {
         {L"rus", L"6", 32, L"", false, L"Rus", 2, 6, L"30 sec", nullptr},
         {L"Deu", L"5.0", 0, L"off", true, L"Default", -1, 0, L"0 sec", L"Office"},
-        {L"Default", L"10.0", 500, L"garage", false, L"Default", 6, 18, L"90 sec", L"Garage"},
+        {L"Default", L"10.0", 500, L"old\\garage", false, L"Default", 6, 18, L"90 sec",
+         L"old\\Garage"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
@@ -161,7 +162,7 @@ TEST_F(Dialogs, SettingsShowTheSettings)
         const auto form = MakeSettings();
         EXPECT_EQ(form->Title(), L"Settings");
         EXPECT_EQ(form->cbblLanguage.Items(), (Names{L"Default", L"Rus"}));
-        EXPECT_EQ(form->cbbProfile.Items(), (Names{L"Garage", L"Home", L"Office"}));
+        EXPECT_EQ(form->cbbProfile.Items(), (Names{L"Home", L"Office", L"old\\Garage"}));
         EXPECT_EQ(form->cbblLanguage.SelectedText().value_or(L"-"), c.shownLanguage);
         EXPECT_EQ(form->cbbMinVersion.ItemIndex(), c.minVersionIndex);
         EXPECT_EQ(form->trckbr1.Position(), c.position);
@@ -226,7 +227,7 @@ TEST_F(Dialogs, LanguageListStartsWithDefaultAndListedFilesLoad)
     sys.ForceDirectories(ctx.paths.LangDir + L"Old");
     for (const wchar_t* pack : {L"Arm.lng", L"belarus.lng", L"Old\\Ukr.lng"})
         sys.WriteFileAtomic(ctx.paths.LangDir + pack,
-                            Utf16(L"[FrmMain]\r\nlblTitle=Pack title\r\n"));
+                            Utf16(L"[FrmMain]\r\nlblTitle=Pack title\r\n[Group]\r\n0=Tools\r\n"));
     ctx.ProgramSettings.Language = L"Default";
     {
         const auto form = MakeSettings();
@@ -239,8 +240,10 @@ TEST_F(Dialogs, LanguageListStartsWithDefaultAndListedFilesLoad)
 
     // The pack and the profile chosen from a subfolder are the ones loaded.
     sys.WriteFileAtomic(ctx.paths.ProfileDir + L"\\old\\Garage.pf",
-                        Utf16(L"[G]\r\nGroupId=0\r\nFileName=a.exe\r\nCaption=Garage app\r\n"
-                              L"Selected=1\r\n"));
+                        Utf16(L"[G]\r\nGroupId=0\r\nFolder=G\r\nFileName=g.exe\r\n"
+                              L"Caption=Garage app\r\nSelected=1\r\n"));
+    sys.ForceDirectories(ctx.paths.SoftwareDir + L"\\G");
+    sys.WriteFileAtomic(ctx.paths.SoftwareDir + L"\\G\\g.exe", "MZ");
     MakeMain(false, L"Language=Old\\Ukr\r\nProfile=old\\Garage");
     EXPECT_EQ(ctx.paths.LanguageFile, ctx.paths.LangDir + L"Old\\Ukr.lng");
     EXPECT_EQ(main->lblTitle.Text(), L"Pack title");

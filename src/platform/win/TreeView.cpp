@@ -178,6 +178,7 @@ bool TreeView::AutoExpand() const
 
 void TreeView::ScrollToTop()
 {
+    ::SendMessageW(Handle(), WM_VSCROLL, SB_TOP, 0);
     if (const HTREEITEM first = TreeView_GetRoot(Handle()))
         TreeView_SelectSetFirstVisible(Handle(), first);
 }
