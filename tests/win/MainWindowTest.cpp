@@ -66,6 +66,7 @@ public:
     void ToFront() const
     {
         ::SetForegroundWindow(hwnd_);
+        ::SetActiveWindow(hwnd_);
         Pump(100);
     }
 
