@@ -748,6 +748,10 @@ TEST_F(MainWindow, ARunStoppedByTheUserDoesNotStartAgain)
     ASSERT_TRUE(LogHas(ctx, L"Installation interrupted"));
     EXPECT_TRUE(::IsWindowVisible(form->Handle()));
     EXPECT_EQ(State(L"Second"), StateChecked); // not installed
+    // The window comes back to the front after a look at another window.
+    OtherWindow other;
+    other.ToFront();
+    ::SetForegroundWindow(form->Handle());
     Pump(7000); // more than a whole countdown
     EXPECT_FALSE(form->CountdownRunning());
     EXPECT_FALSE(form->pnlStart.Visible());
