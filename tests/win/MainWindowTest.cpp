@@ -51,6 +51,18 @@ bool Pump(DWORD milliseconds)
 
 std::string Utf16(const std::wstring& text) { return EncodeUtf16LE(text, true); }
 
+// Handles messages until the condition holds (true) or two seconds have passed (false): the
+// system may deliver an activation a while after it was asked for.
+bool PumpUntil(const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 40; ++i) {
+        if (condition())
+            return true;
+        Pump(50);
+    }
+    return condition();
+}
+
 // Another program's window in front: a plain top-level window of its own.
 class OtherWindow {
 public:
@@ -544,11 +556,10 @@ TEST_F(MainWindow, ActivationGivesTheFocusBack)
     for (const auto& sequence : sequences) {
         SCOPED_TRACE(sequence.how);
         sequence.away();
-        Pump(100);
-        ASSERT_NE(::GetActiveWindow(), form->Handle());
+        ASSERT_TRUE(PumpUntil([&] { return ::GetActiveWindow() != form->Handle(); }));
         sequence.back();
-        Pump(100);
-        ASSERT_EQ(::GetActiveWindow(), form->Handle());
+        ASSERT_TRUE(PumpUntil([&] { return ::GetActiveWindow() == form->Handle(); }));
+        Pump(50);
         EXPECT_EQ(::GetFocus(), form->tv1.Handle());
         ::PostMessageW(::GetFocus(), WM_KEYDOWN, VK_SPACE, 0);
         Pump(50);
@@ -563,8 +574,10 @@ TEST_F(MainWindow, ActivationGivesTheFocusBack)
         auto& about = static_cast<TFrmAbout&>(dialog);
         aboutText = about.redt1.Handle();
         other.ToFront();
+        PumpUntil([&] { return ::GetActiveWindow() == other.Handle(); });
         ::SetForegroundWindow(about.Handle());
-        Pump(100);
+        PumpUntil([&] { return ::GetActiveWindow() == about.Handle(); });
+        Pump(50);
         aboutFocus = ::GetFocus();
         about.EndModal(ModalResult::Cancel);
     });
