@@ -30,7 +30,8 @@ void TFrmMain::FormActivate()
 {
     ::SetWindowPos(Handle(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     countdownSeconds_ = 5;
-    // A dialog of ours is open (its owner is activated while it closes): no countdown under it.
+    // No countdown starts under an open dialog of ours (a dialog over a dialog activates the
+    // first one's owner chain when it closes).
     if (Form::ModalLoopRunning())
         return;
     if (!CountdownStarts(ctx_, flags_.AutoStartAllowed, flags_.TestRunStarted,
