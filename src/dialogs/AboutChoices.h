@@ -22,4 +22,8 @@ PixelSize AboutWindowSize(PixelSize mainWindow, unsigned dpi);
 std::optional<std::wstring> HelpFile(SystemServices& sys, const std::wstring& programDir,
                                      const std::wstring& name);
 
+// The text shown when the medium has no help file of that name: what the program does and how
+// it is used, so the window is never empty.
+std::wstring BuiltInHelpText(const std::wstring& name);
+
 } // namespace zlv

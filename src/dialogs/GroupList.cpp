@@ -144,12 +144,6 @@ std::wstring ApplySourceChoice(AppContext& ctx, const SourceChoice& choice)
     }
     ctx.paths.SoftwareDir = folder;
 
-    if (choice.createGroupFolders) {
-        for (const auto& name : choice.names) {
-            if (!FitsAFolderName(name))
-                return L"The group name \"" + name + L"\" cannot be a folder name.";
-        }
-    }
     try {
         WriteGroupStore(ctx, choice.names);
     } catch (const AppError& e) {
@@ -157,7 +151,14 @@ std::wstring ApplySourceChoice(AppContext& ctx, const SourceChoice& choice)
     }
     if (!choice.createGroupFolders)
         return {};
+    // Every group is written; only a name that can't be a folder name loses its folder.
+    std::wstring message;
     for (const auto& name : choice.names) {
+        if (!FitsAFolderName(name)) {
+            message += (message.empty() ? L"" : L"\r\n") + std::wstring(L"The group name \"") +
+                       name + L"\" cannot be a folder name.";
+            continue;
+        }
         try {
             sys.ForceDirectories(folder + L"\\" + name);
         } catch (const AppError& e) {
@@ -165,7 +166,7 @@ std::wstring ApplySourceChoice(AppContext& ctx, const SourceChoice& choice)
             ReportError(ctx, e);
         }
     }
-    return {};
+    return message;
 }
 
 } // namespace zlv

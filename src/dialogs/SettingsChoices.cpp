@@ -1,7 +1,9 @@
 #include "dialogs/SettingsChoices.h"
 
 #include "foundation/AppContext.h"
+#include "foundation/LogFile.h"
 #include "foundation/Text.h"
+#include "platform/AppError.h"
 #include "platform/SystemServices.h"
 #include "platform/TextCase.h"
 
@@ -32,9 +34,15 @@ int DelayPosition(int delaySeconds)
     return std::clamp(delaySeconds / kDelayStepSeconds, 0, kDelayMaxPosition);
 }
 
-std::wstring DelayText(int position)
+std::wstring DelayText(int position, std::wstring_view unit)
 {
-    return IntToStr(static_cast<std::int64_t>(position) * kDelayStepSeconds) + L" sec";
+    return IntToStr(static_cast<std::int64_t>(position) * kDelayStepSeconds) + std::wstring(unit);
+}
+
+std::wstring DelayUnit(std::wstring_view text)
+{
+    const size_t digits = text.find_first_not_of(L"0123456789");
+    return digits == std::wstring_view::npos ? L" sec" : std::wstring(text.substr(digits));
 }
 
 bool ApplyAllowed(bool editMode, std::wstring_view profile)
@@ -122,6 +130,30 @@ bool RestartNeeded(const RememberedSettings& before, const TProgramSettings& now
                    bool languageChanged)
 {
     return languageChanged || now.AutoLanguage != before.autoLanguage;
+}
+
+std::optional<std::wstring> AdoptScript(AppContext& ctx, const std::wstring& chosen,
+                                        const std::function<bool(const std::wstring&)>& askReplace)
+{
+    SystemServices& sys = ctx.sys;
+    const std::wstring name = ExtractFileName(chosen);
+    const std::wstring target = ctx.paths.ConfigDir + L"\\" + name;
+    if (SameText(chosen, target))
+        return name;
+    try {
+        if (sys.FileExists(target) && sys.ReadFileBytes(target) != sys.ReadFileBytes(chosen) &&
+            !askReplace(L"The configuration folder holds another \"" + name +
+                        L"\". Replace it with \"" + chosen + L"\"?"))
+            return std::nullopt;
+        if (!sys.CopyFileOver(chosen, target)) {
+            ReportErrorText(ctx, L"Cannot copy \"" + chosen + L"\" to \"" + target + L"\"");
+            return std::nullopt;
+        }
+    } catch (const AppError& e) {
+        ReportError(ctx, e);
+        return std::nullopt;
+    }
+    return name;
 }
 
 } // namespace zlv

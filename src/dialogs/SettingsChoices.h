@@ -4,6 +4,7 @@
 
 #include "foundation/Settings.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,7 +28,9 @@ std::optional<int> FindItemByPrefix(const std::vector<std::wstring>& items,
 // The track bar's position for a delay in seconds, held within the bar's range.
 int DelayPosition(int delaySeconds);
 // "30 sec" for position 6.
-std::wstring DelayText(int position);
+std::wstring DelayText(int position, std::wstring_view unit = L" sec");
+// The unit of a delay text as a language pack writes it ("00 сек" gives " сек").
+std::wstring DelayUnit(std::wstring_view text);
 
 // OK needs a profile in normal use; the catalogue author may confirm without one.
 bool ApplyAllowed(bool editMode, std::wstring_view profile);
@@ -91,5 +94,13 @@ RememberedSettings Remember(const TProgramSettings& settings);
 bool TreeReloadNeeded(const RememberedSettings& before, const TProgramSettings& now);
 bool RestartNeeded(const RememberedSettings& before, const TProgramSettings& now,
                    bool languageChanged);
+
+// A script chosen with the file picker, made one the run finds: the run looks for PreInstall and
+// PostInstall in the configuration folder, so a file from elsewhere is copied there. A
+// different file of that name there is replaced only when askReplace (given the question)
+// says yes. Gives the name to store, or nothing when nothing may change: the user kept the
+// other file, or the copy failed (reported by the error convention).
+std::optional<std::wstring> AdoptScript(AppContext& ctx, const std::wstring& chosen,
+                                        const std::function<bool(const std::wstring&)>& askReplace);
 
 } // namespace zlv

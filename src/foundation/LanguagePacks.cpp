@@ -3,6 +3,9 @@
 #include "foundation/IniFile.h"
 #include "foundation/Text.h"
 #include "platform/SystemServices.h"
+#include "platform/TextCase.h"
+
+#include <algorithm>
 
 namespace zlv {
 
@@ -53,7 +56,9 @@ void TranslateForm(SystemServices& sys, TranslatableForm& form, const std::wstri
     if (!sys.FileExists(packFile))
         return;
     const IniFile pack = IniFile::Open(sys, packFile, IniOpenMode::Utf16);
-    form.SetTitle(pack.ReadString(section, L"Caption", L""));
+    // A pack without a title keeps the built-in one, as a missing key keeps any other text.
+    if (auto title = pack.Find(section, L"Caption"))
+        form.SetTitle(std::wstring(*title));
 
     for (TranslatableControl* control : form.Controls()) {
         const std::wstring name = control->Name();
@@ -87,21 +92,40 @@ void TranslateForm(SystemServices& sys, TranslatableForm& form, const std::wstri
 
 std::wstring GetUserLanguageCode(SystemServices& sys) { return sys.UserCountryCode(); }
 
+namespace {
+
+// The files' names without extension; a file in a subfolder keeps its folder ("Old\\Ukr"), so
+// that the folder + name + extension it is loaded from is the file listed.
+std::vector<std::wstring> ListedNames(SystemServices& sys, const std::wstring& folder,
+                                      const std::wstring& pattern)
+{
+    std::vector<std::wstring> names;
+    for (const auto& file : sys.ListFiles(folder, pattern, true))
+        names.push_back(ExtractFilePath(file) + ExtractBaseName(file));
+    std::sort(names.begin(), names.end(), [](const std::wstring& a, const std::wstring& b) {
+        return FoldCase(a) < FoldCase(b);
+    });
+    return names;
+}
+
+} // namespace
+
 void FillFileList(SystemServices& sys, ItemList& box, const std::wstring& folder,
                   const std::wstring& pattern)
 {
     box.Clear();
-    for (const auto& file : sys.ListFiles(folder, pattern, true))
-        box.Add(ExtractBaseName(file));
+    for (const auto& name : ListedNames(sys, folder, pattern))
+        box.Add(name);
 }
 
 void FillLanguageList(SystemServices& sys, ItemList& box, const std::wstring& folder,
                       const std::wstring& pattern)
 {
+    // "Default" is always the first item: the list is read by its index.
     box.Clear();
     box.Add(L"Default");
-    for (const auto& file : sys.ListFiles(folder, pattern, true))
-        box.Add(ExtractBaseName(file));
+    for (const auto& name : ListedNames(sys, folder, pattern))
+        box.Add(name);
 }
 
 } // namespace zlv

@@ -4,6 +4,8 @@ namespace zlv {
 
 // The Russian pack written into an empty language folder. Lines are separated by "\n"; the
 // writer ends each with CR LF. The delimiter is needed because the mode list holds `)"`.
+// Keys added later come after the first packs' lines, in sections of the same names that
+// continue the earlier ones, so that those lines stay as they were.
 std::wstring_view RusPackText()
 {
     return LR"pack([Group]
@@ -187,7 +189,28 @@ btnCancelHint=Закрыть
 
 [Message]
 MinVerWindows=Эта программа не поддерживает версию Windows установленную на этом компьютере!
-NoAdminPrivileges=Для установки нужны права Администратора!)pack";
+NoAdminPrivileges=Для установки нужны права Администратора!
+
+[FrmMain]
+pmDefIcons=Значки по категориям
+btnApplyHint=Установить сейчас
+btnCancelHint=Отмена
+
+[FrmSettings]
+lblDelay=00 сек
+
+[FrmInstall]
+lblMain=Zelvarin — автоматическая установка приложений
+
+[FrmAbout]
+lblVer=версия 2.5.0.1
+lblCopyright=© 2026 авторы Zelvarin
+
+[FrmSource]
+btnAddHint=Добавить
+btnInsertHint=Вставить
+btnDeleteHint=Удалить
+btnOkHint=OK)pack";
 }
 
 } // namespace zlv

@@ -79,7 +79,6 @@ private:
     RunWindows& ui_;
     SystemRestoreProvider& restore_;
     TRunFlags& flags_;
-    bool restartRequested_ = false;
     bool loopShown_ = false;
     std::vector<std::wstring> unwritableStates_;
     const bool testRun_;
@@ -234,7 +233,6 @@ bool Run::InstallApplication(size_t node, TMyObject& entry)
             sys_.WaitMilliseconds(250);
             flags_.AutoStartAllowed = false;
             flags_.StopRequested = true;
-            restartRequested_ = true;
             sys_.ShutdownSystem(kEwxReboot);
         }
     }
@@ -274,8 +272,9 @@ void Run::EndOfRun()
 {
     const TProgramSettings& settings = ctx_.ProgramSettings;
     if (flags_.StopRequested) {
-        // A run stopped for a restart must not count down and go on while Windows restarts.
-        flags_.AutoStartAllowed = !restartRequested_;
+        // A stopped run does not count down again: a run stopped for a restart must not go on
+        // while Windows restarts, and a user who stopped it is at the keyboard.
+        flags_.AutoStartAllowed = false;
         LogEvent(L"Break", L"Installation interrupted");
         if (!testRun_) {
             SaveSelected();

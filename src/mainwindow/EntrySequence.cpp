@@ -1,6 +1,7 @@
 #include "mainwindow/EntrySequence.h"
 
 #include "foundation/AppContext.h"
+#include "foundation/LogFile.h"
 #include "foundation/Registry.h"
 #include "foundation/Settings.h"
 #include "foundation/Text.h"
@@ -48,9 +49,13 @@ StartOutcome RunEntrySequence(AppContext& ctx, const std::vector<std::wstring>& 
     std::wstring text;
     IniReadString(sys, p.LocalSettingsFile, L"Setting", L"SkipReboot", text);
     // A counter that is missing or no number lets the window open: a hand-edited file must not
-    // keep the program from ever starting again.
+    // keep the program from ever starting again. The log says so; the main window keeps the
+    // line when it loads the log.
     // A negative counter would never reach 0: it opens the window too.
-    const int skip = StrToIntDef(TrimView(text), 0);
+    const std::optional<int> counter = ParseInteger(TrimView(text));
+    if (!counter)
+        ReportErrorText(ctx, L"SkipReboot \"" + text + L"\" is no whole number, taken as 0");
+    const int skip = counter.value_or(0);
     if (skip <= 0)
         return StartOutcome::OpenWindow;
     IniWriteString(sys, p.LocalSettingsFile, L"Setting", L"SkipReboot", IntToStr(skip - 1));

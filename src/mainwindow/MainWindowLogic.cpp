@@ -141,4 +141,13 @@ void KeepInWorkArea(ScreenRect& window, const ScreenRect& workArea)
         shift(0, workArea.bottom - window.bottom);
 }
 
+bool IsWebAddress(std::wstring_view address)
+{
+    for (const std::wstring_view scheme : {std::wstring_view(L"http://"), std::wstring_view(L"https://")}) {
+        if (address.size() > scheme.size() && SameText(address.substr(0, scheme.size()), scheme))
+            return true;
+    }
+    return false;
+}
+
 } // namespace zlv

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace zlv {
 
@@ -63,5 +64,10 @@ struct ScreenRect {
 
 // Shifts a window being dragged back into the work area, left and top edges first.
 void KeepInWorkArea(ScreenRect& window, const ScreenRect& workArea);
+
+// An address the information panel may hand to the shell: only one that begins with
+// "http://" or "https://" (any letter case). A catalogue's URL is opened from an elevated
+// process, so anything else (a program, a file, another protocol) is refused.
+bool IsWebAddress(std::wstring_view address);
 
 } // namespace zlv

@@ -2,7 +2,8 @@
 # One running copy, under Wine: a second start while the first copy's window is minimised (and
 # still in front, or behind another program) ends at once with exit code 0, restores and raises
 # the first window and writes nothing (local settings, log, RunOnce, medium); the first copy then
-# still closes normally.
+# still closes normally. A second start while the first copy installs brings the progress window
+# to the front and leaves the main window hidden; the run goes on and the program ends by itself.
 # Usage: second_start.sh path/to/Zelvar.exe   (tests/WindowProbe.exe beside it)
 set -euo pipefail
 source "$(dirname "$0")/lib/program.sh" "$1"
@@ -28,7 +29,7 @@ utf16 "[Form]" "Position=1" "" "[Setting]" "Language=Default" "AutoLanguage=0" "
     "PreInstall=" "PostInstall=" "EndInstall=0" "VerCmparison=0" > "$m/AppZLV/Config/Setting.ini"
 utf16 "0=Tools" > "$m/AppZLV/Config/DefGroup.txt"
 utf16 "[Rec]" "Caption=Rec" "GroupId=0" "Folder=Rec" "FileName=setup.exe" "Selected=2" \
-    > "$m/AppZLV/Profile/E2E.pf"
+    "SilentKey=--sleep 12000" > "$m/AppZLV/Profile/E2E.pf"
 export ZLV_RECORD="Z:${work//\//\\}\\record.txt"
 started=$SECONDS
 
@@ -79,16 +80,33 @@ second_start "Notepad in front"
 probe close Notepad || fail "cannot close Notepad"
 wait $notepad || true
 
-# 4. The first copy still closes and ends.
-probe close TFrmMain || fail "cannot close the main window"
-end=$((SECONDS + 30))
+# 4. During a run the progress window stands in for the main window.
+probe click TFrmMain Setup || fail "cannot press Install"
+probe wait TFrmInstall 30 || fail "no progress window"
+poll 10 test -e "$work/record.txt" || fail "the installer did not start"
+"$WINE64" notepad &
+notepad=$!
+probe wait Notepad 30 || fail "no Notepad window"
+poll 5 foreground_is Notepad || fail "Notepad not in front"
+rc=0
+(cd "$m" && timeout 60 "$WINE64" ./Zelvar.exe) || rc=$?
+[ $rc -eq 0 ] || fail "during a run: the second copy exited with $rc"
+[ "$(probe state TFrmMain)" = hidden ] || fail "during a run: the main window shows"
+poll 5 foreground_is TFrmInstall ||
+    faults+=("during a run: progress window not in front ($(probe foreground 2>&1 || true))")
+probe close Notepad || fail "cannot close Notepad"
+wait $notepad || true
+
+# 5. The run ends and the program with it (EndInstall 0 closes it).
+end=$((SECONDS + 60))
 while kill -0 $first 2>/dev/null; do
-    [ $SECONDS -lt $end ] || fail "the first copy did not end after WM_CLOSE"
+    [ $SECONDS -lt $end ] || fail "the first copy did not end after its run"
     sleep 0.2
 done
 rc=0
 wait $first || rc=$?
 [ $rc -eq 0 ] || fail "the first copy exited with $rc"
 probe gone TFrmMain 5 || fail "a main window is left"
+[ "$(wc -l < "$work/record.txt")" -eq 1 ] || fail "the installer ran $(wc -l < "$work/record.txt") times"
 [ ${#faults[@]} -eq 0 ] || fail "$(printf '%s\n' "${faults[@]}")"
 echo "second start: OK ($((SECONDS - started)) s)"

@@ -35,6 +35,48 @@ struct Context {
 
 // Settings dialog -----------------------------------------------------------------------------
 
+TEST(SettingsChoices, ChosenScriptsAreCopiedWhereTheRunLooksForThem)
+{
+    Context c;
+    const std::wstring config = c.ctx.paths.ConfigDir + L"\\PreInstall.cmd";
+    const std::wstring usb = L"E:\\Scripts\\PreInstall.cmd";
+    const std::wstring other = L"E:\\Scripts\\Other.cmd";
+    c.sys.AddFile(config, "@echo old");
+    c.sys.AddFile(usb, "@echo new");
+    c.sys.AddFile(other, "@echo other");
+    std::vector<std::wstring> questions;
+    bool answer = false;
+    const auto ask = [&](const std::wstring& question) {
+        questions.push_back(question);
+        return answer;
+    };
+
+    // Already in the configuration folder: kept as it is.
+    EXPECT_EQ(AdoptScript(c.ctx, config, ask), L"PreInstall.cmd");
+    // From elsewhere, no file of that name there: copied.
+    EXPECT_EQ(AdoptScript(c.ctx, other, ask), L"Other.cmd");
+    EXPECT_EQ(c.sys.Bytes(c.ctx.paths.ConfigDir + L"\\Other.cmd"), "@echo other");
+    // The same file again: nothing to ask.
+    EXPECT_EQ(AdoptScript(c.ctx, other, ask), L"Other.cmd");
+    EXPECT_TRUE(questions.empty());
+    // A different file of that name: the user keeps it, nothing changes.
+    EXPECT_EQ(AdoptScript(c.ctx, usb, ask), std::nullopt);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_NE(questions[0].find(usb), std::wstring::npos);
+    EXPECT_EQ(c.sys.Bytes(config), "@echo old");
+    // ... or replaces it.
+    answer = true;
+    EXPECT_EQ(AdoptScript(c.ctx, usb, ask), L"PreInstall.cmd");
+    EXPECT_EQ(c.sys.Bytes(config), "@echo new");
+    EXPECT_TRUE(c.ctx.ErrorLog.Lines().empty());
+
+    // A copy that fails is reported and stores nothing.
+    c.sys.failingWrites.insert(FoldCase(c.ctx.paths.ConfigDir + L"\\Post.cmd"));
+    c.sys.AddFile(L"E:\\Post.cmd", "@echo post");
+    EXPECT_EQ(AdoptScript(c.ctx, L"E:\\Post.cmd", ask), std::nullopt);
+    EXPECT_EQ(c.ctx.ErrorLog.Lines().size(), 1u);
+}
+
 TEST(SettingsChoices, ListsSelectByPrefixIgnoringCase)
 {
     const SettingsLists lists{
@@ -69,6 +111,9 @@ TEST(SettingsChoices, DelayMovesInStepsOfFiveWithinTheBar)
     EXPECT_EQ(DelayText(6), L"30 sec");
     EXPECT_EQ(DelayPosition(0), 0);
     EXPECT_EQ(DelayText(0), L"0 sec");
+    EXPECT_EQ(DelayText(6, DelayUnit(L"00 сек")), L"30 сек");
+    EXPECT_EQ(DelayUnit(L"00 sec"), L" sec");
+    EXPECT_EQ(DelayUnit(L"00"), L" sec"); // no unit in the pack: the built-in one
     EXPECT_EQ(DelayPosition(4), 0);
     EXPECT_EQ(DelayPosition(1000), 18);
     EXPECT_EQ(DelayPosition(-5), 0);
@@ -257,11 +302,16 @@ TEST(GroupList, FailuresLeaveTheGroupStoreWhole)
     c.sys.AddFile(store, test::Utf16Bom(L"0=Old\r\n"));
     c.ctx.paths.SoftwareDir = L"D:\\Tools\\Software";
 
-    // A name that cannot be a folder: nothing of the groups is written.
+    // A name that cannot be a folder: every group is written, the valid names get folders and
+    // the message names the one that can't.
     std::wstring message = ApplySourceChoice(c.ctx, {true, true, {L"Good", L"Bad:Name"}});
     EXPECT_NE(message.find(L"Bad:Name"), std::wstring::npos);
-    EXPECT_EQ(c.Text(store), L"0=Old\r\n");
-    EXPECT_FALSE(c.sys.DirectoryExists(L"D:\\Software\\Good"));
+    EXPECT_EQ(message.find(L"Good"), std::wstring::npos);
+    EXPECT_EQ(c.Text(store), L"0=Good\r\n1=Bad:Name\r\n");
+    EXPECT_TRUE(c.sys.DirectoryExists(L"D:\\Software\\Good"));
+    EXPECT_FALSE(c.sys.DirectoryExists(L"D:\\Software\\Bad:Name"));
+    c.sys.AddFile(store, test::Utf16Bom(L"0=Old\r\n"));
+    c.ctx.paths.SoftwareDir = L"D:\\Software";
 
     // The applications folder cannot be made: SoftwareDir stays, the groups are not written.
     c.sys.AddFile(L"D:\\Tools\\Software", "a file in the way");

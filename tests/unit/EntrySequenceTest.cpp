@@ -27,6 +27,7 @@ struct EntrySequenceTest : ::testing::Test {
         const StartOutcome outcome = RunEntrySequence(ctx, arguments);
         if (out)
             out->LogToFile = ctx.LogToFile;
+        log = ctx.ErrorLog.Lines();
         return outcome;
     }
     void SetLocal(const std::wstring& setting)
@@ -41,6 +42,7 @@ struct EntrySequenceTest : ::testing::Test {
     }
     test::FakeSystem sys;
     Paths paths;
+    std::vector<std::wstring> log; // the lines the last start logged
 };
 } // namespace
 
@@ -115,11 +117,24 @@ TEST_F(EntrySequenceTest, SkippedStartRegistersTheRunningProgram)
 
 TEST_F(EntrySequenceTest, CountersThatAreNoPositiveNumberOpenTheWindow)
 {
-    for (const wchar_t* setting : {L"SkipReboot=abc", L"Delay=1", L"SkipReboot=-1", L"SkipReboot="}) {
-        SetLocal(setting);
+    const struct {
+        const wchar_t* setting;
+        bool logged; // a counter that can't be read is logged as taken for 0
+    } cases[] = {{L"SkipReboot=abc", true},
+                 {L"Delay=1", true}, // no key at all
+                 {L"SkipReboot=", true},
+                 {L"SkipReboot=-1", false},
+                 {L"SkipReboot=0", false}};
+    for (const auto& c : cases) {
+        SetLocal(c.setting);
         const std::string before = sys.Bytes(paths.LocalSettingsFile);
-        EXPECT_EQ(Start({}), StartOutcome::OpenWindow);
+        EXPECT_EQ(Start({}), StartOutcome::OpenWindow) << c.setting;
         EXPECT_EQ(sys.Bytes(paths.LocalSettingsFile), before); // the file is not changed
+        ASSERT_EQ(log.size(), c.logged ? 1u : 0u) << c.setting;
+        if (c.logged) {
+            EXPECT_NE(log[0].find(L" Error: SkipReboot"), std::wstring::npos) << log[0];
+            EXPECT_NE(log[0].find(L"taken as 0"), std::wstring::npos) << log[0];
+        }
     }
 }
 

@@ -234,7 +234,7 @@ TEST_F(InstallRunTest, CancelDuringTheThirdOfFive)
               (std::vector<std::wstring>{L"14:03:22 Break: Installation interrupted", kSep,
                                          L"14:03:22 (EndInstall)"}));
     EXPECT_TRUE(sys.DirectoryExists(ctx.paths.LocalSetDir)); // the state is kept
-    EXPECT_TRUE(flags.AutoStartAllowed);
+    EXPECT_FALSE(flags.AutoStartAllowed); // the user stopped it: no countdown starts it again
     EXPECT_EQ(std::count(windows.calls.begin(), windows.calls.end(), L"close"), 0);
 }
 

@@ -121,8 +121,17 @@ TEST(TranslateForm, MissingPackAndMissingCaption)
 
     sys.AddFile(kPack, test::Utf16Bom(L"[FrmMain]\r\nbtnOk=Да\r\n"));
     TranslateForm(sys, form, kPack, L"FrmMain");
-    EXPECT_EQ(form.title, L"");
+    EXPECT_EQ(form.title, L"Zelvarin"); // no Caption: the built-in title stays
     EXPECT_EQ(btn.text, L"Да");
+
+    // A pack that holds only the group names (written by the folders dialog) keeps every title.
+    sys.AddFile(kPack, test::Utf16Bom(L"[Group]\r\n0=Tools\r\n"));
+    TranslateForm(sys, form, kPack, L"FrmMain");
+    EXPECT_EQ(form.title, L"Zelvarin");
+
+    sys.AddFile(kPack, test::Utf16Bom(L"[FrmMain]\r\nCaption=\r\n"));
+    TranslateForm(sys, form, kPack, L"FrmMain");
+    EXPECT_EQ(form.title, L""); // an empty Caption is still the pack's choice
 }
 
 TEST(TranslateForm, RussianPackGivesTheSettingsModeList)
@@ -142,7 +151,7 @@ TEST(TranslateForm, RussianPackGivesTheSettingsModeList)
 
     FakeForm main;
     TranslateForm(sys, main, L"C:\\Lang\\Rus.lng", L"FrmMain");
-    EXPECT_EQ(main.title, L""); // [FrmMain] has no Caption
+    EXPECT_EQ(main.title, L"Zelvarin"); // [FrmMain] has no Caption: the built-in title stays
 }
 
 TEST(LanguageLists, PacksAndProfilesFromFoldersAndSubfolders)
@@ -151,16 +160,23 @@ TEST(LanguageLists, PacksAndProfilesFromFoldersAndSubfolders)
     sys.AddFile(L"C:\\Lang\\Rus.lng", "x");
     sys.AddFile(L"C:\\Lang\\old\\Ukr.lng", "x");
     sys.AddFile(L"C:\\Lang\\readme.txt", "x");
+    // Packs whose names sort before "Default": it stays first, the packs follow in order.
+    sys.AddFile(L"C:\\Lang\\Belarus.lng", "x");
+    sys.AddFile(L"C:\\Lang\\arabic.lng", "x");
     FakeList languages;
     languages.items = {L"stale"};
     FillLanguageList(sys, languages, L"C:\\Lang\\", L"*.lng");
-    std::sort(languages.items.begin() + 1, languages.items.end());
-    EXPECT_EQ(languages.items, (std::vector<std::wstring>{L"Default", L"Rus", L"Ukr"}));
+    // A pack in a subfolder keeps its folder, so LangDir + name + ".lng" is the file listed.
+    EXPECT_EQ(languages.items, (std::vector<std::wstring>{L"Default", L"arabic", L"Belarus",
+                                                          L"old\\Ukr", L"Rus"}));
 
     sys.AddFile(L"C:\\Profile\\Office.pf", "x");
+    sys.AddFile(L"C:\\Profile\\Lab\\Office.pf", "x");
     FakeList profiles;
     FillFileList(sys, profiles, L"C:\\Profile", L"*.pf");
-    EXPECT_EQ(profiles.items, std::vector<std::wstring>{L"Office"});
+    EXPECT_EQ(profiles.items, (std::vector<std::wstring>{L"Lab\\Office", L"Office"}));
+    for (const auto& profile : profiles.items)
+        EXPECT_TRUE(sys.FileExists(L"C:\\Profile\\" + profile + L".pf")) << profile;
     EXPECT_EQ(GetUserLanguageCode(sys), L"USA");
 }
 

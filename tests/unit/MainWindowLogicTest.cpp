@@ -48,6 +48,28 @@ TEST(MainWindowLogic, PanelGeometry)
     }
 }
 
+TEST(MainWindowLogic, OnlyWebAddressesAreOpened)
+{
+    const struct {
+        const wchar_t* address;
+        bool opened;
+    } cases[] = {
+        {L"http://example.com/base", true},
+        {L"HTTPS://Example.com", true},
+        {L"https://", false}, // the scheme alone
+        {L"cmd.exe /c format c:", false},
+        {L"C:\\Windows\\System32\\calc.exe", false},
+        {L"file:///C:/Windows/System32/calc.exe", false},
+        {L"\\\\server\\share\\setup.exe", false},
+        {L"ms-settings:", false},
+        {L" http://example.com", false}, // handed to the shell as it stands
+        {L"javascript:alert(1)", false},
+        {L"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsWebAddress(c.address), c.opened) << c.address;
+}
+
 TEST(MainWindowLogic, DraggingStaysInTheWorkArea)
 {
     const ScreenRect work{0, 0, 1280, 984};

@@ -21,7 +21,8 @@ const std::vector<SectionKeys> kLayout = {
     {L"Group", {L"0", L"2", L"1", L"3", L"4", L"5", L"6", L"7", L"8", L"9", L"10", L"11"}},
     {L"FrmSource",
      {L"Caption", L"chkCreateFolderGroup", L"chkGroup", L"lblGroupNames", L"lblGroupOrder",
-      L"lblSoftwareFolder", L"rbProgramm", L"rbRoot"}},
+      L"lblSoftwareFolder", L"rbProgramm", L"rbRoot", L"btnAddHint", L"btnInsertHint",
+      L"btnDeleteHint", L"btnOkHint"}},
     {L"FrmMain", {L"btnAllChkHint",  L"btnEditorHint", L"btnExitHint",      L"btnExpandHint",
                   L"btnFilterHint",  L"btnHelpHint",   L"btnInstallHint",   L"btnOptionsHint",
                   L"lblDelay",       L"lblEndInstall", L"lblPointMsg",      L"lblTitle",
@@ -29,7 +30,9 @@ const std::vector<SectionKeys> kLayout = {
                   L"pmCommercial",   L"pmDefault",     L"pmAppdiscription", L"pmFreeware",
                   L"pmHelp",         L"pmShareware",   L"pmUnCheckall",     L"pnlDelay",
                   L"pnlDiscription", L"pnlEndInstall", L"pnlResPoint",      L"lblPreInstall",
-                  L"lblPostInstall", L"pnlOfInstall"}},
+                  L"lblPostInstall", L"pnlOfInstall",
+                  // added later, at the end of the file
+                  L"pmDefIcons", L"btnApplyHint", L"btnCancelHint"}},
     {L"FrmSettings",
      {L"Caption",
       L"btnApplyHint",
@@ -62,10 +65,11 @@ const std::vector<SectionKeys> kLayout = {
       L"lblPreInstall",
       L"lblProfile",
       L"lblSkipReboot",
-      L"lblTypeInstall"}},
+      L"lblTypeInstall",
+      L"lblDelay"}},
     {L"FrmInstall",
      {L"Caption", L"btnCancelHint", L"lblFreeSpase", L"lblNameInstall", L"lblOwerallProgress",
-      L"lblTotalSpase"}},
+      L"lblTotalSpase", L"lblMain"}},
     {L"FrmEditor",
      {L"Caption",
       L"btnExcludeCancelHint",
@@ -138,7 +142,7 @@ const std::vector<SectionKeys> kLayout = {
     {L"FrmZip",
      {L"Caption", L"btnExitHint", L"btnOkHint", L"chkSaveModule", L"lblZipSource",
       L"lblZipTarget"}},
-    {L"FrmAbout", {L"btnCancelHint"}},
+    {L"FrmAbout", {L"btnCancelHint", L"lblVer", L"lblCopyright"}},
     {L"Message", {L"MinVerWindows", L"NoAdminPrivileges"}},
 };
 
@@ -275,7 +279,10 @@ TEST(RusPack, RawLayout)
             EXPECT_NE(line.find(L'='), std::wstring_view::npos) << std::wstring(line);
         }
     }
-    EXPECT_EQ(headers, kLayout.size());
+    // Five sections continue at the end with the keys added later.
+    EXPECT_EQ(headers, kLayout.size() + 5);
+    // The lines of the first pack come first, as they were.
+    EXPECT_NE(text.find(L"Администратора!\n\n[FrmMain]\npmDefIcons="), std::wstring_view::npos);
 }
 
 } // namespace

@@ -144,7 +144,8 @@ TEST_F(Dialogs, SettingsShowTheSettings)
     const Case cases[] = {
         {L"rus", L"6", 32, L"", false, L"Rus", 2, 6, L"30 sec", nullptr},
         {L"Deu", L"5.0", 0, L"off", true, L"Default", -1, 0, L"0 sec", L"Office"},
-        {L"Default", L"10.0", 500, L"garage", false, L"Default", 6, 18, L"90 sec", L"Garage"},
+        {L"Default", L"10.0", 500, L"old\\garage", false, L"Default", 6, 18, L"90 sec",
+         L"old\\Garage"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
@@ -161,7 +162,7 @@ TEST_F(Dialogs, SettingsShowTheSettings)
         const auto form = MakeSettings();
         EXPECT_EQ(form->Title(), L"Settings");
         EXPECT_EQ(form->cbblLanguage.Items(), (Names{L"Default", L"Rus"}));
-        EXPECT_EQ(form->cbbProfile.Items(), (Names{L"Garage", L"Home", L"Office"}));
+        EXPECT_EQ(form->cbbProfile.Items(), (Names{L"Home", L"Office", L"old\\Garage"}));
         EXPECT_EQ(form->cbblLanguage.SelectedText().value_or(L"-"), c.shownLanguage);
         EXPECT_EQ(form->cbbMinVersion.ItemIndex(), c.minVersionIndex);
         EXPECT_EQ(form->trckbr1.Position(), c.position);
@@ -217,6 +218,70 @@ TEST_F(Dialogs, SettingsPagesProfileAndLanguageChoices)
     // Leaving free choice puts the tree's default marks back at once.
     Choose(form->cbbTypeInstall, L"Default");
     EXPECT_EQ(restoredDefaults, 1);
+}
+
+// "Default" comes first whatever the packs are called, and what is listed loads, from
+// subfolders too.
+TEST_F(Dialogs, LanguageListStartsWithDefaultAndListedFilesLoad)
+{
+    sys.ForceDirectories(ctx.paths.LangDir + L"Old");
+    for (const wchar_t* pack : {L"Arm.lng", L"belarus.lng", L"Old\\Ukr.lng"})
+        sys.WriteFileAtomic(ctx.paths.LangDir + pack,
+                            Utf16(L"[FrmMain]\r\nlblTitle=Pack title\r\n[Group]\r\n0=Tools\r\n"));
+    ctx.ProgramSettings.Language = L"Default";
+    {
+        const auto form = MakeSettings();
+        EXPECT_EQ(form->cbblLanguage.Items(),
+                  (Names{L"Default", L"Arm", L"belarus", L"Old\\Ukr", L"Rus"}));
+        EXPECT_EQ(form->cbblLanguage.ItemIndex(), 0);
+        EXPECT_EQ(form->Values().language, L"Default");
+        EXPECT_EQ(form->cbbProfile.Items(), (Names{L"Home", L"Office", L"old\\Garage"}));
+    }
+
+    // The pack and the profile chosen from a subfolder are the ones loaded.
+    sys.WriteFileAtomic(ctx.paths.ProfileDir + L"\\old\\Garage.pf",
+                        Utf16(L"[G]\r\nGroupId=0\r\nFolder=G\r\nFileName=g.exe\r\n"
+                              L"Caption=Garage app\r\nSelected=1\r\n"));
+    sys.ForceDirectories(ctx.paths.SoftwareDir + L"\\G");
+    sys.WriteFileAtomic(ctx.paths.SoftwareDir + L"\\G\\g.exe", "MZ");
+    MakeMain(false, L"Language=Old\\Ukr\r\nProfile=old\\Garage");
+    EXPECT_EQ(ctx.paths.LanguageFile, ctx.paths.LangDir + L"Old\\Ukr.lng");
+    EXPECT_EQ(main->lblTitle.Text(), L"Pack title");
+    ASSERT_EQ(main->Session().tree.Count(), 2u);
+    EXPECT_EQ(main->Session().tree[1].text, L"Garage app");
+}
+
+// The script picker: a failure is reported and changes nothing, a cancel empties the field,
+// a file from elsewhere is copied where the run looks for it.
+TEST_F(Dialogs, ScriptPickerOutcomes)
+{
+    ctx.ProgramSettings.PreInstall = L"PreInstall.cmd";
+    const std::wstring elsewhere = root + L"\\Setup.cmd";
+    sys.WriteFileAtomic(elsewhere, "@echo setup");
+    const struct {
+        const char* outcome;
+        ScriptPick pick;
+        const wchar_t* field;
+        const wchar_t* setting;
+        size_t logLines;
+    } cases[] = {
+        {"failed", {ScriptPick::Outcome::Failed, L"The script file dialog failed (show, 80004005)"},
+         L"PreInstall.cmd", L"PreInstall.cmd", 1},
+        {"cancelled", {ScriptPick::Outcome::Cancelled, L""}, L"", L"PreInstall.cmd", 0},
+        {"picked elsewhere", {ScriptPick::Outcome::Picked, elsewhere}, L"Setup.cmd", L"Setup.cmd", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.outcome);
+        ctx.ErrorLog.Clear();
+        ctx.ProgramSettings.PreInstall = L"PreInstall.cmd";
+        const auto form = MakeSettings();
+        form->pickScript = [&](HWND, const std::wstring&, const wchar_t*) { return c.pick; };
+        Click(form->btndtPreInstall.RightButton());
+        EXPECT_EQ(form->btndtPreInstall.Text(), c.field);
+        EXPECT_EQ(ctx.ProgramSettings.PreInstall, c.setting);
+        EXPECT_EQ(ctx.ErrorLog.Lines().size(), c.logLines);
+    }
+    EXPECT_EQ(sys.ReadFileBytes(ctx.paths.ConfigDir + L"\\Setup.cmd"), "@echo setup");
 }
 
 TEST_F(Dialogs, ScriptFieldsHaveTheirPickerButtonAtTheRight)

@@ -1,16 +1,23 @@
 #include "mainwindow/win/aMain.h"
 
 #include "catalogue/StateFiles.h"
+#include "dialogs/win/uAbout.h"
+#include "dialogs/win/uSettings.h"
 #include "foundation/AppContext.h"
+#include "foundation/DefaultFiles.h"
 #include "foundation/TextCodec.h"
 #include "install/win/uInstall.h"
+#include "mainwindow/win/SingleInstance.h"
 #include "platform/SystemRestore.h"
 #include "platform/win/UiFont.h"
 #include "platform/win/Win32System.h"
+#include "win/DialogTestSupport.h"
 #include "win/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +25,7 @@
 namespace {
 
 using namespace zlv;
+using test::WhenShown;
 
 struct NoRestorePoints : SystemRestoreProvider {
     int Enable(const std::wstring&) override { return 0; }
@@ -42,6 +50,61 @@ bool Pump(DWORD milliseconds)
 }
 
 std::string Utf16(const std::wstring& text) { return EncodeUtf16LE(text, true); }
+
+// Handles messages until the condition holds (true) or two seconds have passed (false): the
+// system may deliver an activation a while after it was asked for.
+bool PumpUntil(const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 40; ++i) {
+        if (condition())
+            return true;
+        Pump(50);
+    }
+    return condition();
+}
+
+// Another program's window in front: a plain top-level window of its own.
+class OtherWindow {
+public:
+    OtherWindow()
+        : hwnd_(::CreateWindowExW(0, L"STATIC", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20,
+                                  300, 200, nullptr, nullptr, nullptr, nullptr))
+    {
+    }
+    ~OtherWindow() { ::DestroyWindow(hwnd_); }
+    OtherWindow(const OtherWindow&) = delete;
+    OtherWindow& operator=(const OtherWindow&) = delete;
+    HWND Handle() const { return hwnd_; }
+    void ToFront() const
+    {
+        ::SetForegroundWindow(hwnd_);
+        ::SetActiveWindow(hwnd_);
+        Pump(100);
+    }
+
+private:
+    HWND hwnd_;
+};
+
+bool LogHas(const AppContext& ctx, const std::wstring& text)
+{
+    const std::vector<std::wstring> log = ctx.ErrorLog.Lines();
+    return std::any_of(log.begin(), log.end(), [&](const std::wstring& line) {
+        return line.find(text) != std::wstring::npos;
+    });
+}
+
+// A left click as the mouse gives it, at a point of the screen.
+void MouseClickAt(POINT screen)
+{
+    ::SetCursorPos(screen.x, screen.y);
+    INPUT inputs[2]{};
+    inputs[0].type = INPUT_MOUSE;
+    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    inputs[1].type = INPUT_MOUSE;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ::SendInput(2, inputs, sizeof(INPUT));
+}
 
 // Tools: Base, Addon (requires Base); Media: PlayerA and PlayerB (exclude each other), Viewer
 // (no check box), freeware, shareware and of no category.
@@ -111,6 +174,7 @@ protected:
     ~MainWindow() override
     {
         form.reset();
+        progress.reset();
         sys.DeleteDirectoryTree(root);
     }
 
@@ -119,8 +183,27 @@ protected:
     {
         test::WriteScratchSettings(sys, ctx.paths, settings, L"Test");
         ctx.LogToFile = !edit;
-        form = std::make_unique<TFrmMain>(
-            MainFormArgs{ctx, font.Handle(), flags, restore, edit, nullptr});
+        form = std::make_unique<TFrmMain>(MainFormArgs{
+            ctx, font.Handle(), flags, restore, edit,
+            [this](const std::wstring& arguments) { restarts.push_back(arguments); }});
+    }
+    // The window as the program shows it, with its progress window.
+    void MakeShown(const std::wstring& settings = L"", bool edit = false)
+    {
+        Make(settings, edit);
+        progress = std::make_unique<TFrmInstall>(InstallFormArgs{
+            sys, font.Handle(), ctx.paths.LanguageFile, flags.StopRequested, nullptr});
+        form->AttachProgressWindow(*progress);
+        form->Show();
+        Pump(200);
+    }
+    // The middle of a node's check box, on the screen.
+    POINT CheckBoxOnScreen(const wchar_t* caption)
+    {
+        const RECT text = *form->tv1.TextRect(form->ItemOfNode(NodeOf(caption)));
+        POINT point{text.left - form->Scale(28), (text.top + text.bottom) / 2};
+        ::ClientToScreen(form->tv1.Handle(), &point);
+        return point;
     }
 
     TreeModel& Tree() { return form->Session().tree; }
@@ -151,11 +234,15 @@ protected:
     TRunFlags flags;
     NoRestorePoints restore;
     std::wstring root;
+    std::vector<std::wstring> restarts;
     std::unique_ptr<TFrmMain> form;
+    std::unique_ptr<TFrmInstall> progress;
 };
 
 TEST_F(MainWindow, CreationLoadsTheProfileAndWritesTheLogHeader)
 {
+    const std::wstring early = L"12:00:00 Error: SkipReboot \"x\" is no whole number, taken as 0";
+    ctx.ErrorLog.Add(early); // logged by the start before the window
     Make();
     EXPECT_EQ(form->Title(), L"Zelvarin");
     EXPECT_EQ(::GetClassNameW(form->Handle(), std::vector<wchar_t>(32).data(), 32), 8);
@@ -172,6 +259,11 @@ TEST_F(MainWindow, CreationLoadsTheProfileAndWritesTheLogHeader)
     ASSERT_GE(log.size(), 7u);
     EXPECT_EQ(log[0].substr(0, 12), L"Information:");
     EXPECT_EQ(log[6].substr(0, 12), L"Source Path:");
+    // The start's line follows the header, in the file too.
+    ASSERT_GE(log.size(), 8u);
+    EXPECT_EQ(log[7], early);
+    EXPECT_NE(DecodeUtf16LE(sys.ReadFileBytes(ctx.paths.EventLogFile)).find(early),
+              std::wstring::npos);
 }
 
 TEST_F(MainWindow, SelectedStatesOfAnInterruptedRunAreRestored)
@@ -307,6 +399,8 @@ TEST_F(MainWindow, InformationPanelFollowsTheSelection)
     EXPECT_EQ(form->lblAppFile.Text(), L"base");
     EXPECT_EQ(form->lblDiscription.Text(), L"The base library");
     EXPECT_EQ(form->lblURL.Text(), L"http://example.com/base");
+    EXPECT_EQ(form->lblURL.Hint(), L"http://example.com/base"); // the whole text, however cut
+    EXPECT_EQ(form->lblAppFile.Hint(), L"base");
     const Bounds panel = form->pnlAppInfo.Bounds96();
     const Bounds tree = form->tv1.Bounds96();
     EXPECT_EQ(panel.x + panel.width, tree.x + tree.width + 1);
@@ -402,6 +496,285 @@ TEST_F(MainWindow, EscDeletesTheLocalStateAndCloses)
     EXPECT_TRUE(Pump(50));
     EXPECT_FALSE(sys.DirectoryExists(ctx.paths.LocalSetDir));
     EXPECT_FALSE(::IsWindowVisible(form->Handle()));
+}
+
+// Dialogs over a counting window: the countdown stops when a dialog opens, and no tick of the
+// real timer presses Install while its modal loop runs, however long it stays open.
+TEST_F(MainWindow, NoCountdownRunsAnInstallationBehindADialog)
+{
+    const struct {
+        const char* dialog;
+        const wchar_t* className;
+        std::function<void(TFrmMain&)> open;
+    } dialogs[] = {
+        {"settings", L"TFrmSettings", [](TFrmMain& f) { f.btnOptionsClick(); }},
+        {"help", L"TFrmAbout", [](TFrmMain& f) { PopupMenu::Choose(*f.pmHelp); }},
+        {"about", L"TFrmAbout", [](TFrmMain& f) { PopupMenu::Choose(*f.pmAbout); }},
+    };
+    for (const auto& row : dialogs) {
+        SCOPED_TRACE(row.dialog);
+        form.reset();
+        ctx.ErrorLog.Clear();
+        flags.TestRunStarted = true; // edit mode counts down after a test run; nothing executes
+        MakeShown(L"Delay=5", true);
+        ASSERT_TRUE(form->CountdownRunning());
+        bool countingUnder = true;
+        bool panelUnder = true;
+        WhenShown(row.className, [&](Form& dialog) {
+            countingUnder = form->CountdownRunning();
+            panelUnder = form->pnlStart.Visible();
+            Pump(7000); // longer than the whole countdown, the real timer ticking
+            dialog.EndModal(ModalResult::Cancel);
+        });
+        row.open(*form);
+        EXPECT_FALSE(countingUnder);
+        EXPECT_FALSE(panelUnder);
+        EXPECT_FALSE(LogHas(ctx, L"(EndTest)")); // no run started
+        form->btnCancelClick();
+    }
+}
+
+// Switching away and back: the control that had the focus has it again, so the space bar still
+// toggles the tree's selected entry.
+TEST_F(MainWindow, ActivationGivesTheFocusBack)
+{
+    MakeShown();
+    Select(L"Viewer");
+    ASSERT_EQ(::GetFocus(), form->tv1.Handle());
+    OtherWindow other;
+    const struct {
+        const char* how;
+        std::function<void()> away;
+        std::function<void()> back;
+    } sequences[] = {
+        {"another window in front", [&] { other.ToFront(); },
+         [&] { ::SetForegroundWindow(form->Handle()); }},
+        {"another window in front again", [&] { other.ToFront(); },
+         [&] { ::SetActiveWindow(form->Handle()); }},
+    };
+    int expected = State(L"Viewer");
+    for (const auto& sequence : sequences) {
+        SCOPED_TRACE(sequence.how);
+        sequence.away();
+        ASSERT_TRUE(PumpUntil([&] { return ::GetActiveWindow() != form->Handle(); }));
+        sequence.back();
+        ASSERT_TRUE(PumpUntil([&] { return ::GetActiveWindow() == form->Handle(); }));
+        Pump(50);
+        EXPECT_EQ(::GetFocus(), form->tv1.Handle());
+        ::PostMessageW(::GetFocus(), WM_KEYDOWN, VK_SPACE, 0);
+        Pump(50);
+        EXPECT_NE(State(L"Viewer"), expected);
+        expected = State(L"Viewer");
+    }
+
+    // The about window's text keeps the focus the same way.
+    HWND aboutFocus = nullptr;
+    HWND aboutText = nullptr;
+    WhenShown(L"TFrmAbout", [&](Form& dialog) {
+        auto& about = static_cast<TFrmAbout&>(dialog);
+        aboutText = about.redt1.Handle();
+        other.ToFront();
+        PumpUntil([&] { return ::GetActiveWindow() == other.Handle(); });
+        ::SetForegroundWindow(about.Handle());
+        PumpUntil([&] { return ::GetActiveWindow() == about.Handle(); });
+        Pump(50);
+        aboutFocus = ::GetFocus();
+        about.EndModal(ModalResult::Cancel);
+    });
+    PopupMenu::Choose(*form->pmHelp);
+    EXPECT_EQ(aboutFocus, aboutText);
+}
+
+// Two clicks on a check box toggle it twice, quick ones (a double click) as slow ones.
+TEST_F(MainWindow, TwoClicksOnACheckBoxToggleTwice)
+{
+    const struct {
+        const char* clicks;
+        DWORD pause;
+    } cases[] = {{"within the double-click time", 50},
+                 {"slower", ::GetDoubleClickTime() + 200}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clicks);
+        form.reset();
+        MakeShown();
+        Select(L"Viewer"); // no box: the first toggle gives it an unchecked one, the second ticks it
+        Pump(50);
+        ASSERT_EQ(State(L"Viewer"), StateNone);
+        const POINT box = CheckBoxOnScreen(L"Viewer");
+        MouseClickAt(box);
+        Pump(c.pause);
+        MouseClickAt(box);
+        Pump(200);
+        EXPECT_EQ(State(L"Viewer"), StateChecked);
+        EXPECT_EQ(ShownState(L"Viewer"), StateChecked);
+        EXPECT_TRUE(form->tv1.IsExpanded(form->ItemOfNode(NodeOf(L"Media"))));
+    }
+}
+
+// A second start while a run installs: the progress window comes to the front and the main
+// window stays hidden. An activation of the hidden window goes back to the progress window,
+// where Esc stops the run.
+TEST_F(MainWindow, DuringARunTheProgressWindowStandsInForTheMainWindow)
+{
+    MakeShown();
+    form->HideMainWindow();
+    ASSERT_TRUE(form->ShowProgressWindow());
+    Pump(100);
+    OtherWindow other;
+    other.ToFront();
+
+    RaiseRunningCopy(); // what a second copy does
+    Pump(100);
+    EXPECT_FALSE(::IsWindowVisible(form->Handle()));
+    EXPECT_EQ(::GetForegroundWindow(), progress->Handle());
+
+    ::SetActiveWindow(form->Handle()); // the system activates the hidden window
+    Pump(100);
+    EXPECT_FALSE(::IsWindowVisible(form->Handle()));
+    EXPECT_EQ(::GetActiveWindow(), progress->Handle());
+    ASSERT_FALSE(flags.StopRequested);
+    ::PostMessageW(::GetFocus() ? ::GetFocus() : progress->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+    Pump(50);
+    EXPECT_TRUE(flags.StopRequested);
+}
+
+// The folders dialog at the first start: the new copy takes over, this one writes nothing.
+TEST_F(MainWindow, FoldersDialogAtStartHandsOverAtOnce)
+{
+    sys.DeleteDirectoryTree(ctx.paths.SoftwareDir);
+    ASSERT_FALSE(sys.FileExists(ctx.paths.EventLogFile));
+    sys.WriteFileAtomic(SelectedStatesFile(ctx), "1,1,1,3,1,2,0");
+    WhenShown(L"TFrmSource", [](Form& dialog) { ::PostMessageW(dialog.Handle(), WM_CLOSE, 0, 0); });
+    Make();
+    EXPECT_EQ(restarts, std::vector<std::wstring>{L"/edit"});
+    EXPECT_TRUE(form->EndRequested());
+    EXPECT_EQ(Tree().Count(), 0u); // no tree loaded
+    EXPECT_TRUE(ctx.ErrorLog.Lines().empty());
+    form.reset();
+    EXPECT_FALSE(sys.FileExists(ctx.paths.EventLogFile));
+    EXPECT_TRUE(sys.FileExists(SelectedStatesFile(ctx)));
+}
+
+// The countdown's number stands right of its text in every language and DPI; the window keeps
+// its built-in title when the pack has none.
+TEST_F(MainWindow, CountdownPanelFitsItsTexts)
+{
+    WriteDefaultFile(sys, ctx.paths.LangDir + L"Rus.lng", RusPackText(), kUtf16Bom);
+    const auto rect = [](const Control& control) {
+        RECT r{};
+        ::GetWindowRect(control.Handle(), &r);
+        return r;
+    };
+    for (const wchar_t* language : {L"Default", L"Rus"}) {
+        for (const UINT dpi : {96u, 144u}) {
+            SCOPED_TRACE(testing::Message() << language << " at " << dpi);
+            form.reset();
+            Make(std::wstring(L"Language=") + language);
+            EXPECT_EQ(form->Title(), L"Zelvarin");
+            if (dpi != 96) {
+                RECT suggested{0, 0, 820, 560};
+                ::SendMessageW(form->Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                               reinterpret_cast<LPARAM>(&suggested));
+            }
+            const RECT text = rect(form->lblDelay);
+            const RECT timer = rect(form->lblTimer);
+            const RECT panel = rect(form->pnlStart);
+            const RECT cancel = rect(form->btnCancel);
+            EXPECT_LE(text.right, timer.left);
+            EXPECT_LE(timer.right, panel.right);
+            EXPECT_LE(cancel.right, panel.right);
+            EXPECT_GE(text.left, panel.left);
+        }
+    }
+}
+
+// Without help files the about window shows the built-in text.
+TEST_F(MainWindow, AboutWithoutHelpFilesShowsTheBuiltInText)
+{
+    Make();
+    for (MenuItem* item : {form->pmHelp, form->pmAbout}) {
+        std::wstring text;
+        WhenShown(L"TFrmAbout", [&](Form& dialog) {
+            text = static_cast<TFrmAbout&>(dialog).redt1.PlainText();
+            dialog.EndModal(ModalResult::Cancel);
+        });
+        PopupMenu::Choose(*item);
+        EXPECT_GT(text.size(), 100u);
+    }
+}
+
+// A double click on the information panel's address opens only a web address; anything else is
+// logged and ignored.
+TEST_F(MainWindow, OnlyWebAddressesAreHandedToTheShell)
+{
+    Make();
+    PopupMenu::Choose(*form->pmAppdiscription);
+    form->lblURL.SetText(L"cmd.exe /c echo pwned");
+    ::SendMessageW(form->lblURL.Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(2, 2));
+    Pump(50);
+    EXPECT_TRUE(LogHas(ctx, L"Not a web address, not opened: cmd.exe /c echo pwned"));
+}
+
+// "Expand all" leaves the tree at its top, with the first group in sight.
+TEST_F(MainWindow, ExpandAllScrollsToTheTop)
+{
+    std::wstring profile = kProfile;
+    for (int i = 0; i < 40; ++i)
+        profile += L"\r\n[More" + std::to_wstring(i) + L"]\r\nGroupId=1\r\nFolder=Apps\r\n"
+                   L"FileName=viewer.exe\r\nCaption=More " + std::to_wstring(i) +
+                   L"\r\nSelected=1\r\n";
+    sys.WriteFileAtomic(ctx.paths.ProfileDir + L"\\Test.pf", Utf16(profile));
+    MakeShown();
+    form->btnExpandClick();
+    Pump(100);
+    ASSERT_TRUE(form->tv1.HasVerticalScrollBar());
+    EXPECT_EQ(TreeView_GetFirstVisible(form->tv1.Handle()), form->ItemOfNode(NodeOf(L"Tools")));
+    form->btnExpandClick();
+    Pump(100);
+    EXPECT_EQ(TreeView_GetFirstVisible(form->tv1.Handle()), form->ItemOfNode(NodeOf(L"Tools")));
+}
+
+// A run the user stops (Esc in the progress window while an installer works) leaves the
+// countdown off: nobody wants it to start over by itself a few seconds later.
+TEST_F(MainWindow, ARunStoppedByTheUserDoesNotStartAgain)
+{
+    const std::wstring exe = sys.ExecutablePath();
+    const std::wstring fake = exe.substr(0, exe.rfind(L'\\') + 1) + L"FakeInstaller.exe";
+    ASSERT_TRUE(sys.FileExists(fake)) << "FakeInstaller.exe is not beside the tests";
+    std::wstring profile;
+    for (const wchar_t* name : {L"First", L"Second"}) {
+        sys.CopyFileOver(fake, ctx.paths.SoftwareDir + L"\\Apps\\" + name + L".exe");
+        profile += std::wstring(L"[") + name + L"]\r\nGroupId=0\r\nFolder=Apps\r\nFileName=" +
+                   name + L".exe\r\nCaption=" + name + L"\r\nSelected=2\r\n" +
+                   L"SilentKey=--sleep 1500\r\n\r\n";
+    }
+    sys.WriteFileAtomic(ctx.paths.ProfileDir + L"\\Test.pf", Utf16(profile));
+    MakeShown(L"Delay=5\r\nRestorePoint=0\r\nEndInstall=0\r\nPreInstall=\r\nPostInstall=");
+    ASSERT_TRUE(form->CountdownRunning());
+    // Esc reaches the progress window while the first installer runs.
+    ::SetTimer(nullptr, 0, 700, [](HWND, UINT, UINT_PTR id, DWORD) {
+        ::KillTimer(nullptr, id);
+        if (const HWND window = ::FindWindowW(L"TFrmInstall", nullptr))
+            ::PostMessageW(::GetFocus() ? ::GetFocus() : window, WM_KEYDOWN, VK_ESCAPE, 0);
+    });
+    form->btnApplyClick();
+    ASSERT_TRUE(LogHas(ctx, L"Installation interrupted"));
+    EXPECT_TRUE(::IsWindowVisible(form->Handle()));
+    EXPECT_EQ(State(L"Second"), StateChecked); // not installed
+    // The window comes back to the front after a look at another window.
+    OtherWindow other;
+    other.ToFront();
+    ::SetForegroundWindow(form->Handle());
+    Pump(7000); // more than a whole countdown
+    EXPECT_FALSE(form->CountdownRunning());
+    EXPECT_FALSE(form->pnlStart.Visible());
+    const std::vector<std::wstring> log = ctx.ErrorLog.Lines();
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::wstring& line) {
+                                return line.find(L"(EndInstall)") != std::wstring::npos;
+                            }),
+              1);
+    EXPECT_EQ(State(L"Second"), StateChecked);
 }
 
 } // namespace

@@ -105,6 +105,20 @@ TEST_F(ProgressWindow, BuiltInTextsAndLayout)
     std::vector<std::wstring> names;
     for (TranslatableControl* control : form->Controls())
         names.push_back(control->Name());
+    // Where the counter ends and the credits line begins, in 96-DPI pixels.
+    const struct {
+        const Control& control;
+        LONG x; // the left edge, or the right one for the right-aligned counter
+        LONG y;
+    } places[] = {{form->lblCounter, 338, 111}, {form->lblMain, 12, 152}};
+    for (const auto& place : places) {
+        const RECT rect = ChildRect(place.control.Handle());
+        EXPECT_EQ(&place.control == &form->lblCounter ? rect.right : rect.left,
+                  form->Scale(place.x))
+            << place.control.Name();
+        EXPECT_EQ(rect.top, form->Scale(place.y)) << place.control.Name();
+    }
+
     EXPECT_EQ(names,
               (std::vector<std::wstring>{
                   L"pnl1", L"imgMain", L"lblFreeSpase", L"lblFree", L"lblTotalSpase", L"lblTotal",
@@ -168,6 +182,24 @@ TEST_F(ProgressWindow, ShowsWhatTheRunSets)
     EXPECT_FALSE(form->actvPB1.Running());
     EXPECT_EQ(form->lblNameInstall.Text(), L"");
     EXPECT_TRUE(errors.empty());
+}
+
+// A run after a run: the caption of the program's name is back and the indicator turns again.
+TEST_F(ProgressWindow, ASecondRunShowsTheCaptionAndTurns)
+{
+    auto form = Make();
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        form->ShowProgressWindow();
+        EXPECT_EQ(form->lblNameInstall.Text(), L"Name");
+        EXPECT_NEAR(ChildRect(form->lblInstallProgram.Handle()).left, ExpectedProgramLeft(*form),
+                    1);
+        const int first = form->actvPB1.Frame();
+        Pump(3 * ActivityIndicator::kFrameMilliseconds);
+        EXPECT_NE(form->actvPB1.Frame(), first);
+        form->btnCancelClick(); // the user stops the first run; the second ends by itself
+        form->HideProgressWindow();
+    }
 }
 
 TEST_F(ProgressWindow, IndicatorTurnsWhileRunning)

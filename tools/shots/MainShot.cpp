@@ -1,7 +1,8 @@
 // MainShot.exe medium panel: shows the main window of the medium beside this program with one of
 // its panels for a few seconds, for screenshots of their layout. The panel is "point", "pre",
 // "post", "start" (the countdown of a medium with a delay), "info" (the information panel for the
-// first application) or "none".
+// first application), "help" (the about window with the medium's help text or the built-in one)
+// or "none".
 
 #include "foundation/AppContext.h"
 #include "mainwindow/EntrySequence.h"
@@ -55,6 +56,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
             form.ShowPointPanel(true);
         } else if (panel == L"pre" || panel == L"post") {
             form.ShowEndPanel(true, panel == L"pre");
+        } else if (panel == L"help") {
+            // The about window is modal: a timer closes it after the screenshot.
+            ::SetTimer(nullptr, 0, 4000, [](HWND, UINT, UINT_PTR id, DWORD) {
+                ::KillTimer(nullptr, id);
+                ::PostMessageW(::GetActiveWindow(), WM_CLOSE, 0, 0);
+            });
+            zlv::PopupMenu::Choose(*form.pmHelp);
         } else if (panel == L"info") {
             zlv::PopupMenu::Choose(*form.pmAppdiscription);
             form.tv1.Select(form.ItemOfNode(1));

@@ -39,6 +39,9 @@ void TFrmAbout::FormCreate(const AboutFormArgs& args)
     form.owner = args.owner;
     CreateForm(form);
     CreateControls();
+    // A pack may word the version and copyright lines in its language.
+    lblCopyright.SetText(kCopyright);
+    lblVer.SetText(kVersion);
     TranslateForm(ctx_.sys, *this, ctx_.paths.LanguageFile, L"FrmAbout");
 
     RECT main{};
@@ -48,8 +51,6 @@ void TFrmAbout::FormCreate(const AboutFormArgs& args)
         ::SetWindowPos(Handle(), nullptr, 0, 0, size.width, size.height,
                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    lblCopyright.SetText(kCopyright);
-    lblVer.SetText(kVersion);
     lblURL.SetTextColor(kLinkBlue);
     lblURL.SetText(kProjectUrl);
     Relayout();

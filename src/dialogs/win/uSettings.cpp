@@ -3,10 +3,13 @@
 #include "dialogs/win/DialogButtons.h"
 #include "foundation/AppContext.h"
 #include "foundation/LanguagePacks.h"
+#include "foundation/LogFile.h"
 #include "foundation/Text.h"
 #include "platform/win/ComScope.h"
 
 #include <shobjidl.h>
+
+#include <cwchar>
 
 namespace zlv {
 
@@ -21,15 +24,23 @@ std::vector<std::wstring> ItemsOf(const ComboBox& box)
     return box.Items();
 }
 
-// The file the user picked in the system's open dialog, or nothing when it was cancelled.
-std::optional<std::wstring> OpenScriptDialog(HWND owner, const std::wstring& folder,
-                                             const wchar_t* proposed)
+} // namespace
+
+ScriptPick OpenScriptDialog(HWND owner, const std::wstring& folder, const wchar_t* proposed)
 {
+    const auto failed = [](const wchar_t* step, HRESULT hr) {
+        wchar_t code[16]{};
+        std::swprintf(code, 16, L"%08X", static_cast<unsigned>(hr));
+        return ScriptPick{ScriptPick::Outcome::Failed,
+                          std::wstring(L"The script file dialog failed (") + step + L", " + code +
+                              L")"};
+    };
     ComScope com;
     ComPtr<IFileOpenDialog> dialog;
-    if (FAILED(::CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
-                                  IID_IFileOpenDialog, PutVoid(dialog))))
-        return std::nullopt;
+    HRESULT hr = ::CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
+                                    IID_IFileOpenDialog, PutVoid(dialog));
+    if (FAILED(hr))
+        return failed(L"create", hr);
     FILEOPENDIALOGOPTIONS options = 0;
     dialog.Get()->GetOptions(&options);
     dialog.Get()->SetOptions(options | FOS_FILEMUSTEXIST | FOS_NOCHANGEDIR | FOS_FORCEFILESYSTEM);
@@ -40,20 +51,23 @@ std::optional<std::wstring> OpenScriptDialog(HWND owner, const std::wstring& fol
     if (SUCCEEDED(
             ::SHCreateItemFromParsingName(folder.c_str(), nullptr, IID_IShellItem, PutVoid(start))))
         dialog.Get()->SetFolder(start.Get());
-    if (FAILED(dialog.Get()->Show(owner)))
-        return std::nullopt;
+    hr = dialog.Get()->Show(owner);
+    if (hr == HRESULT_FROM_WIN32(ERROR_CANCELLED))
+        return {ScriptPick::Outcome::Cancelled, {}};
+    if (FAILED(hr))
+        return failed(L"show", hr);
     ComPtr<IShellItem> result;
-    if (FAILED(dialog.Get()->GetResult(result.Put())))
-        return std::nullopt;
+    hr = dialog.Get()->GetResult(result.Put());
+    if (FAILED(hr))
+        return failed(L"result", hr);
     CoTaskMemory name;
     wchar_t* path = nullptr;
-    if (FAILED(result.Get()->GetDisplayName(SIGDN_FILESYSPATH, &path)))
-        return std::nullopt;
+    hr = result.Get()->GetDisplayName(SIGDN_FILESYSPATH, &path);
+    if (FAILED(hr))
+        return failed(L"path", hr);
     name.Reset(path);
-    return std::wstring(path);
+    return {ScriptPick::Outcome::Picked, std::wstring(path)};
 }
-
-} // namespace
 
 bool IsServerSystem()
 {
@@ -97,6 +111,7 @@ void TFrmSettings::FormCreate(const SettingsFormArgs& args)
 
     SystemServices& sys = ctx_.sys;
     TranslateForm(sys, *this, ctx_.paths.LanguageFile, L"FrmSettings");
+    delayUnit_ = DelayUnit(lblDelay.Text());
     FillLanguageList(sys, cbblLanguage, ctx_.paths.LangDir, L"*.lng");
     FillFileList(sys, cbbProfile, ctx_.paths.ProfileDir, L"*.pf");
     cbbMinVersion.SetItems(MinVersionItems());
@@ -173,8 +188,9 @@ void TFrmSettings::CreateAppearancePage()
                                .parent = page,
                                .bounds = {177, 12},
                                .text = L"Select default language"});
-    cbblLanguage.Create(
-        *this, {.name = L"cbblLanguage", .parent = page, .bounds = {177, 30, 150, 21}}, true);
+    // Not sorted by the box: "Default" stays first, as the choice by index expects.
+    cbblLanguage.Create(*this,
+                        {.name = L"cbblLanguage", .parent = page, .bounds = {177, 30, 150, 21}});
     cbblLanguage.SetHint(L"Need to restart the program");
     cbblLanguage.onChange = [this] { cbblLanguageChange(); };
     chkAutoLang.Create(*this, {.name = L"chkAutoLang",
@@ -357,21 +373,34 @@ void TFrmSettings::trckbr1Change()
 {
     const int position = trckbr1.Position();
     trckbr1.SetHint(IntToStr(static_cast<std::int64_t>(position) * kDelayStepSeconds));
-    lblDelay.SetText(DelayText(position));
+    lblDelay.SetText(DelayText(position, delayUnit_));
     if (::GetCapture() == trckbr1.Handle() || ::GetFocus() == trckbr1.Handle())
         PopHint(trckbr1);
 }
 
 void TFrmSettings::PickScript(ButtonedEdit& field, const wchar_t* proposed, std::wstring& setting)
 {
-    const std::optional<std::wstring> file =
-        OpenScriptDialog(Handle(), ctx_.paths.ConfigDir + L"\\", proposed);
-    if (!file) {
+    const ScriptPick pick = pickScript(Handle(), ctx_.paths.ConfigDir + L"\\", proposed);
+    switch (pick.outcome) {
+    case ScriptPick::Outcome::Cancelled:
         // Emptied, so that OK empties the setting too.
         field.SetText(L"");
         return;
+    case ScriptPick::Outcome::Failed:
+        // A picker that didn't open is no choice of the user's: nothing changes.
+        ReportErrorText(ctx_, pick.text);
+        return;
+    case ScriptPick::Outcome::Picked:
+        break;
     }
-    setting = ExtractFileName(*file);
+    const std::optional<std::wstring> name =
+        AdoptScript(ctx_, pick.text, [this](const std::wstring& question) {
+            return ::MessageBoxW(Handle(), question.c_str(), L"ZLV",
+                                 MB_YESNO | MB_ICONQUESTION) == IDYES;
+        });
+    if (!name)
+        return;
+    setting = *name;
     field.SetText(setting);
 }
 

@@ -29,6 +29,17 @@ struct SettingsFormArgs {
 // True on a server edition that is no domain controller.
 bool IsServerSystem();
 
+// What the script file picker gave: a file, a cancel, or a failure with its text.
+struct ScriptPick {
+    enum class Outcome { Picked, Cancelled, Failed } outcome = Outcome::Cancelled;
+    std::wstring text; // the file's path, or the failure
+};
+using ScriptPicker =
+    std::function<ScriptPick(HWND owner, const std::wstring& folder, const wchar_t* proposed)>;
+
+// The system's file-open dialog for a *.cmd file that exists.
+ScriptPick OpenScriptDialog(HWND owner, const std::wstring& folder, const wchar_t* proposed);
+
 class TFrmSettings : public Form {
 public:
     // Creates the window hidden; throws AppError when it cannot be created.
@@ -39,6 +50,8 @@ public:
     SettingsDialogValues Values() const;
     // The language list was changed: the program starts again after OK.
     bool LanguageChanged = false;
+    // The file picker of the script fields; the system's dialog unless replaced.
+    ScriptPicker pickScript = OpenScriptDialog;
 
     void FormShow();
     void cbblLanguageChange();
@@ -100,6 +113,7 @@ private:
     AppContext& ctx_;
     std::function<void()> restoreDefaults_;
     int typeInstallBefore_ = 0;
+    std::wstring delayUnit_ = L" sec"; // from the pack's lblDelay text
 };
 
 } // namespace zlv

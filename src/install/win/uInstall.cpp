@@ -33,10 +33,11 @@ void TFrmInstall::FormCreate(const InstallFormArgs& args)
     CreateForm(form);
     CreateControls();
 
+    lblMain.SetText(kCredits); // a pack may word it in its language
     TranslateForm(args.sys, *this, args.languageFile, L"FrmInstall");
     SetTitle(Title() + L" :  < " + args.sys.GetCurrentUserName() + L" >");
-    lblMain.SetText(kCredits);
     lblInstallProgram.SetBold(true);
+    nameCaption_ = lblNameInstall.Text();
     const Bounds name = lblNameInstall.Bounds96();
     const int programLeft = name.x + lblNameInstall.TextWidth96() + 12;
     lblInstallProgram.SetBounds96({programLeft, name.y, std::max(0, 338 - programLeft), 16});
@@ -79,13 +80,13 @@ void TFrmInstall::CreateControls()
         *this, {.name = L"prgbOwerallProgress", .parent = panel, .bounds = {24, 117, 246, 8}});
     lblCounter.Create(
         *this,
-        {.name = L"lblCounter", .parent = panel, .bounds = {270, 113, 68, 16}, .style = SS_RIGHT},
+        {.name = L"lblCounter", .parent = panel, .bounds = {270, 111, 68, 16}, .style = SS_RIGHT},
         false);
     actvPB1.Create(*this, {.name = L"actvPB1", .parent = panel, .bounds = {322, 11, 32, 32}});
     lblMain.Create(*this,
                    {.name = L"lblMain",
                     .parent = panel,
-                    .bounds = {12, 156, 310, 16},
+                    .bounds = {12, 152, 310, 16},
                     .style = SS_ENDELLIPSIS},
                    false);
     btnCancel.Create(
@@ -134,6 +135,10 @@ void TFrmInstall::SetInstallProgram(const std::wstring& fileName)
 
 bool TFrmInstall::ShowProgressWindow()
 {
+    // The end of an earlier run cleared the caption and stopped the indicator.
+    lblNameInstall.SetText(nameCaption_);
+    if (!actvPB1.Running())
+        actvPB1.Start();
     // The main window has usually just been hidden, so there is often nothing to centre over.
     HWND active = ::GetActiveWindow();
     if (active == Handle() || !::IsWindowVisible(active))

@@ -68,6 +68,7 @@ private:
     void imgMainPaint(HDC dc, const RECT& rect);
 
     bool& stopRequested_;
+    std::wstring nameCaption_; // lblNameInstall's text, shown again by every run
     IconHandle ownIcon_; // the program's icon; the system's when the program has none
     HICON icon_ = nullptr;
 };

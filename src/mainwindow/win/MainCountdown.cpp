@@ -9,6 +9,7 @@
 #include "dialogs/win/uSettings.h"
 #include "foundation/AppContext.h"
 #include "foundation/SystemLogic.h"
+#include "foundation/TextCodec.h"
 #include "install/win/uInstall.h"
 #include "mainwindow/MainWindowLogic.h"
 
@@ -29,6 +30,10 @@ void TFrmMain::FormActivate()
 {
     ::SetWindowPos(Handle(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     countdownSeconds_ = 5;
+    // No countdown starts under an open dialog of ours (a dialog over a dialog activates the
+    // first one's owner chain when it closes).
+    if (Form::ModalLoopRunning())
+        return;
     if (!CountdownStarts(ctx_, flags_.AutoStartAllowed, flags_.TestRunStarted,
                          CountChecked(session_.tree)))
         return;
@@ -49,8 +54,9 @@ void TFrmMain::StopCountdown()
 
 void TFrmMain::tmr1Timer()
 {
-    // A countdown that began while a run still works goes on once the run has returned.
-    if (running_)
+    // A countdown that began while a run still works goes on once the run has returned; none
+    // presses Install while a dialog's modal loop runs.
+    if (running_ || Form::ModalLoopRunning())
         return;
     if (countdownSeconds_ < 1) {
         StopCountdown();
@@ -102,11 +108,15 @@ void TFrmMain::pmHelpClick(MenuItem& item)
         ShowOverlay(pnlAppInfo, show);
         return;
     }
+    // The countdown stops before any dialog, as the Cancel button stops it.
+    btnCancelClick();
     {
         TFrmAbout about({ctx_, FontFor(false), Handle()});
         const std::wstring name = &item == pmHelp ? L"About" : L"Readme";
-        if (const auto file = HelpFile(ctx_.sys, ctx_.paths.ProgramDir, name))
-            about.redt1.LoadBytes(ctx_.sys.ReadFileBytes(*file));
+        // Without a help file on the medium the built-in text is shown.
+        const auto file = HelpFile(ctx_.sys, ctx_.paths.ProgramDir, name);
+        about.redt1.LoadBytes(file ? ctx_.sys.ReadFileBytes(*file)
+                                   : EncodeUtf16LE(BuiltInHelpText(name), true));
         about.Execute();
     }
     tv1.SetFocus();
@@ -129,9 +139,15 @@ void TFrmMain::lblURLMouseLeave()
 
 void TFrmMain::lblURLDblClick()
 {
+    const std::wstring url = lblURL.Text();
+    if (url.empty())
+        return;
+    if (!IsWebAddress(url)) {
+        ReportErrorText(ctx_, L"Not a web address, not opened: " + url);
+        return;
+    }
     if (!ctx_.sys.IsInternetConnected())
         return;
-    const std::wstring url = lblURL.Text();
     ::ShellExecuteW(Handle(), nullptr, url.c_str(), nullptr, nullptr, SW_RESTORE);
 }
 
@@ -139,6 +155,7 @@ void TFrmMain::lblURLDblClick()
 
 void TFrmMain::btnOptionsClick()
 {
+    btnCancelClick();
     TProgramSettings& settings = ctx_.ProgramSettings;
     const RememberedSettings before = Remember(settings);
     TFrmSettings dialog(
@@ -170,6 +187,7 @@ void TFrmMain::btnOptionsClick()
 
 void TFrmMain::btnEditorClick()
 {
+    btnCancelClick();
     ctx_.sys.TrimWorkingSet();
     HideInformationPanel();
     // The editor comes here; it may have changed the profile, so the tree is read again.

@@ -263,6 +263,9 @@ void TFrmMain::tv1Change(HTREEITEM item)
         lblDiscription.SetText(L"");
         lblURL.SetText(L"");
     }
+    // The labels cut long texts; their tool tips show them whole.
+    lblAppFile.SetHint(lblAppFile.Text());
+    lblURL.SetHint(lblURL.Text());
     pnlAppInfo.SetBounds96(bounds);
     ::InvalidateRect(imgApp.Handle(), nullptr, TRUE);
     tv1.EnsureVisible(item);

@@ -54,7 +54,7 @@ TFrmMain::~TFrmMain()
     session_.tree.Clear();
     FreeCatalogue(session_.catalogue);
     try {
-        if (ctx_.sys.DirectoryExists(ctx_.paths.UserDataDir))
+        if (!handedOver_ && ctx_.sys.DirectoryExists(ctx_.paths.UserDataDir))
             ctx_.ErrorLog.SaveToFile(ctx_.sys, ctx_.paths.EventLogFile);
     } catch (const AppError& e) {
         // No box: an unattended machine would wait for a click at its very end.
@@ -117,6 +117,7 @@ void TFrmMain::FormCreate(const MainFormArgs& args)
     }
     ctx_.paths.LanguageFile = ctx_.paths.LangDir + settings.Language + L".lng";
     TranslateForm(sys, *this, ctx_.paths.LanguageFile, L"FrmMain");
+    Relayout(); // the translated texts take their room
 
     if (!sys.DirectoryExists(ctx_.paths.SoftwareDir)) {
         {
@@ -125,18 +126,28 @@ void TFrmMain::FormCreate(const MainFormArgs& args)
         }
         // A new copy in edit mode starts with the folder, and this one ends without a window.
         // Without the folder that copy would come straight back here, so it is not started.
+        // The new copy owns the log and the local state from here: this one writes nothing.
         if (sys.DirectoryExists(ctx_.paths.SoftwareDir) && restart_) {
             restart_(L"/edit");
             endRequested_ = true;
+            handedOver_ = true;
+            return;
         }
     }
 
+    // Lines the start logged before the window (an unreadable reboot counter) follow the
+    // header or the log of the run so far.
+    const std::vector<std::wstring> early = ctx_.ErrorLog.Lines();
+    ctx_.ErrorLog.Clear();
     if (sys.FileExists(ctx_.paths.EventLogFile)) {
         ctx_.ErrorLog.LoadFromFile(sys, ctx_.paths.EventLogFile);
     } else {
         AddLogHeader(ctx_, lblOS.Text());
-        ctx_.ErrorLog.SaveToFile(sys, ctx_.paths.EventLogFile);
     }
+    for (const std::wstring& line : early)
+        ctx_.ErrorLog.Add(line);
+    if (!early.empty() || !sys.FileExists(ctx_.paths.EventLogFile))
+        ctx_.ErrorLog.SaveToFile(sys, ctx_.paths.EventLogFile);
     // The system's look is the one style there is.
     settings.Style = L"Windows";
 
@@ -345,7 +356,7 @@ void TFrmMain::CreateOverlayPanels()
                       {.name = L"lblAppFile",
                        .parent = &pnlAppInfo,
                        .bounds = {30, 30, 216, 18},
-                       .style = SS_ENDELLIPSIS},
+                       .style = SS_ENDELLIPSIS | SS_NOTIFY},
                       false);
     lblAppFile.SetBold(true);
     lblDiscription.Create(*this,
@@ -432,18 +443,35 @@ void TFrmMain::Relayout()
     btnOptions.SetBounds96({width - 87, buttonTop, kButton, kButton});
     btnEditor.SetBounds96({width - 116, buttonTop, kButton, kButton});
     Form::Relayout();
+    LayoutCountdownPanel();
     FormResize();
+}
+
+void TFrmMain::LayoutCountdownPanel()
+{
+    // The number stands right of the text, however long the language makes it; the panel
+    // widens when the two don't fit its usual width.
+    constexpr int textLeft = 56;
+    constexpr int timerWidth = 56;
+    const int timerLeft = std::max(212, textLeft + lblDelay.TextWidth96() + 8);
+    startWidth_ = std::max(kOverlayWidth, timerLeft + timerWidth + 8);
+    lblTimer.SetBounds96({timerLeft, 30, timerWidth, 50});
+    btnApply.SetBounds96({startWidth_ - 70, 88, kButton, kButton});
+    btnCancel.SetBounds96({startWidth_ - 39, 88, kButton, kButton});
+    pnlDelay.SetBounds96({0, 0, startWidth_, kHeadingHeight});
 }
 
 void TFrmMain::FormResize()
 {
     RECT outer{};
     ::GetWindowRect(Handle(), &outer);
-    const PanelBounds centre = CentredPanel(To96(outer.right - outer.left, Dpi()),
-                                            To96(outer.bottom - outer.top, Dpi()), kOverlayWidth,
-                                            kOverlayHeight);
-    for (Panel* panel : {&pnlStart, &pnlPoint, &pnlEnd})
-        panel->SetBounds96({centre.left, centre.top, kOverlayWidth, kOverlayHeight});
+    const int outerWidth = To96(outer.right - outer.left, Dpi());
+    const int outerHeight = To96(outer.bottom - outer.top, Dpi());
+    for (Panel* panel : {&pnlStart, &pnlPoint, &pnlEnd}) {
+        const int width = panel == &pnlStart ? startWidth_ : kOverlayWidth;
+        const PanelBounds centre = CentredPanel(outerWidth, outerHeight, width, kOverlayHeight);
+        panel->SetBounds96({centre.left, centre.top, width, kOverlayHeight});
+    }
 
     const Bounds tree = tv1.Bounds96();
     const int scrollBar =
@@ -480,10 +508,21 @@ bool TFrmMain::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result
         return true;
     }
     case WM_ACTIVATE:
-        // A hidden window is no window the user turned to.
-        if (LOWORD(wParam) != WA_INACTIVE && ::IsWindowVisible(Handle()))
+        if (LOWORD(wParam) == WA_INACTIVE)
+            return false;
+        // A hidden window is no window the user turned to. During a run the system may still
+        // activate it (when an installer's window goes): the progress window that stands in
+        // for it takes the activation back, so that its Esc keeps working.
+        if (::IsWindowVisible(Handle()))
             FormActivate();
+        else if (progress_ && ::IsWindowVisible(progress_->Handle()))
+            ::PostMessageW(Handle(), kActivateProgress, 0, 0);
         return false;
+    case kActivateProgress:
+        if (progress_ && !::IsWindowVisible(Handle()) && ::IsWindowVisible(progress_->Handle()))
+            ::SetForegroundWindow(progress_->Handle());
+        result = 0;
+        return true;
     case WM_TIMER:
         if (wParam != kCountdownTimer)
             return false;

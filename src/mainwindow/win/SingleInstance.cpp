@@ -41,10 +41,37 @@ void BringWindowToFront(HWND window)
         ::AttachThreadInput(foreground, self, FALSE);
 }
 
+namespace {
+
+// The visible progress window of the process that owns the window, or nullptr.
+HWND ShownProgressWindowOf(HWND window)
+{
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(window, &process);
+    HWND progress = nullptr;
+    while ((progress = ::FindWindowExW(nullptr, progress, kProgressWindowClass, nullptr))) {
+        DWORD owner = 0;
+        ::GetWindowThreadProcessId(progress, &owner);
+        if (owner == process && ::IsWindowVisible(progress))
+            return progress;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 void RaiseRunningCopy()
 {
-    if (HWND window = ::FindWindowW(kMainWindowClass, nullptr))
+    const HWND window = ::FindWindowW(kMainWindowClass, nullptr);
+    if (!window)
+        return;
+    if (::IsWindowVisible(window)) {
         BringWindowToFront(window);
+        return;
+    }
+    // Restoring the hidden main window would show it over the run.
+    if (const HWND progress = ShownProgressWindowOf(window))
+        BringWindowToFront(progress);
 }
 
 } // namespace zlv

@@ -10,6 +10,7 @@ namespace zlv {
 
 inline constexpr const wchar_t* kInstanceMutexName = L"E6216EAC-7434-4B91-AD8D-D30DCD17523C";
 inline constexpr const wchar_t* kMainWindowClass = L"TFrmMain";
+inline constexpr const wchar_t* kProgressWindowClass = L"TFrmInstall";
 
 class SingleInstance {
 public:
@@ -28,7 +29,9 @@ private:
 // Makes a window of another process the active, restored window on top.
 void BringWindowToFront(HWND window);
 
-// Raises the main window of the copy that runs already, when it has one.
+// Raises the main window of the copy that runs already, when it has one. While that copy
+// installs, its main window is hidden and its progress window is raised instead; a hidden main
+// window without a progress window (the copy is starting or ending) is left alone.
 void RaiseRunningCopy();
 
 } // namespace zlv

@@ -41,6 +41,8 @@ class TFrmMain : public Form, public RunWindows, public PlacementTarget {
 public:
     static constexpr const wchar_t* kClassName = L"TFrmMain";
     static constexpr UINT_PTR kCountdownTimer = 1;
+    // Posted to itself: the progress window takes back an activation of the hidden window.
+    static constexpr UINT kActivateProgress = WM_APP + 1;
 
     // Creates the window hidden and runs its creation sequence; throws AppError when the window
     // can't be made or the applications folder is missing.
@@ -189,6 +191,7 @@ private:
     void RefreshNode(size_t node);
     std::optional<size_t> NodeOfItem(HTREEITEM item) const;
     void ShowOverlay(Panel& panel, bool visible);
+    void LayoutCountdownPanel();
     void StopCountdown();
     void lblURLMouseMove();
     void lblURLMouseLeave();
@@ -207,6 +210,7 @@ private:
     ImageList treeStates_; // ilStatus behind a blank, as the tree view counts from 1
     std::vector<HTREEITEM> items_;
     bool endRequested_ = false;
+    bool handedOver_ = false; // a new copy was started at creation: this one writes nothing
     bool editSwitch_ = false;
     bool running_ = false;
     bool closing_ = false;
@@ -214,6 +218,7 @@ private:
     bool maximizeOnShow_ = false;
     bool countdownRunning_ = false;
     int countdownSeconds_ = 5;
+    int startWidth_ = 276; // the countdown panel's width, from its texts
     bool urlUnderlined_ = false;
 };
 

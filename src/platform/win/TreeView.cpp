@@ -178,6 +178,7 @@ bool TreeView::AutoExpand() const
 
 void TreeView::ScrollToTop()
 {
+    ::SendMessageW(Handle(), WM_VSCROLL, SB_TOP, 0);
     if (const HTREEITEM first = TreeView_GetRoot(Handle()))
         TreeView_SelectSetFirstVisible(Handle(), first);
 }
@@ -203,16 +204,24 @@ bool TreeView::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result
 {
     switch (msg) {
     case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN: {
         // The clicked row is selected first, its state image included (not every tree view
         // selects on a state image); the owner then looks at the selection.
         POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-        const HTREEITEM clicked = ItemAt(point);
+        TVHITTESTINFO hit{};
+        hit.pt = point;
+        const HTREEITEM clicked = TreeView_HitTest(Handle(), &hit);
         const std::optional<RECT> before = TextRect(clicked);
-        if (msg == WM_LBUTTONDOWN && clicked && clicked != Selected())
+        const bool left = msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK;
+        if (left && clicked && clicked != Selected())
             Select(clicked);
-        result = ::DefSubclassProc(Handle(), msg, wParam, lParam);
+        // The second click of a double click is a click of its own on a state image: two quick
+        // clicks on a check box toggle it twice, and don't expand or collapse the row.
+        const UINT passed =
+            msg == WM_LBUTTONDBLCLK && (hit.flags & TVHT_ONITEMSTATEICON) ? WM_LBUTTONDOWN : msg;
+        result = ::DefSubclassProc(Handle(), passed, wParam, lParam);
         // A selection that collapses another group moves the rows: the click stays on its row.
         if (const std::optional<RECT> after = TextRect(clicked); before && after)
             point.y += after->top - before->top;

@@ -481,6 +481,7 @@ ModalResult Form::ShowModal(HWND owner)
         ::EnableWindow(owner, FALSE);
     ::ShowWindow(Handle(), SW_SHOW);
     ::SetForegroundWindow(Handle());
+    ++modalLoops_;
     std::optional<WPARAM> quit;
     MSG message{};
     while (modalResult_ == ModalResult::None && Handle()) {
@@ -496,6 +497,7 @@ ModalResult Form::ShowModal(HWND owner)
         ::TranslateMessage(&message);
         ::DispatchMessageW(&message);
     }
+    --modalLoops_;
     if (modalResult_ == ModalResult::None)
         modalResult_ = ModalResult::Cancel;
     // The owner is enabled before the form hides, or Windows activates another program.
@@ -638,6 +640,26 @@ LRESULT Form::HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (modal_) {
             EndModal(ModalResult::Cancel);
             return 0;
+        }
+        break;
+    case WM_ACTIVATE:
+        // The control that had the focus gets it back, as in a dialog; the system would
+        // otherwise give it to the form itself.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            const HWND focus = ::GetFocus();
+            if (focus && ::IsChild(hwnd, focus))
+                lastFocus_ = focus;
+            return 0;
+        }
+        if (!HIWORD(wParam)) {
+            const HWND focus = ::GetFocus();
+            if (focus && ::IsChild(hwnd, focus))
+                return 0; // the form's own handler has placed it
+            if (lastFocus_ && ::IsChild(hwnd, lastFocus_) && ::IsWindowVisible(lastFocus_) &&
+                ::IsWindowEnabled(lastFocus_)) {
+                ::SetFocus(lastFocus_);
+                return 0;
+            }
         }
         break;
     case WM_SIZE:

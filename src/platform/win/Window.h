@@ -278,6 +278,8 @@ public:
     ModalResult ShowModal(HWND owner);
     void EndModal(ModalResult result) { modalResult_ = result; }
     bool IsModal() const { return modal_; }
+    // True while the modal loop of any form of the program runs.
+    static bool ModalLoopRunning() { return modalLoops_ > 0; }
     // Places the window in the middle of another one (nullptr: of the work area).
     void CenterOver(HWND over);
 
@@ -320,6 +322,8 @@ private:
     std::vector<TranslatableControl*> translatables_;
     bool modal_ = false;
     ModalResult modalResult_ = ModalResult::None;
+    HWND lastFocus_ = nullptr; // the control that had the focus when the form was deactivated
+    static inline int modalLoops_ = 0;
 };
 
 // The wrapper of one of our controls; nullptr for any other window.
