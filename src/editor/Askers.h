@@ -43,7 +43,7 @@ public:
     virtual std::optional<std::wstring> InputBox(const std::wstring& caption,
                                                  const std::wstring& prompt,
                                                  const std::wstring& value) = 0;
-    virtual void MessageBox(const std::wstring& text, const std::wstring& caption,
+    virtual void ShowMessage(const std::wstring& text, const std::wstring& caption,
                             MessageIcon icon) = 0;
 };
 

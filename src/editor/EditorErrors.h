@@ -23,9 +23,9 @@ bool Guarded(Askers& askers, const wchar_t* caption, Routine&& routine)
         routine();
         return true;
     } catch (const AppError& e) {
-        askers.MessageBox(EditorErrorText(e), caption, MessageIcon::Error);
+        askers.ShowMessage(EditorErrorText(e), caption, MessageIcon::Error);
     } catch (const std::exception& e) {
-        askers.MessageBox(EditorErrorText(e), caption, MessageIcon::Error);
+        askers.ShowMessage(EditorErrorText(e), caption, MessageIcon::Error);
     }
     return false;
 }

@@ -70,7 +70,7 @@ std::vector<GroupEntry> LoadGroupList(AppContext& ctx, Askers& askers)
         // Unlike a tree build, the editor always tells the author, in a box of its own.
         const std::wstring file = ctx.paths.ConfigDir + L"\\DefGroup.txt";
         if (!ctx.sys.FileExists(file)) {
-            askers.MessageBox(L"File not found\r\n" + file, L"ZLV", MessageIcon::Error);
+            askers.ShowMessage(L"File not found\r\n" + file, L"ZLV", MessageIcon::Error);
             return groups;
         }
     }

@@ -50,7 +50,7 @@ public:
         inputs.push_back({caption, prompt, value});
         return Next(inputAnswers);
     }
-    void MessageBox(const std::wstring& text, const std::wstring& caption,
+    void ShowMessage(const std::wstring& text, const std::wstring& caption,
                     MessageIcon icon) override
     {
         boxes.push_back({text, caption, icon});
