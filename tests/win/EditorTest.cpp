@@ -2,6 +2,8 @@
 #include "editor/ModuleEditor.h"
 #include "editor/win/uEditor.h"
 #include "fakes/FakeAskers.h"
+#include "mainwindow/win/aMain.h"
+#include "platform/SystemRestore.h"
 #include "foundation/AppContext.h"
 #include "foundation/TextCodec.h"
 #include "platform/win/UiFont.h"
@@ -461,6 +463,47 @@ TEST_F(Editor, ModalUntilExit)
     });
     EXPECT_EQ(form->Execute(), ModalResult::Cancel);
     EXPECT_FALSE(::IsWindowVisible(form->Handle()));
+}
+
+} // namespace
+
+namespace {
+
+struct NoRestorePoints : SystemRestoreProvider {
+    int Enable(const std::wstring&) override { return 0; }
+    int CreateRestorePoint(const std::wstring&, int, int) override { return 0; }
+};
+
+TEST_F(Editor, EditorButtonOpensItAndRebuildsTheTree)
+{
+    sys.WriteFileAtomic(ctx.paths.SoftwareDir + L"\\Web\\alpha.exe", "MZ");
+    sys.WriteFileAtomic(ctx.paths.SoftwareDir + L"\\Web\\beta.exe", "MZ");
+    const std::wstring profile = ctx.paths.ProfileDir + L"\\Home.pf";
+    sys.WriteFileAtomic(profile, Utf16(L"[Alpha]\r\nGroupId=2\r\nFolder=Web\r\nFileName=alpha.exe"
+                                       L"\r\nCaption=Alpha\r\n"));
+    sys.ForceDirectories(ctx.paths.LocalSetDir);
+    test::WriteScratchSettings(sys, ctx.paths, L"", L"Home");
+    TRunFlags flags;
+    NoRestorePoints restore;
+    TFrmMain main(MainFormArgs{ctx, font.Handle(), flags, restore, true, nullptr});
+    const HWND tree = main.tv1.Handle();
+    ASSERT_EQ(TreeView_GetCount(tree), 2u); // the group and Alpha
+    static bool editorShown = false;
+    editorShown = false;
+    test::WhenShown(TFrmEditor::kClassName, [profile, this](Form& shown) {
+        editorShown = true;
+        // What a profile saved in the editor does to the file.
+        sys.WriteFileAtomic(profile, Utf16(L"[Alpha]\r\nGroupId=2\r\nFolder=Web\r\nFileName="
+                                           L"alpha.exe\r\nCaption=Alpha\r\n[Beta]\r\nGroupId=2"
+                                           L"\r\nFolder=Web\r\nFileName=beta.exe\r\n"
+                                           L"Caption=Beta\r\n"));
+        ::PostMessageW(static_cast<TFrmEditor&>(shown).lstModule.Handle(), WM_KEYDOWN,
+                       VK_ESCAPE, 0);
+    });
+    ClickControl(main.btnEditor);
+    EXPECT_TRUE(editorShown);
+    EXPECT_EQ(TreeView_GetCount(tree), 3u);
+    EXPECT_TRUE(::IsWindowEnabled(main.Handle()));
 }
 
 } // namespace
