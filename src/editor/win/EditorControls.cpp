@@ -153,12 +153,12 @@ void TFrmEditor::CreateFieldPanel()
     rbCopy.onClick = [this] { rbInstallClick(); };
     chkReboot.Create(*this, {.name = L"chkReboot",
                              .parent = p,
-                             .bounds = {kColumn2, 60, 110, 20},
+                             .bounds = {kColumn2 - 6, 60, 122, 20},
                              .text = L"Reboot PC",
                              .style = WS_GROUP});
     chkShortcut.Create(*this, {.name = L"chkShortcut",
                                .parent = p,
-                               .bounds = {kColumn2 + 114, 60, 130, 20},
+                               .bounds = {kColumn2 + 118, 60, 134, 20},
                                .text = L"Creating shortcuts"});
 
     label(lblGroup, L"lblGroup", 8, 90, L"Group");

@@ -219,6 +219,20 @@ void TFrmEditor::btnPreviousClick()
 
 // Fields -----------------------------------------------------------------------------------------
 
+namespace {
+
+// An edit with buttons is enabled with its side buttons, so a disabled field opens no picker.
+void EnableField(Control& control, bool enabled)
+{
+    control.SetEnabled(enabled);
+    if (auto* edit = dynamic_cast<ButtonedEdit*>(&control)) {
+        ::EnableWindow(edit->RightButton().Handle(), enabled);
+        ::EnableWindow(edit->LeftButton().Handle(), enabled);
+    }
+}
+
+} // namespace
+
 void TFrmEditor::UpdateControlStates()
 {
     const FieldStates states = ControlStates(lstModule.Visible(), lstLink.Visible(),
@@ -229,15 +243,15 @@ void TFrmEditor::UpdateControlStates()
                                          &rbCopy, &lblFile, &lblBit, &lblDiscription, &lblGroup,
                                          &lblGUID, &lblKeyApp, &lblLicense, &lblPreInstall,
                                          &lblPostInstall, &lblVersion})
-        control->SetEnabled(states.moduleFields);
+        EnableField(*control, states.moduleFields);
     for (Control* control : {static_cast<Control*>(&btndtGUID), static_cast<Control*>(&btndtKeyApp),
                              static_cast<Control*>(&chkReboot)})
-        control->SetEnabled(states.installFields);
+        EnableField(*control, states.installFields);
     chkShortcut.SetEnabled(states.copyFields);
     for (Control* control : {static_cast<Control*>(&btndtExclude),
                              static_cast<Control*>(&btndtRequires),
                              static_cast<Control*>(&lblExclude), static_cast<Control*>(&lblRequires)})
-        control->SetEnabled(states.relationFields);
+        EnableField(*control, states.relationFields);
     chkSelected.SetEnabled(states.selected);
 }
 
@@ -247,8 +261,8 @@ void TFrmEditor::rbInstallClick()
                                                   rbCopy.Enabled(), rbCopy.Checked());
     chkReboot.SetEnabled(states.reboot);
     chkShortcut.SetEnabled(states.shortcut);
-    btndtGUID.SetEnabled(states.installFields);
-    btndtKeyApp.SetEnabled(states.installFields);
+    EnableField(btndtGUID, states.installFields);
+    EnableField(btndtKeyApp, states.installFields);
     ::ShowWindow(btndtKeyApp.LeftButton().Handle(), rbInstall.Checked() ? SW_SHOWNA : SW_HIDE);
     if (states.clearInstallTexts) {
         btndtGUID.SetText(L"");
