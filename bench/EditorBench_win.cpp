@@ -8,7 +8,9 @@
 
 #include "catalogue/ModuleFiles.h"
 #include "editor/ModuleEditor.h"
+#include "editor/win/EditorPictures.h"
 #include "editor/win/uEditor.h"
+#include "platform/win/Pictures.h"
 #include "foundation/AppContext.h"
 #include "foundation/TextCodec.h"
 #include "platform/win/UiFont.h"
@@ -99,7 +101,7 @@ int wmain(int argc, wchar_t** argv)
     const double plain = MedianMs(5, [&] {
         for (int i = 0; i < kRounds; ++i) {
             const std::wstring text = zlv::DecodeUtf16LE(sys.ReadFileBytes(file));
-            sys.WriteFileAtomic(file, zlv::EncodeUtf16LE(text, false));
+            sys.WriteFileAtomic(file, zlv::EncodeUtf16LE(text, true));
         }
     });
     const double round = MedianMs(5, [&] {
@@ -108,6 +110,9 @@ int wmain(int argc, wchar_t** argv)
             editor.SaveModuleFile(name);
         }
     });
+    std::printf("pictures %.1f ms, menu pictures %.1f ms\n",
+                MedianMs(3, [] { zlv::MakeButtonImages(16); }),
+                MedianMs(3, [] { zlv::MakeEditorMenuImages(16); }));
     std::printf("modules %d (%zu characters read)\n", count, chars / 5);
     std::printf("open:  editor %.1f ms, read and decode %.1f ms, ratio %.2f\n", open, readAll,
                 open / readAll);

@@ -37,12 +37,13 @@ void TFrmEditor::FormCreate(const EditorFormArgs& args)
         askers_ = ownAskers_.get();
     }
     MakeImageLists();
+    // The menu bar first: the window grows by its height before it holds any control to place.
+    CreateMenu();
+    FitClientToMenu();
     CreateButtonPanel();
     CreateLeftPanel();
     CreateFieldPanel();
     CreatePickerPanel();
-    CreateMenu();
-    FitClientToMenu();
 
     SystemServices& sys = ctx_.sys;
     TranslateForm(sys, *this, ctx_.paths.LanguageFile, L"FrmEditor");

@@ -149,7 +149,8 @@ bool MenuBar::HandleCommand(UINT id)
 
 void MenuBar::Redraw() const
 {
-    if (form_ && form_->Handle())
+    // A hidden window draws its bar when it shows.
+    if (form_ && form_->Handle() && ::IsWindowVisible(form_->Handle()))
         ::DrawMenuBar(form_->Handle());
 }
 
