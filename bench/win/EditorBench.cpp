@@ -110,6 +110,16 @@ int wmain(int argc, wchar_t** argv)
             editor.SaveModuleFile(name);
         }
     });
+    // Where the round's time goes: showing the values in the fields and reading them back.
+    const zlv::ModuleData shown = editor.ShownModule();
+    const double show = MedianMs(5, [&] {
+        for (int i = 0; i < kRounds; ++i)
+            editor.ShowModule(shown);
+    });
+    const double collect = MedianMs(5, [&] {
+        for (int i = 0; i < kRounds; ++i)
+            (void)editor.ShownModule();
+    });
     std::printf("pictures %.1f ms, menu pictures %.1f ms\n",
                 MedianMs(3, [] { zlv::MakeButtonImages(16); }),
                 MedianMs(3, [] { zlv::MakeEditorMenuImages(16); }));
@@ -118,5 +128,7 @@ int wmain(int argc, wchar_t** argv)
                 open / readAll);
     std::printf("round: editor %.3f ms, read+decode+write %.3f ms, ratio %.2f (per module)\n",
                 round / kRounds, plain / kRounds, round / plain);
+    std::printf("       of which fields shown %.3f ms, fields read back %.3f ms\n", show / kRounds,
+                collect / kRounds);
     return 0;
 }
