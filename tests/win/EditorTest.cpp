@@ -450,6 +450,25 @@ TEST_F(Editor, BadInputIsToldAndLosesNothing)
     EXPECT_EQ(f.State.EditBuffer.FileName, L"eps.exe");
 }
 
+TEST_F(Editor, FailedSaveKeepsWhatWasTyped)
+{
+    // A folder where the module file would go: the write fails as on a read-only medium.
+    sys.ForceDirectories(ModuleFilePath(ctx.paths, L"Blocked"));
+    sys.WriteFileAtomic(ModuleFilePath(ctx.paths, L"Blocked") + L"\\inside", "x");
+    TFrmEditor& f = Open();
+    ChooseMenu(f, f.mmModuleNew);
+    f.btndtFile.SetText(L"Typed caption");
+    askers.saveAnswers.push_back(ctx.paths.ModuleDir + L"\\Blocked.txt");
+    ChooseMenu(f, f.mmModuleSaveAs);
+    ASSERT_EQ(askers.boxes.size(), 1u);
+    EXPECT_EQ(askers.boxes[0].caption, L"SaveModuleFile");
+    EXPECT_EQ(askers.boxes[0].text.rfind(L"EFCreateError: \r", 0), 0u) << askers.boxes[0].text;
+    EXPECT_EQ(askers.boxes[0].icon, MessageIcon::Error);
+    EXPECT_EQ(f.btndtFile.Text(), L"Typed caption");
+    EXPECT_EQ(f.lstModule.ItemIndex(), -1);
+    EXPECT_FALSE(sys.FileExists(ModuleIconPath(ctx.paths, L"Blocked")));
+}
+
 TEST_F(Editor, ModalUntilExit)
 {
     form = std::make_unique<TFrmEditor>(EditorFormArgs{ctx, font.Handle(), nullptr, &askers});

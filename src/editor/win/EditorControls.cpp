@@ -131,6 +131,7 @@ void TFrmEditor::CreateFieldPanel()
     btndtFile.Create(*this, {.name = L"btndtFile", .parent = p, .bounds = {8, 28, 420, 22}}, true);
     btndtFile.onRightButtonClick = [this] { btndtFileRightButtonClick(); };
     btndtFile.onLeftButtonClick = [this] { btndtFileLeftButtonClick(); };
+    btndtFile.onChange = [this] { btndtFileChange(); };
     btndtFile.SetLeftButtonHint(L"URL");
     chkSelected.Create(*this, {.name = L"chkSelected", .parent = p, .bounds = {436, 30, 18, 18}});
     chkSelected.SetHint(L"Selected");

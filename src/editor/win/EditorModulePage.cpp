@@ -180,6 +180,16 @@ void TFrmEditor::btndtFileRightButtonClick()
     });
 }
 
+// A new module can be saved under a name once it has a caption.
+void TFrmEditor::btndtFileChange()
+{
+    if (!lstModule.Visible() || lstModule.ItemIndex() >= 0)
+        return;
+    const bool captioned = !btndtFile.Text().empty();
+    mmModuleSaveAs->SetEnabled(captioned);
+    btnSaveAs.SetEnabled(captioned);
+}
+
 void TFrmEditor::btndtFileLeftButtonClick()
 {
     if (auto url = askers_->InputBox(L"URL", L"http:", buffer_.URL))

@@ -77,6 +77,7 @@ public:
     void mmModuleDeleteClick();
     void btndtFileRightButtonClick();
     void btndtFileLeftButtonClick();
+    void btndtFileChange();
     void SaveModuleFile(const std::wstring& name);
     // Builder and Profile pages, reference lists and pickers: their work comes with the profile
     // builder; the window calls them where the pages need them.
