@@ -7,6 +7,7 @@
 #include "dialogs/SettingsChoices.h"
 #include "dialogs/win/uAbout.h"
 #include "dialogs/win/uSettings.h"
+#include "editor/win/uEditor.h"
 #include "foundation/AppContext.h"
 #include "foundation/SystemLogic.h"
 #include "foundation/TextCodec.h"
@@ -190,9 +191,15 @@ void TFrmMain::btnEditorClick()
     btnCancelClick();
     ctx_.sys.TrimWorkingSet();
     HideInformationPanel();
-    // The editor comes here; it may have changed the profile, so the tree is read again.
-    tv1.SetFocus();
+    {
+        TFrmEditor editor({ctx_, FontFor(false), Handle()});
+        const ModalResult result = editor.Execute();
+        tv1.SetFocus();
+        if (result == ModalResult::Ok)
+            ctx_.sys.TrimWorkingSet();
+    }
     ::SetForegroundWindow(Handle());
+    // The editor may have changed the profile: the tree is read again.
     LoadTreeAndMirror();
 }
 

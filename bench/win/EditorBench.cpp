@@ -1,0 +1,134 @@
+// EditorBench.exe folder [count]: the editor's two speed figures on a Module folder of `count`
+// modules (2,000 by default) made in the folder, each measured as the median of several runs
+// in one process:
+//   open:  the editor created on the folder (list filled, first module shown), against reading
+//          and decoding the same files;
+//   round: one module read into the fields and written back, against reading, decoding and
+//          writing the same bytes.
+
+#include "catalogue/ModuleFiles.h"
+#include "editor/ModuleEditor.h"
+#include "editor/win/EditorPictures.h"
+#include "editor/win/uEditor.h"
+#include "platform/win/Pictures.h"
+#include "foundation/AppContext.h"
+#include "foundation/TextCodec.h"
+#include "platform/win/UiFont.h"
+#include "platform/win/Win32System.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MedianMs(int runs, const std::function<void()>& work)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = Clock::now();
+        work();
+        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    if (argc < 2) {
+        std::fputs("EditorBench folder [count]\n", stderr);
+        return 1;
+    }
+    const int count = argc > 2 ? std::stoi(argv[2]) : 2000;
+    zlv::Win32System sys;
+    const zlv::UiFont font = zlv::UiFont::Create(sys.GetWindowsVersion());
+    zlv::AppContext ctx(sys);
+    ctx.paths = zlv::ComputePaths(sys, std::wstring(argv[1]) + L"\\Zelvar.exe");
+    ctx.paths.LanguageFile = ctx.paths.LangDir + L"Default.lng";
+    ctx.ProgramSettings.Language = L"Default";
+    ctx.LogToFile = false;
+    sys.DeleteDirectoryTree(ctx.paths.ModuleDir);
+    for (const std::wstring& folder :
+         {ctx.paths.ConfigDir, ctx.paths.ProfileDir, ctx.paths.ModuleDir})
+        sys.ForceDirectories(folder);
+    sys.WriteFileAtomic(ctx.paths.ConfigDir + L"\\DefGroup.txt",
+                        zlv::EncodeUtf16LE(L"0=Tools\r\n1=Web\r\n", true));
+    std::vector<std::wstring> files;
+    for (int i = 0; i < count; ++i) {
+        zlv::ModuleData m;
+        m.Section = L"Module " + std::to_wstring(i);
+        m.GroupId = std::to_wstring(i % 2);
+        m.Folder = L"Apps\\Group" + std::to_wstring(i % 20);
+        m.FileName = L"setup" + std::to_wstring(i) + L".exe";
+        m.Size = L"12.34 Mb";
+        m.Version = L"1.2.3." + std::to_wstring(i);
+        m.Caption = L"Application number " + std::to_wstring(i);
+        m.Description = L"A module of the editor benchmark with a description of some length.";
+        m.SilentKey = L"/VERYSILENT /SP-";
+        m.UnInsallGUID = L"{00000000-0000-0000-0000-" + std::to_wstring(100000000000LL + i) + L"}";
+        m.URL = L"https://example.org/" + std::to_wstring(i);
+        files.push_back(zlv::ModuleFilePath(ctx.paths, m.Section));
+        // The medium is made without flushing each file: only the figures below count.
+        sys.WriteFileReplacing(files.back(),
+                               zlv::EncodeUtf16LE(zlv::JoinLinesCrLf(zlv::ModuleFileLines(m)),
+                                                  true),
+                               false);
+    }
+
+    size_t chars = 0;
+    const double readAll = MedianMs(5, [&] {
+        for (const std::wstring& file : files)
+            chars += zlv::DecodeUtf16LE(sys.ReadFileBytes(file)).size();
+    });
+    const double open = MedianMs(5, [&] {
+        zlv::TFrmEditor editor({ctx, font.Handle(), nullptr, nullptr});
+    });
+
+    zlv::TFrmEditor editor({ctx, font.Handle(), nullptr, nullptr});
+    const std::wstring name = L"Module 0";
+    const std::wstring file = zlv::ModuleFilePath(ctx.paths, name);
+    constexpr int kRounds = 20;
+    const double plain = MedianMs(5, [&] {
+        for (int i = 0; i < kRounds; ++i) {
+            const std::wstring text = zlv::DecodeUtf16LE(sys.ReadFileBytes(file));
+            sys.WriteFileAtomic(file, zlv::EncodeUtf16LE(text, true));
+        }
+    });
+    const double round = MedianMs(5, [&] {
+        for (int i = 0; i < kRounds; ++i) {
+            editor.ReadSection(file, name);
+            editor.SaveModuleFile(name);
+        }
+    });
+    // Where the round's time goes: showing the values in the fields and reading them back.
+    const zlv::ModuleData shown = editor.ShownModule();
+    const double show = MedianMs(5, [&] {
+        for (int i = 0; i < kRounds; ++i)
+            editor.ShowModule(shown);
+    });
+    const double collect = MedianMs(5, [&] {
+        for (int i = 0; i < kRounds; ++i)
+            (void)editor.ShownModule();
+    });
+    std::printf("pictures %.1f ms, menu pictures %.1f ms\n",
+                MedianMs(3, [] { zlv::MakeButtonImages(16); }),
+                MedianMs(3, [] { zlv::MakeEditorMenuImages(16); }));
+    std::printf("modules %d (%zu characters read)\n", count, chars / 5);
+    std::printf("open:  editor %.1f ms, read and decode %.1f ms, ratio %.2f\n", open, readAll,
+                open / readAll);
+    std::printf("round: editor %.3f ms, read+decode+write %.3f ms, ratio %.2f (per module)\n",
+                round / kRounds, plain / kRounds, round / plain);
+    std::printf("       of which fields shown %.3f ms, fields read back %.3f ms\n", show / kRounds,
+                collect / kRounds);
+    return 0;
+}

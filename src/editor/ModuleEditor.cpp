@@ -1,0 +1,298 @@
+#include "editor/ModuleEditor.h"
+
+#include "foundation/IniFile.h"
+#include "foundation/Paths.h"
+#include "foundation/SystemLogic.h"
+#include "foundation/Text.h"
+#include "foundation/TextCodec.h"
+#include "platform/SystemServices.h"
+#include "platform/TextCase.h"
+
+#include <algorithm>
+#include <array>
+
+namespace zlv {
+
+namespace {
+
+// The keys of a module file's lines 2 to 22, in the order the writer puts them.
+constexpr std::array<std::wstring_view, 21> kModuleKeys = {
+    L"GroupId",  L"Items",        L"Folder",  L"FileName",    L"Size",        L"License",
+    L"Bit",      L"Version",      L"Caption", L"Selected",    L"TypeProcess", L"Reboot",
+    L"Shortcut", L"Description",  L"UnInsallGUID", L"SilentKey", L"PreFile", L"PostFile",
+    L"ExcludeFile", L"RequiresFile", L"URL"};
+
+bool HasUtf16Mark(std::string_view bytes)
+{
+    return bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+           static_cast<unsigned char>(bytes[1]) == 0xFE;
+}
+
+std::wstring_view LineKey(std::wstring_view line)
+{
+    const size_t eq = line.find(L'=');
+    return eq == std::wstring_view::npos ? std::wstring_view() : TrimView(line.substr(0, eq));
+}
+
+// Empty when the lines are the header and the 21 keys in the writer's order.
+std::wstring LayoutProblem(std::wstring_view text, std::wstring_view section)
+{
+    std::vector<std::wstring_view> lines = SplitLines(text);
+    while (!lines.empty() && TrimView(lines.back()).empty())
+        lines.pop_back();
+    if (lines.empty() || !SameText(TrimView(lines.front()), L"[" + std::wstring(section) + L"]"))
+        return L"The file does not begin with the section [" + std::wstring(section) + L"].";
+    if (lines.size() != kModuleKeys.size() + 1)
+        return L"The file holds " + IntToStr(static_cast<std::int64_t>(lines.size())) +
+               L" lines instead of 22.";
+    for (size_t i = 0; i < kModuleKeys.size(); ++i)
+        if (!SameText(LineKey(lines[i + 1]), kModuleKeys[i]))
+            return L"Line " + IntToStr(static_cast<std::int64_t>(i + 2)) + L" should hold " +
+                   std::wstring(kModuleKeys[i]) + L".";
+    return {};
+}
+
+bool IsDeviceName(std::wstring_view name)
+{
+    std::wstring stem(name.substr(0, name.find(L'.')));
+    stem = Trim(stem);
+    static constexpr std::array<std::wstring_view, 4> kPlain = {L"CON", L"PRN", L"AUX", L"NUL"};
+    for (auto device : kPlain)
+        if (SameText(stem, device))
+            return true;
+    if (stem.size() == 4 && (stem[3] >= L'1' && stem[3] <= L'9'))
+        return SameText(std::wstring_view(stem).substr(0, 3), L"COM") ||
+               SameText(std::wstring_view(stem).substr(0, 3), L"LPT");
+    return false;
+}
+
+std::wstring ExtensionOf(std::wstring_view fileName)
+{
+    const std::wstring name = ExtractFileName(fileName);
+    const size_t dot = name.rfind(L'.');
+    return dot == std::wstring::npos ? std::wstring() : name.substr(dot);
+}
+
+bool IsBelow(std::wstring_view folder, std::wstring_view path)
+{
+    const std::wstring prefix = IncludeTrailingBackslash(folder);
+    return path.size() > prefix.size() && SameText(path.substr(0, prefix.size()), prefix);
+}
+
+} // namespace
+
+std::wstring ModuleFilePath(const Paths& paths, std::wstring_view name)
+{
+    return paths.ModuleDir + L"\\" + std::wstring(name) + L".txt";
+}
+
+std::wstring ModuleIconPath(const Paths& paths, std::wstring_view name)
+{
+    return paths.ModuleDir + L"\\" + std::wstring(name) + L".ico";
+}
+
+std::vector<std::wstring> ListModules(SystemServices& sys, const Paths& paths)
+{
+    std::vector<std::wstring> names;
+    for (const std::wstring& file : sys.ListFiles(paths.ModuleDir, L"*.txt", false))
+        names.push_back(ModuleNameOfFile(file));
+    return names;
+}
+
+std::optional<ModuleRead> ReadSection(SystemServices& sys, const std::wstring& file,
+                                      std::wstring_view section)
+{
+    if (!sys.FileExists(file))
+        return std::nullopt;
+    const std::string bytes = sys.ReadFileBytes(file);
+    ModuleRead read;
+    std::wstring text;
+    if (HasUtf16Mark(bytes)) {
+        text = DecodeUtf16LE(bytes);
+        read.problem = LayoutProblem(text, section);
+    } else {
+        text = DecodeText(bytes, DetectEncoding(bytes), sys);
+        read.problem = L"The file is not UTF-16 text; it was read in its own encoding.";
+    }
+    IniFile ini;
+    ini.Parse(std::move(text));
+    const IniFile::Section* found = ini.FindSection(section);
+    const auto str = [&](std::wstring_view key) {
+        return found ? std::wstring(ini.FindIn(*found, key).value_or(std::wstring_view()))
+                     : std::wstring();
+    };
+    const auto flag = [&](std::wstring_view key) {
+        return ParseInteger(str(key)).value_or(1) != 0;
+    };
+    const auto number = [&](std::wstring_view key) { return StrToIntDef(str(key), 0); };
+
+    ModuleData& m = read.data;
+    m.Section = std::wstring(section);
+    m.Folder = str(L"Folder");
+    m.Size = str(L"Size");
+    m.FileName = str(L"FileName");
+    m.URL = str(L"URL");
+    m.GroupId = str(L"GroupID");
+    m.Items = str(L"Items");
+    m.Caption = str(L"Caption");
+    m.Selected = StrToIntDef(str(L"Selected"), 2) == 2;
+    m.Description = str(L"Description");
+    m.TypeProcess = flag(L"TypeProcess");
+    m.Reboot = flag(L"Reboot");
+    m.Shortcut = flag(L"Shortcut");
+    m.License = number(L"License");
+    m.Bit = number(L"Bit");
+    m.Version = str(L"Version");
+    m.UnInsallGUID = str(L"UnInsallGUID");
+    m.SilentKey = str(L"SilentKey");
+    m.PreFile = str(L"PreFile");
+    m.PostFile = str(L"PostFile");
+    m.ExcludeFile = str(L"ExcludeFile");
+    m.RequiresFile = str(L"RequiresFile");
+    return read;
+}
+
+std::optional<std::wstring> ModuleNameProblem(std::wstring_view name)
+{
+    const std::wstring quoted = L"\"" + std::wstring(name) + L"\"";
+    if (TrimView(name).empty())
+        return L"A module needs a name.";
+    if (IsBlank(name.front()) || IsBlank(name.back()))
+        return L"The name " + quoted + L" begins or ends with a blank.";
+    if (name.back() == L'.')
+        return L"The name " + quoted + L" ends with a dot.";
+    if (name.front() == L';')
+        return L"The name " + quoted + L" begins with \";\".";
+    // A comma would split the name in the exclusion and requirement lists.
+    constexpr std::wstring_view kForbidden = L"\\/:*?\"<>|[],";
+    for (wchar_t c : name)
+        if (kForbidden.find(c) != std::wstring_view::npos || (IsBlank(c) && c != L' '))
+            return L"The name " + quoted +
+                   L" holds a character that a module name can't hold: \\ / : * ? \" < > | [ ] ,";
+    if (IsDeviceName(name))
+        return L"The name " + quoted + L" is a device name of Windows.";
+    return std::nullopt;
+}
+
+std::wstring ModuleNameOfFile(std::wstring_view path)
+{
+    std::wstring name = ExtractFileName(path);
+    if (name.size() >= 4 && SameText(std::wstring_view(name).substr(name.size() - 4), L".txt"))
+        name.resize(name.size() - 4);
+    return name;
+}
+
+ModuleData ClearedModule(const ModuleData& shown)
+{
+    ModuleData m;
+    m.Folder = shown.Folder;
+    m.FileName = shown.FileName;
+    m.Size = shown.Size;
+    m.Items = shown.Items;
+    m.Reboot = shown.Reboot;
+    m.Shortcut = shown.Shortcut;
+    m.Selected = true;
+    m.TypeProcess = true;
+    return m;
+}
+
+OpenFileRequest InstallerDialogRequest(SystemServices& sys, const Paths& paths,
+                                       const ModuleData& shown, bool editingExisting)
+{
+    OpenFileRequest request;
+    const std::wstring own = paths.SoftwareDir + L"\\" + shown.Folder;
+    if (editingExisting && sys.DirectoryExists(own)) {
+        request.folder = own;
+        request.fileName = shown.FileName;
+    } else {
+        request.folder = paths.SoftwareDir;
+    }
+    const bool updatePackages = sys.GetWindowsVersion().major >= 6;
+    request.filters = {{L"", updatePackages ? L"*.exe;*.msi;*.msu;*.zip;*.hta"
+                                            : L"*.exe;*.msi;*.zip;*.hta"}};
+    return request;
+}
+
+std::optional<std::wstring> InstallerFolder(const std::wstring& softwareDir, std::wstring_view path)
+{
+    if (IsBelow(softwareDir, path))
+        return ExcludeTrailingBackslash(
+            ExtractFilePath(path.substr(IncludeTrailingBackslash(softwareDir).size())));
+    const std::wstring folded = FoldCase(path);
+    const size_t at = folded.find(FoldCase(L"software"));
+    if (at == std::wstring::npos)
+        return std::nullopt;
+    const size_t from = std::min(path.size(), at + 9);
+    return ExcludeTrailingBackslash(ExtractFilePath(path.substr(from)));
+}
+
+InstallerOutcome ApplyInstallerFile(SystemServices& sys, const Paths& paths,
+                                    const std::wstring& path, ModuleData& m)
+{
+    InstallerOutcome outcome;
+    m.FileName = ExtractFileName(path);
+    if (auto folder = InstallerFolder(paths.SoftwareDir, path))
+        m.Folder = std::move(*folder);
+    if (!IsBelow(paths.SoftwareDir, path))
+        outcome.warning = L"The installer lies outside the applications folder " +
+                          paths.SoftwareDir + L".\r\nThe module looks for it as " +
+                          paths.SoftwareDir + L"\\" + (m.Folder.empty() ? L"" : m.Folder + L"\\") +
+                          m.FileName + L"; copy it there before a run.";
+
+    if (!m.GroupId.empty())
+        outcome.selectGroup = true;
+    else
+        m.GroupId = L"0";
+    m.TypeProcess = ExtensionOf(m.FileName) != L".zip";
+    m.Size = FormatSize(sys.GetFileSize(path), sys.DecimalSeparator());
+    m.Version = sys.GetFileVersionText(path);
+    const std::wstring base = ExtractBaseName(path);
+    if (m.Caption.empty()) {
+        m.Caption = base + L" - ";
+        const std::wstring line = Trim(m.Caption);
+        m.Description = m.Description.empty() ? line : m.Description + L"\r\n" + line;
+    }
+
+    IconChoice& icon = outcome.icon;
+    const std::wstring besideInstaller = ExtractFilePath(path) + base + L".ico";
+    const std::wstring inModules = ModuleIconPath(paths, base);
+    if (sys.FileExists(besideInstaller)) {
+        icon = {IconSource::InstallerFolderIco, besideInstaller, {}};
+    } else if (sys.FileExists(inModules)) {
+        icon = {IconSource::ModuleDirIco, inModules, {}};
+    } else {
+        const std::wstring installer =
+            paths.SoftwareDir + L"\\" + (m.Folder.empty() ? L"" : m.Folder + L"\\") + m.FileName;
+        if (ExtensionOf(installer) == L".zip")
+            icon = {IconSource::ZipArchive, {}, inModules};
+        else if (sys.FileExists(installer))
+            icon = {IconSource::ShellIcon, installer, inModules};
+        else
+            icon = {IconSource::Application, {}, inModules};
+    }
+    return outcome;
+}
+
+std::optional<int> ExistingModuleIndex(const std::vector<std::wstring>& modules,
+                                       std::wstring_view installerPath)
+{
+    const std::wstring base = ExtractBaseName(installerPath);
+    const auto found = std::find_if(modules.begin(), modules.end(),
+                                    [&](const std::wstring& name) { return SameText(name, base); });
+    if (found == modules.end())
+        return std::nullopt;
+    return static_cast<int>(found - modules.begin());
+}
+
+SaveFileRequest SaveModuleRequest(const Paths& paths, const std::optional<std::wstring>& selected,
+                                  const ModuleData& shown)
+{
+    SaveFileRequest request;
+    request.folder = paths.ModuleDir;
+    request.fileName = selected ? *selected : ExtractBaseName(shown.FileName);
+    request.filters = {{L"", L"*.txt"}};
+    request.defaultExtension = L"txt";
+    return request;
+}
+
+} // namespace zlv

@@ -1,0 +1,140 @@
+// TFrmEditor's field panel: the values of one catalogue entry shown in the fields and read back
+// from them, the entry's icon and the long caption.
+
+#include "editor/ModuleEditor.h"
+#include "editor/win/uEditor.h"
+#include "foundation/AppContext.h"
+#include "foundation/Text.h"
+#include "platform/win/GdiScope.h"
+
+namespace zlv {
+
+namespace {
+
+void SelectIndex(ComboBox& box, int index)
+{
+    box.SetItemIndex(index >= 0 && index < box.Count() ? index : -1);
+}
+
+std::wstring Extension(const std::wstring& fileName)
+{
+    const size_t dot = fileName.rfind(L'.');
+    const size_t slash = fileName.find_last_of(L"\\/");
+    if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash))
+        return {};
+    return fileName.substr(dot);
+}
+
+} // namespace
+
+ModuleData TFrmEditor::ShownModule() const
+{
+    ModuleData m;
+    m.Section = State.CurrentEntry;
+    m.GroupId = buffer_.GroupId;
+    m.Items = buffer_.Items;
+    m.Folder = buffer_.Folder;
+    m.FileName = buffer_.FileName;
+    m.Size = buffer_.Size;
+    m.URL = buffer_.URL;
+    m.License = std::max(0, cbbLicense.ItemIndex());
+    m.Bit = std::max(0, cbbBit.ItemIndex());
+    m.Version = edtVer.Text();
+    m.Caption = btndtFile.Text();
+    m.Selected = chkSelected.Checked();
+    m.TypeProcess = rbInstall.Checked();
+    m.Reboot = chkReboot.Checked();
+    m.Shortcut = chkShortcut.Checked();
+    m.Description = mmoDiscription.Text();
+    m.UnInsallGUID = btndtGUID.Text();
+    m.SilentKey = btndtKeyApp.Text();
+    m.PreFile = btndtPre.Text();
+    m.PostFile = btndtPost.Text();
+    m.ExcludeFile = btndtExclude.Text();
+    m.RequiresFile = btndtRequires.Text();
+    return m;
+}
+
+void TFrmEditor::ShowModule(const ModuleData& m)
+{
+    buffer_.Folder = m.Folder;
+    buffer_.Size = m.Size;
+    buffer_.FileName = m.FileName;
+    buffer_.URL = m.URL;
+    buffer_.GroupId = m.GroupId;
+    buffer_.Items = m.Items;
+    btndtFile.SetText(m.Caption);
+    ShowLongCaption();
+    chkSelected.SetChecked(m.Selected);
+    mmoDiscription.SetText(m.Description);
+    rbInstall.SetChecked(m.TypeProcess);
+    rbCopy.SetChecked(!m.TypeProcess);
+    chkReboot.SetChecked(m.Reboot);
+    chkShortcut.SetChecked(m.Shortcut);
+    // The group follows GroupId without the change handler, so GroupId stays as it was read.
+    if (!groups_.empty())
+        cbbGroup.SetItemIndex(FindGroupIndex(groups_, buffer_.GroupId));
+    SelectIndex(cbbLicense, m.License);
+    SelectIndex(cbbBit, m.Bit);
+    edtVer.SetText(m.Version);
+    btndtGUID.SetText(m.UnInsallGUID);
+    btndtKeyApp.SetText(m.SilentKey);
+    btndtPre.SetText(m.PreFile);
+    btndtPost.SetText(m.PostFile);
+    btndtExclude.SetText(m.ExcludeFile);
+    btndtRequires.SetText(m.RequiresFile);
+}
+
+std::optional<std::wstring> TFrmEditor::SelectedModule() const
+{
+    const int index = lstModule.ItemIndex();
+    if (index < 0)
+        return std::nullopt;
+    return lstModule.ItemText(index);
+}
+
+void TFrmEditor::ShowIcon(const ModuleData& m, bool profilePage, const std::wstring& file)
+{
+    SystemServices& sys = ctx_.sys;
+    if (profilePage) {
+        icon_.SetIcon(LoadIcoFile(ModuleIconPath(ctx_.paths, m.Section)));
+    } else {
+        std::wstring own = file;
+        if (own.size() >= 4 && own.compare(own.size() - 4, 4, L".txt") == 0)
+            own.replace(own.size() - 4, 4, L".ico");
+        else
+            own += L".ico";
+        if (sys.FileExists(own))
+            icon_.SetIcon(LoadIcoFile(own));
+        else if (Extension(m.FileName) == L".zip")
+            icon_.SetPicture(PictureId::ZipArchive);
+        else
+            icon_.SetPicture(PictureId::Application);
+    }
+    ::InvalidateRect(imgFile.Handle(), nullptr, TRUE);
+}
+
+void TFrmEditor::ShowLongCaption()
+{
+    const std::wstring caption = btndtFile.Text();
+    WindowDc dc(btndtFile.Handle());
+    SIZE size{};
+    if (dc.Get()) {
+        SelectIn font(dc.Get(), FontFor(false));
+        ::GetTextExtentPoint32W(dc.Get(), caption.c_str(), static_cast<int>(caption.size()),
+                                &size);
+    }
+    RECT client{};
+    ::GetClientRect(btndtFile.Handle(), &client);
+    lblLongFileName.SetText(size.cx > client.right - Scale(18) ? caption : L"");
+}
+
+void TFrmEditor::SetModuleCommands(bool enabled)
+{
+    for (MenuBarItem* item : {mmModuleSave, mmModuleSaveAs, mmModuleDelete})
+        item->SetEnabled(enabled);
+    for (PictureButton* button : {&btnSave, &btnSaveAs, &btnDelete})
+        button->SetEnabled(enabled);
+}
+
+} // namespace zlv

@@ -1,0 +1,268 @@
+// TFrmEditor's module page: the module list, reading a module into the fields, New, the
+// installer picker, the URL, Save, Save As and Delete.
+
+#include "editor/EditorErrors.h"
+#include "editor/ModuleEditor.h"
+#include "editor/win/uEditor.h"
+#include "foundation/AppContext.h"
+
+namespace zlv {
+
+namespace {
+
+// The hourglass while a file is written or deleted.
+class WaitCursor {
+public:
+    WaitCursor() : old_(::SetCursor(::LoadCursorW(nullptr, IDC_WAIT))) {}
+    ~WaitCursor() { ::SetCursor(old_); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    HCURSOR old_;
+};
+
+} // namespace
+
+void TFrmEditor::LoadModule()
+{
+    Guarded(*askers_, L"LoadModule", [this] {
+        SystemServices& sys = ctx_.sys;
+        if (sys.IsDirectoryEmpty(ctx_.paths.ModuleDir)) {
+            lstModule.Clear();
+            modules_.clear();
+            haveModules_ = false;
+            btnNext.SetEnabled(false);
+            SetModuleCommands(false);
+            return;
+        }
+        modules_ = ListModules(sys, ctx_.paths);
+        ::SendMessageW(lstModule.Handle(), WM_SETREDRAW, FALSE, 0);
+        lstModule.Clear();
+        for (const std::wstring& name : modules_)
+            lstModule.Add(name);
+        ::SendMessageW(lstModule.Handle(), WM_SETREDRAW, TRUE, 0);
+        ::InvalidateRect(lstModule.Handle(), nullptr, TRUE);
+        haveModules_ = !modules_.empty();
+        if (haveModules_) {
+            lstModule.SetItemIndex(0);
+            lstModuleClick();
+            btnNext.SetEnabled(true);
+        }
+        SetModuleCommands(lstModule.ItemIndex() >= 0);
+    });
+}
+
+void TFrmEditor::lstModuleClick()
+{
+    const int index = lstModule.ItemIndex();
+    if (index < 0)
+        return;
+    Guarded(*askers_, L"ModuleListClick", [this, index] {
+        const std::wstring name = lstModule.ItemText(index);
+        State.CurrentEntry = name;
+        const std::wstring file = ModuleFilePath(ctx_.paths, name);
+        if (!ctx_.sys.FileExists(file)) {
+            ModuleFileGone(file, L"ModuleListClick");
+            return;
+        }
+        ReadSection(file, name);
+        SetModuleCommands(true);
+        UpdateControlStates();
+        ::ShowWindow(btndtKeyApp.LeftButton().Handle(), rbInstall.Checked() ? SW_SHOWNA : SW_HIDE);
+    });
+}
+
+// A module file deleted behind the editor's back: the author is told, and the list is read
+// again so that it shows what the folder holds.
+void TFrmEditor::ModuleFileGone(const std::wstring& file, const wchar_t* caption)
+{
+    askers_->ShowMessage(L"File not found\r\n" + file + L"\r\nThe module list is read again.",
+                        caption, MessageIcon::Warning);
+    const std::vector<std::wstring> now = ListModules(ctx_.sys, ctx_.paths);
+    // Read again only when that helps: the same list would show the same missing file.
+    if (now != modules_)
+        LoadModule();
+}
+
+void TFrmEditor::ReadSection(const std::wstring& file, const std::wstring& section)
+{
+    Guarded(*askers_, L"ReadSection", [&] {
+        const std::optional<ModuleRead> read = zlv::ReadSection(ctx_.sys, file, section);
+        if (!read)
+            return;
+        ShowModule(read->data);
+        if (!read->problem.empty() && lstModule.Visible())
+            askers_->ShowMessage(file + L"\r\n" + read->problem +
+                                    L"\r\nSave writes the module in the editor's layout.",
+                                L"ReadSection", MessageIcon::Warning);
+        ShowIcon(read->data, lstLink.Visible(), file);
+    });
+}
+
+void TFrmEditor::ClearModuleFields()
+{
+    ShowModule(ClearedModule(ShownModule()));
+    lblLongFileName.SetText(L"");
+    icon_.Clear();
+    ::InvalidateRect(imgFile.Handle(), nullptr, TRUE);
+}
+
+void TFrmEditor::mmModuleNewClick()
+{
+    lstModule.SetItemIndex(-1);
+    State.CurrentEntry.clear();
+    ClearModuleFields();
+    UpdateControlStates();
+    btndtFile.SetFocus();
+    SetModuleCommands(false);
+}
+
+void TFrmEditor::btndtFileRightButtonClick()
+{
+    Guarded(*askers_, L"AddModuleFile", [this] {
+        SystemServices& sys = ctx_.sys;
+        // An existing module is being edited when one of the list is selected.
+        const bool editing = lstModule.ItemIndex() >= 0;
+        const std::optional<std::wstring> chosen =
+            askers_->OpenFile(InstallerDialogRequest(sys, ctx_.paths, ShownModule(), editing));
+        if (!chosen) {
+            if (!modules_.empty()) {
+                lstModule.SetItemIndex(0);
+                lstModule.SetFocus();
+                lstModuleClick();
+            }
+            SetModuleCommands(lstModule.ItemIndex() >= 0);
+            return;
+        }
+        ModuleData m = ShownModule();
+        const InstallerOutcome outcome = ApplyInstallerFile(sys, ctx_.paths, *chosen, m);
+        const std::wstring folder = m.Folder;
+        const std::wstring fileName = m.FileName;
+        ShowModule(m);
+
+        const IconChoice& icon = outcome.icon;
+        switch (icon.source) {
+        case IconSource::InstallerFolderIco:
+        case IconSource::ModuleDirIco:
+            icon_.SetIcon(LoadIcoFile(icon.file));
+            break;
+        case IconSource::ShellIcon:
+            if (IconHandle shell = LoadFileIcon(icon.file))
+                icon_.SetIcon(std::move(shell));
+            else
+                icon_.SetPicture(PictureId::Application);
+            break;
+        case IconSource::Application:
+            icon_.SetPicture(PictureId::Application);
+            break;
+        case IconSource::ZipArchive:
+            icon_.SetPicture(PictureId::ZipArchive);
+            break;
+        }
+        ::InvalidateRect(imgFile.Handle(), nullptr, TRUE);
+        if (!icon.saveTo.empty())
+            icon_.SaveIco(sys, icon.saveTo);
+
+        if (const auto existing = ExistingModuleIndex(modules_, *chosen)) {
+            lstModule.SetItemIndex(*existing);
+            lstModule.SetFocus();
+            lstModuleClick();
+            buffer_.Folder = folder;
+            buffer_.FileName = fileName;
+        }
+        UpdateControlStates();
+        const bool captioned = !btndtFile.Text().empty();
+        mmModuleSaveAs->SetEnabled(captioned);
+        btnSaveAs.SetEnabled(captioned);
+        if (!outcome.warning.empty())
+            askers_->ShowMessage(outcome.warning, L"AddModuleFile", MessageIcon::Warning);
+    });
+}
+
+// A new module can be saved under a name once it has a caption.
+void TFrmEditor::btndtFileChange()
+{
+    if (!lstModule.Visible() || lstModule.ItemIndex() >= 0)
+        return;
+    const bool captioned = !btndtFile.Text().empty();
+    mmModuleSaveAs->SetEnabled(captioned);
+    btnSaveAs.SetEnabled(captioned);
+}
+
+void TFrmEditor::btndtFileLeftButtonClick()
+{
+    if (auto url = askers_->InputBox(L"URL", L"http:", buffer_.URL))
+        buffer_.URL = *url;
+}
+
+void TFrmEditor::SaveModuleFile(const std::wstring& name)
+{
+    saved_ = Guarded(*askers_, L"SaveModuleFile", [&] {
+        WaitCursor wait;
+        ModuleData m = ShownModule();
+        m.Section = name;
+        WriteModuleFile(ctx_.sys, ModuleFilePath(ctx_.paths, name), m);
+    });
+}
+
+void TFrmEditor::mmModuleSaveClick()
+{
+    Guarded(*askers_, L"SaveModule", [this] {
+        if (const auto name = SelectedModule())
+            SaveModuleFile(*name);
+    });
+}
+
+void TFrmEditor::mmModuleSaveAsClick()
+{
+    Guarded(*askers_, L"SaveAsModule", [this] {
+        SystemServices& sys = ctx_.sys;
+        const std::optional<std::wstring> chosen =
+            askers_->SaveFile(SaveModuleRequest(ctx_.paths, SelectedModule(), ShownModule()));
+        if (!chosen)
+            return;
+        const std::wstring name = ModuleNameOfFile(*chosen);
+        if (const auto problem = ModuleNameProblem(name)) {
+            askers_->ShowMessage(*problem + L"\r\nNothing was saved.", L"SaveAsModule",
+                                MessageIcon::Warning);
+            return;
+        }
+        SaveModuleFile(name);
+        // A failed save keeps the page as it is, with what the author typed.
+        if (!saved_)
+            return;
+        const std::wstring icoFile = ModuleIconPath(ctx_.paths, name);
+        if (!sys.FileExists(icoFile))
+            icon_.SaveIco(sys, icoFile);
+        LoadModule();
+    });
+}
+
+void TFrmEditor::mmModuleDeleteClick()
+{
+    Guarded(*askers_, L"Delete module", [this] {
+        const auto name = SelectedModule();
+        if (!name)
+            return;
+        SystemServices& sys = ctx_.sys;
+        const std::wstring file = ModuleFilePath(ctx_.paths, *name);
+        if (!sys.FileExists(file)) {
+            ModuleFileGone(file, L"Delete module");
+            return;
+        }
+        bool removed = false;
+        {
+            WaitCursor wait;
+            removed = sys.RemoveFile(file);
+        }
+        if (!removed)
+            return;
+        const std::wstring icoFile = ModuleIconPath(ctx_.paths, *name);
+        if (sys.FileExists(icoFile))
+            sys.RemoveFile(icoFile);
+        LoadModule();
+    });
+}
+
+} // namespace zlv

@@ -1,0 +1,220 @@
+#pragma once
+// TFrmEditor: the catalogue author's editor, opened by the main window's Editor button in edit
+// mode. Three pages (modules, the profile builder, the profile's entries) with Next and Back, a
+// field panel for one catalogue entry, a picker panel over the fields and the main menu.
+
+#include "catalogue/ModuleFiles.h"
+#include "editor/Askers.h"
+#include "editor/EditorState.h"
+#include "editor/win/ModuleIcon.h"
+#include "platform/win/CardPanel.h"
+#include "platform/win/Controls.h"
+#include "platform/win/ImageList.h"
+#include "platform/win/ListBoxes.h"
+#include "platform/win/Memo.h"
+#include "platform/win/MenuBar.h"
+#include "platform/win/ValueList.h"
+#include "platform/win/Window.h"
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zlv {
+
+struct AppContext;
+
+struct EditorFormArgs {
+    AppContext& ctx;
+    HFONT uiFont = nullptr;
+    HWND owner = nullptr;
+    // Who answers the dialogs; nullptr: the system's dialogs and message boxes.
+    Askers* askers = nullptr;
+};
+
+class TFrmEditor : public Form {
+public:
+    static constexpr const wchar_t* kClassName = L"TFrmEditor";
+    static constexpr int kClientWidth = 716;
+    static constexpr int kClientHeight = 500;
+
+    // Creates the window hidden and runs its creation sequence; throws AppError when the window
+    // can't be made.
+    explicit TFrmEditor(const EditorFormArgs& args);
+    ~TFrmEditor() override;
+
+    // FormShow, then modal until the window is closed.
+    ModalResult Execute();
+
+    EditorState State;
+
+    // Window and navigation ----------------------------------------------------------------------
+    void FormShow();
+    void FormCloseQuery();
+    void btnNextClick();
+    void btnPreviousClick();
+    void btnExitClick();
+    void UpdateControlStates();
+    void rbInstallClick();
+    void LoadGroupList();
+    void cbbGroupChange();
+    void btnNewClick();
+    void btnSaveClick();
+    void btnSaveAsClick();
+    void btnDeleteClick();
+    // Module page --------------------------------------------------------------------------------
+    void LoadModule();
+    void lstModuleClick();
+    void ReadSection(const std::wstring& file, const std::wstring& section);
+    void ClearModuleFields();
+    void mmModuleNewClick();
+    void mmModuleSaveClick();
+    void mmModuleSaveAsClick();
+    void mmModuleDeleteClick();
+    void btndtFileRightButtonClick();
+    void btndtFileLeftButtonClick();
+    void btndtFileChange();
+    void SaveModuleFile(const std::wstring& name);
+    // Builder and Profile pages, reference lists and pickers: their work comes with the profile
+    // builder; the window calls them where the pages need them.
+    void LoadChecListModule();
+    void SearchIniSectionModule();
+    void LoadProfile(const std::wstring& file);
+    void LoadGUID();
+    void LoadKey();
+
+    // The values the fields and EditBuffer hold, and showing such values.
+    ModuleData ShownModule() const;
+    void ShowModule(const ModuleData& module);
+    const ModuleIcon& ShownIcon() const { return icon_; }
+    // The selected module's name; nothing when no entry is selected.
+    std::optional<std::wstring> SelectedModule() const;
+    const std::vector<GroupEntry>& Groups() const { return groups_; }
+
+    // Controls, named as the language packs address them.
+    Panel pnlButton;
+    PictureButton btnDelete;
+    PictureButton btnNew;
+    PictureButton btnSaveAs;
+    PictureButton btnSave;
+    Label lblLongFileName;
+    PictureButton btnPrevious;
+    PictureButton btnNext;
+    PictureButton btnExit;
+    Panel pnlLeft;
+    OwnerDrawListBox lstModule;
+    CheckListBox chklstListFile;
+    OwnerDrawListBox lstLink;
+    ComboBox cbbProfile;
+    ProgressBar pbLoad;
+    Panel pnlRight;
+    Label lblFile;
+    ButtonedEdit btndtFile;
+    CheckBox chkSelected;
+    RadioButton rbInstall;
+    RadioButton rbCopy;
+    CheckBox chkReboot;
+    CheckBox chkShortcut;
+    Label lblGroup;
+    ComboBox cbbGroup;
+    Label lblLicense;
+    ComboBox cbbLicense;
+    Label lblBit;
+    ComboBox cbbBit;
+    Picture imgFile;
+    Label lblDiscription;
+    Memo mmoDiscription;
+    Label lblVersion;
+    Edit edtVer;
+    Label lblGUID;
+    ButtonedEdit btndtGUID;
+    Label lblKeyApp;
+    ButtonedEdit btndtKeyApp;
+    Label lblPreInstall;
+    ButtonedEdit btndtPre;
+    Label lblPostInstall;
+    ButtonedEdit btndtPost;
+    Label lblExclude;
+    ButtonedEdit btndtExclude;
+    Label lblRequires;
+    ButtonedEdit btndtRequires;
+    CardPanel crdHelper;
+    Panel crdGUID;
+    Label lblpnlGUID;
+    ListBox lstGUID;
+    Panel crdKey;
+    Label lblpnlKey;
+    ValueList vlstKey;
+    Panel crdExlude;
+    Label lblpnlExclude;
+    CheckListBox chklstExclude;
+    Label lblpnlExcludeSelected;
+    CheckListBox chklstExcludeSelected;
+    PictureButton btnExcludeOk;
+    PictureButton btnExcludeCancel;
+    PictureButton btnExcludeDelete;
+    Panel crdRequires;
+    Label lblpnlRequires;
+    CheckListBox chklstRequires;
+    PictureButton btnRequiresOk;
+    PictureButton btnRequiresCancel;
+    PictureButton btnRequiresDelete;
+
+    MenuBar mmEditor;
+    MenuBarItem* mmModule = nullptr;
+    MenuBarItem* mmModuleNew = nullptr;
+    MenuBarItem* mmModuleSave = nullptr;
+    MenuBarItem* mmModuleSaveAs = nullptr;
+    MenuBarItem* mmModuleDelete = nullptr;
+    MenuBarItem* mmPfCreate = nullptr;
+    MenuBarItem* mmPfNew = nullptr;
+    MenuBarItem* mmPfSave = nullptr;
+    MenuBarItem* mmPfSaveAs = nullptr;
+    MenuBarItem* mmPfDelete = nullptr;
+    MenuBarItem* mmProfile = nullptr;
+    MenuBarItem* mmTools = nullptr;
+    MenuBarItem* mmCreateZip = nullptr;
+    MenuBarItem* mmExportaRegKey = nullptr;
+    MenuBarItem* mmEditiConfig = nullptr;
+    MenuBarItem* mmHelp = nullptr;
+
+protected:
+    bool KeyPreview(UINT key) override;
+    bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    void DpiChanged() override;
+
+private:
+    void FormCreate(const EditorFormArgs& args);
+    void CreateButtonPanel();
+    void CreateLeftPanel();
+    void CreateFieldPanel();
+    void CreatePickerPanel();
+    void CreateMenu();
+    void FitClientToMenu();
+    void MakeImageLists();
+    void PaintButtons();
+    void DrawListRow(const OwnerDrawListBox& list, const RowPaint& row);
+    void EnterPage(int page);
+    void SetModuleCommands(bool enabled);
+    void ShowIcon(const ModuleData& module, bool profilePage, const std::wstring& file);
+    void ShowLongCaption();
+    void ModuleFileGone(const std::wstring& file, const wchar_t* caption);
+
+    AppContext& ctx_;
+    std::unique_ptr<Askers> ownAskers_;
+    Askers* askers_ = nullptr;
+    EditBufferValues& buffer_;
+    std::vector<GroupEntry> groups_;
+    std::vector<std::wstring> modules_;
+    ModuleIcon icon_;
+    ImageList ilMenu_;    // the editor's menu pictures
+    ImageList ilButton_;  // the main window's button pictures, for the list rows
+    bool haveModules_ = false;
+    bool saved_ = false; // the last SaveModuleFile wrote its file
+};
+
+} // namespace zlv

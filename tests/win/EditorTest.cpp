@@ -1,0 +1,528 @@
+#include "catalogue/ModuleFiles.h"
+#include "editor/ModuleEditor.h"
+#include "editor/win/uEditor.h"
+#include "fakes/FakeAskers.h"
+#include "mainwindow/win/aMain.h"
+#include "platform/SystemRestore.h"
+#include "foundation/AppContext.h"
+#include "foundation/TextCodec.h"
+#include "platform/win/UiFont.h"
+#include "platform/win/Win32System.h"
+#include "win/DialogTestSupport.h"
+#include "win/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace zlv;
+
+void Pump()
+{
+    MSG message;
+    for (int round = 0; round < 3; ++round) {
+        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&message);
+            ::DispatchMessageW(&message);
+        }
+        ::Sleep(5);
+    }
+}
+
+// A press and release of the left button over the control, as the mouse sends them.
+void ClickAt(HWND window, POINT client)
+{
+    const LPARAM at = MAKELPARAM(client.x, client.y);
+    ::PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::PostMessageW(window, WM_LBUTTONUP, 0, at);
+    Pump();
+}
+
+void ClickControl(const Control& control)
+{
+    RECT rect{};
+    ::GetClientRect(control.Handle(), &rect);
+    ClickAt(control.Handle(), {rect.right / 2, rect.bottom / 2});
+}
+
+// A click on a line of a list box.
+void ClickLine(const ListBox& list, int index)
+{
+    RECT rect{};
+    ::SendMessageW(list.Handle(), LB_GETITEMRECT, static_cast<WPARAM>(index),
+                   reinterpret_cast<LPARAM>(&rect));
+    ClickAt(list.Handle(), {rect.left + 40, (rect.top + rect.bottom) / 2});
+}
+
+// What choosing the menu item sends the window.
+void ChooseMenu(const TFrmEditor& form, const MenuBarItem* item)
+{
+    ::PostMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(item->Id(), 0), 0);
+    Pump();
+}
+
+bool MenuGreyed(const TFrmEditor& form, int position)
+{
+    const UINT state = ::GetMenuState(::GetMenu(form.Handle()), static_cast<UINT>(position),
+                                      MF_BYPOSITION);
+    return (state & (MF_GRAYED | MF_DISABLED)) != 0;
+}
+
+std::string Utf16(const std::wstring& text)
+{
+    return EncodeUtf16LE(text, true);
+}
+
+class Editor : public ::testing::Test {
+protected:
+    Editor()
+    {
+        root = test::MakeScratchFolder(sys, L"editor");
+        ctx.paths = test::ScratchMediumPaths(sys, root);
+        ctx.paths.LanguageFile = ctx.paths.LangDir + L"Default.lng";
+        for (const std::wstring& folder : {ctx.paths.ConfigDir, ctx.paths.ProfileDir,
+                                           ctx.paths.ModuleDir, ctx.paths.SoftwareDir + L"\\Web"})
+            sys.ForceDirectories(folder);
+        sys.WriteFileAtomic(ctx.paths.ConfigDir + L"\\DefGroup.txt",
+                            Utf16(L"10=Tools\r\n2=Browsers\r\n1=Drivers\r\n"));
+        sys.WriteFileAtomic(ctx.paths.ProfileDir + L"\\Home.pf", Utf16(L"[A]\r\n"));
+        ctx.ProgramSettings.Language = L"Default";
+        ctx.ProgramSettings.Profile = L"Home";
+        ctx.LogToFile = false;
+        WriteModule(L"Alpha", L"2", L"Web", L"alpha.exe", true);
+        WriteModule(L"Beta", L"10", L"Tools", L"beta.zip", false);
+    }
+    ~Editor() override
+    {
+        form.reset();
+        sys.DeleteDirectoryTree(root);
+    }
+
+    void WriteModule(const std::wstring& name, const std::wstring& group,
+                     const std::wstring& folder, const std::wstring& file, bool install)
+    {
+        ModuleData m;
+        m.Section = name;
+        m.GroupId = group;
+        m.Items = L"4";
+        m.Folder = folder;
+        m.FileName = file;
+        m.Size = L"1.00 Mb";
+        m.Version = L"1.2";
+        m.Caption = name + L" caption";
+        m.TypeProcess = install;
+        m.Reboot = install;
+        m.Shortcut = !install;
+        m.Description = name + L" description";
+        m.UnInsallGUID = install ? L"{GUID-" + name + L"}" : L"";
+        m.SilentKey = install ? L"/S" : L"";
+        m.URL = L"https://" + name + L".example";
+        WriteModuleFile(sys, ModuleFilePath(ctx.paths, name), m);
+    }
+
+    TFrmEditor& Open()
+    {
+        form = std::make_unique<TFrmEditor>(EditorFormArgs{ctx, font.Handle(), nullptr, &askers});
+        form->FormShow();
+        Pump();
+        return *form;
+    }
+
+    std::string Bytes(const std::wstring& path) { return sys.ReadFileBytes(path); }
+
+    Win32System sys;
+    UiFont font = UiFont::Create(sys.GetWindowsVersion());
+    AppContext ctx{sys};
+    test::FakeAskers askers;
+    std::wstring root;
+    std::unique_ptr<TFrmEditor> form;
+};
+
+TEST_F(Editor, CreationShowsTheFirstModule)
+{
+    TFrmEditor& f = Open();
+    EXPECT_EQ(f.Title(), L"Editor");
+    EXPECT_EQ(f.lstModule.Items(), (std::vector<std::wstring>{L"Alpha", L"Beta"}));
+    EXPECT_EQ(f.lstModule.ItemIndex(), 0);
+    EXPECT_EQ(f.State.CurrentEntry, L"Alpha");
+    EXPECT_EQ(f.btndtFile.Text(), L"Alpha caption");
+    EXPECT_EQ(f.cbbProfile.SelectedText(), L"Home");
+    EXPECT_EQ(f.cbbBit.Items(), (std::vector<std::wstring>{L"All", L"x86", L"x64"}));
+    EXPECT_EQ(f.cbbLicense.Items(),
+              (std::vector<std::wstring>{L"Freeware", L"Shareware", L"Commercial"}));
+    // Builder items take the Module items' captions; the buttons' hints follow them.
+    EXPECT_EQ(f.mmPfSaveAs->Text(), f.mmModuleSaveAs->Text());
+    EXPECT_EQ(f.btnSaveAs.Hint(), L"Save As...");
+    EXPECT_FALSE(f.btnPrevious.Enabled());
+    EXPECT_TRUE(f.btnNext.Enabled());
+    EXPECT_TRUE(askers.boxes.empty());
+    // 17-pixel rows at 96 DPI.
+    EXPECT_EQ(::SendMessageW(f.lstModule.Handle(), LB_GETITEMHEIGHT, 0, 0), f.Scale(17));
+}
+
+TEST_F(Editor, PagesAndEnablingTable)
+{
+    TFrmEditor& f = Open();
+    struct Row {
+        const wchar_t* name;
+        const Control* control;
+        bool enabled[3]; // Module, Builder, Profile page
+    };
+    const Row rows[] = {
+        {L"btndtFile", &f.btndtFile, {true, false, false}},
+        {L"btndtPre", &f.btndtPre, {true, false, false}},
+        {L"btndtPost", &f.btndtPost, {true, false, false}},
+        {L"cbbBit", &f.cbbBit, {true, false, false}},
+        {L"cbbGroup", &f.cbbGroup, {true, false, false}},
+        {L"cbbLicense", &f.cbbLicense, {true, false, false}},
+        {L"edtVer", &f.edtVer, {true, false, false}},
+        {L"mmoDiscription", &f.mmoDiscription, {true, false, false}},
+        {L"rbInstall", &f.rbInstall, {true, false, false}},
+        {L"rbCopy", &f.rbCopy, {true, false, false}},
+        {L"lblGUID", &f.lblGUID, {true, false, false}},
+        {L"btndtGUID", &f.btndtGUID, {true, false, false}},
+        {L"btndtKeyApp", &f.btndtKeyApp, {true, false, false}},
+        {L"chkReboot", &f.chkReboot, {true, false, false}},
+        {L"chkShortcut", &f.chkShortcut, {false, false, false}},
+        {L"btndtExclude", &f.btndtExclude, {false, false, true}},
+        {L"btndtRequires", &f.btndtRequires, {false, false, true}},
+        {L"lblExclude", &f.lblExclude, {false, false, true}},
+        {L"chkSelected", &f.chkSelected, {true, false, true}},
+        {L"btnNew", &f.btnNew, {true, true, false}},
+        {L"btnDelete", &f.btnDelete, {true, true, false}},
+        {L"btnPrevious", &f.btnPrevious, {false, true, true}},
+        {L"btnNext", &f.btnNext, {true, true, false}},
+    };
+    struct Shown {
+        const Control* control;
+        bool visible[3];
+    };
+    const Shown shown[] = {{&f.lstModule, {true, false, false}},
+                           {&f.chklstListFile, {false, true, false}},
+                           {&f.lstLink, {false, false, true}},
+                           {&f.cbbProfile, {false, true, true}},
+                           {&f.pbLoad, {false, true, true}}};
+    // Menus by position: Module, Builder, Profile, Tools, Help.
+    const bool menus[3][5] = {{true, false, false, true, true},
+                              {false, true, false, true, true},
+                              {false, false, true, true, true}};
+    // Next, Next, Back, Back: every page, each entered both ways.
+    const std::pair<const PictureButton*, int> steps[] = {
+        {nullptr, 0}, {&f.btnNext, 1}, {&f.btnNext, 2}, {&f.btnPrevious, 1}, {&f.btnPrevious, 0}};
+    for (auto [button, page] : steps) {
+        if (button)
+            ClickControl(*button);
+        SCOPED_TRACE(page);
+        ASSERT_EQ(f.State.EditorPage, page);
+        for (const Row& row : rows)
+            EXPECT_EQ(row.control->Enabled(), row.enabled[page]) << row.name;
+        for (const Shown& s : shown)
+            EXPECT_EQ(s.control->Visible(), s.visible[page]) << s.control->Name();
+        for (int menu = 0; menu < 5; ++menu)
+            EXPECT_EQ(!MenuGreyed(f, menu), menus[page][menu]) << menu;
+    }
+    // Back on the module page read the list again from disk.
+    EXPECT_EQ(f.lstModule.ItemIndex(), 0);
+}
+
+TEST_F(Editor, InstallCopySwitch)
+{
+    TFrmEditor& f = Open();
+    ASSERT_TRUE(f.rbInstall.Checked());
+    ASSERT_EQ(f.btndtGUID.Text(), L"{GUID-Alpha}");
+    ClickControl(f.rbCopy);
+    EXPECT_TRUE(f.rbCopy.Checked());
+    EXPECT_FALSE(f.rbInstall.Checked());
+    EXPECT_EQ(f.btndtGUID.Text(), L"");
+    EXPECT_EQ(f.btndtKeyApp.Text(), L"");
+    EXPECT_FALSE(f.btndtGUID.Enabled());
+    EXPECT_FALSE(f.btndtKeyApp.Enabled());
+    EXPECT_FALSE(f.chkReboot.Enabled());
+    EXPECT_TRUE(f.chkShortcut.Enabled());
+    ClickControl(f.rbInstall);
+    EXPECT_TRUE(f.btndtGUID.Enabled());
+    EXPECT_TRUE(f.chkReboot.Enabled());
+    EXPECT_FALSE(f.chkShortcut.Enabled());
+}
+
+TEST_F(Editor, GroupsInNaturalOrderFollowTheModule)
+{
+    TFrmEditor& f = Open();
+    EXPECT_EQ(f.cbbGroup.Items(), (std::vector<std::wstring>{L"Drivers", L"Browsers", L"Tools"}));
+    // Alpha has GroupId 2, Beta 10.
+    EXPECT_EQ(f.cbbGroup.SelectedText(), L"Browsers");
+    ClickLine(f.lstModule, 1);
+    EXPECT_EQ(f.State.CurrentEntry, L"Beta");
+    EXPECT_EQ(f.cbbGroup.SelectedText(), L"Tools");
+    EXPECT_EQ(f.State.EditBuffer.GroupId, L"10");
+    f.cbbGroup.SetItemIndex(0);
+    test::Notify(f.cbbGroup, CBN_SELCHANGE);
+    EXPECT_EQ(f.State.EditBuffer.GroupId, L"1");
+}
+
+TEST_F(Editor, MissingDefGroupIsReported)
+{
+    sys.RemoveFile(ctx.paths.ConfigDir + L"\\DefGroup.txt");
+    TFrmEditor& f = Open();
+    ASSERT_EQ(askers.boxes.size(), 1u);
+    EXPECT_EQ(askers.boxes[0].text, L"File not found\r\n" + ctx.paths.ConfigDir + L"\\DefGroup.txt");
+    EXPECT_EQ(askers.boxes[0].caption, L"ZLV");
+    EXPECT_EQ(f.cbbGroup.Count(), 0);
+    // GroupId stays as the module reads it.
+    EXPECT_EQ(f.State.EditBuffer.GroupId, L"2");
+}
+
+TEST_F(Editor, ModuleReadAndWrittenBackByteForByte)
+{
+    // A module as an author's earlier editor wrote it.
+    const std::wstring file = ModuleFilePath(ctx.paths, L"Gamma");
+    const std::string original = Utf16(
+        L"[Gamma]\r\nGroupId=1\r\nItems=12\r\nFolder=Web\\Gamma\r\nFileName=gamma setup.msi\r\n"
+        L"Size=3,40 Mb\r\nLicense=2\r\nBit=1\r\nVersion=3.4.5\r\nCaption=Gamma - 3.4\r\n"
+        L"Selected=1\r\nTypeProcess=1\r\nReboot=0\r\nShortcut=1\r\nDescription=Gamma, the "
+        L"third\r\nUnInsallGUID={C0FFEE}\r\nSilentKey=/qn ALLUSERS=1\r\nPreFile=pre.cmd\r\n"
+        L"PostFile=post.reg\r\nExcludeFile=Alpha,Beta\r\nRequiresFile=Alpha\r\n"
+        L"URL=https://gamma.example\r\n");
+    sys.WriteFileAtomic(file, original);
+    TFrmEditor& f = Open();
+    ClickLine(f.lstModule, 2);
+    ASSERT_EQ(f.State.CurrentEntry, L"Gamma");
+    EXPECT_EQ(f.cbbLicense.ItemIndex(), 2);
+    EXPECT_EQ(f.cbbBit.ItemIndex(), 1);
+    EXPECT_FALSE(f.chkSelected.Checked());
+    sys.RemoveFile(file);
+    ChooseMenu(f, f.mmModuleSave);
+    EXPECT_EQ(Bytes(file), original);
+    // The same through the Save button.
+    sys.RemoveFile(file);
+    ClickControl(f.btnSave);
+    EXPECT_EQ(Bytes(file), original);
+    EXPECT_TRUE(askers.boxes.empty());
+}
+
+TEST_F(Editor, NewModuleFromAnInstallerSavedUnderAName)
+{
+    const std::wstring installer = ctx.paths.SoftwareDir + L"\\Web\\Delta Setup.exe";
+    sys.WriteFileAtomic(installer, std::string(3 * 1024, 'x'));
+    TFrmEditor& f = Open();
+    ChooseMenu(f, f.mmModuleNew);
+    EXPECT_EQ(f.lstModule.ItemIndex(), -1);
+    EXPECT_EQ(f.btndtFile.Text(), L"");
+    EXPECT_EQ(f.State.EditBuffer.GroupId, L"");
+    EXPECT_FALSE(f.btnSaveAs.Enabled());
+    EXPECT_FALSE(f.btnSave.Enabled());
+
+    askers.openAnswers.push_back(installer);
+    ClickControl(f.btndtFile.RightButton());
+    ASSERT_EQ(askers.openRequests.size(), 1u);
+    EXPECT_EQ(askers.openRequests[0].folder, ctx.paths.SoftwareDir);
+    EXPECT_EQ(f.btndtFile.Text(), L"Delta Setup - ");
+    EXPECT_EQ(f.mmoDiscription.Text(), L"Delta Setup -");
+    EXPECT_EQ(f.State.EditBuffer.Folder, L"Web");
+    EXPECT_EQ(f.State.EditBuffer.FileName, L"Delta Setup.exe");
+    EXPECT_EQ(f.State.EditBuffer.Size, L"3.00 Kb");
+    EXPECT_EQ(f.State.EditBuffer.GroupId, L"0");
+    EXPECT_TRUE(f.rbInstall.Checked());
+    EXPECT_TRUE(f.btnSaveAs.Enabled());
+    EXPECT_TRUE(sys.FileExists(ModuleIconPath(ctx.paths, L"Delta Setup")));
+
+    askers.inputAnswers.push_back(L"https://delta.example");
+    ClickControl(f.btndtFile.LeftButton());
+    ASSERT_EQ(askers.inputs.size(), 1u);
+    EXPECT_EQ(askers.inputs[0].caption, L"URL");
+    EXPECT_EQ(askers.inputs[0].prompt, L"http:");
+
+    askers.saveAnswers.push_back(ctx.paths.ModuleDir + L"\\Delta 2.0");
+    ClickControl(f.btnSaveAs);
+    ASSERT_EQ(askers.saveRequests.size(), 1u);
+    EXPECT_EQ(askers.saveRequests[0].fileName, L"Delta Setup");
+    const std::optional<ModuleRead> read =
+        zlv::ReadSection(sys, ModuleFilePath(ctx.paths, L"Delta 2.0"), L"Delta 2.0");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->problem, L"");
+    EXPECT_EQ(read->data.URL, L"https://delta.example");
+    EXPECT_EQ(read->data.Folder, L"Web");
+    EXPECT_EQ(read->data.GroupId, L"0");
+    EXPECT_TRUE(sys.FileExists(ModuleIconPath(ctx.paths, L"Delta 2.0")));
+    // The list is read again and shows its first entry.
+    EXPECT_EQ(f.lstModule.Items(),
+              (std::vector<std::wstring>{L"Alpha", L"Beta", L"Delta 2.0"}));
+    EXPECT_EQ(f.State.CurrentEntry, L"Alpha");
+    // The icon the editor wrote loads as an icon.
+    IconHandle icon(static_cast<HICON>(::LoadImageW(
+        nullptr, ModuleIconPath(ctx.paths, L"Delta 2.0").c_str(), IMAGE_ICON, 32, 32,
+        LR_LOADFROMFILE)));
+    EXPECT_TRUE(icon);
+}
+
+TEST_F(Editor, CancelledPickerShowsTheFirstModuleUnchanged)
+{
+    sys.ForceDirectories(ctx.paths.SoftwareDir + L"\\Tools");
+    TFrmEditor& f = Open();
+    ClickLine(f.lstModule, 1);
+    ASSERT_EQ(f.State.CurrentEntry, L"Beta");
+    const std::string alpha = Bytes(ModuleFilePath(ctx.paths, L"Alpha"));
+    ClickControl(f.btndtFile.RightButton());
+    ASSERT_EQ(askers.openRequests.size(), 1u);
+    // Beta was being edited: the dialog opened in its folder with its file named.
+    EXPECT_EQ(askers.openRequests[0].folder, ctx.paths.SoftwareDir + L"\\Tools");
+    EXPECT_EQ(askers.openRequests[0].fileName, L"beta.zip");
+    EXPECT_EQ(f.State.CurrentEntry, L"Alpha");
+    EXPECT_EQ(f.State.EditBuffer.Folder, L"Web");
+    EXPECT_EQ(f.State.EditBuffer.FileName, L"alpha.exe");
+    ClickControl(f.btnSave);
+    EXPECT_EQ(Bytes(ModuleFilePath(ctx.paths, L"Alpha")), alpha);
+}
+
+TEST_F(Editor, InstallerOfAnExistingModuleChangesOnlyItsFile)
+{
+    const std::wstring installer = ctx.paths.SoftwareDir + L"\\New\\beta.exe";
+    sys.ForceDirectories(ctx.paths.SoftwareDir + L"\\New");
+    sys.WriteFileAtomic(installer, std::string(5000, 'x'));
+    TFrmEditor& f = Open();
+    askers.openAnswers.push_back(installer);
+    ClickControl(f.btndtFile.RightButton());
+    EXPECT_EQ(f.lstModule.ItemIndex(), 1);
+    EXPECT_EQ(f.State.CurrentEntry, L"Beta");
+    EXPECT_EQ(f.btndtFile.Text(), L"Beta caption");
+    EXPECT_EQ(f.State.EditBuffer.Size, L"1.00 Mb");
+    EXPECT_EQ(f.State.EditBuffer.Folder, L"New");
+    EXPECT_EQ(f.State.EditBuffer.FileName, L"beta.exe");
+}
+
+TEST_F(Editor, DeleteRemovesTheModuleAndItsIcon)
+{
+    WriteModule(L"Notepad++ 7.8", L"10", L"Tools", L"npp.exe", true);
+    sys.WriteFileAtomic(ModuleIconPath(ctx.paths, L"Notepad++ 7.8"), "ico");
+    TFrmEditor& f = Open();
+    ClickLine(f.lstModule, 2);
+    ASSERT_EQ(f.State.CurrentEntry, L"Notepad++ 7.8");
+    ClickControl(f.btnDelete);
+    EXPECT_FALSE(sys.FileExists(ModuleFilePath(ctx.paths, L"Notepad++ 7.8")));
+    EXPECT_FALSE(sys.FileExists(ModuleIconPath(ctx.paths, L"Notepad++ 7.8")));
+    EXPECT_EQ(f.lstModule.Items(), (std::vector<std::wstring>{L"Alpha", L"Beta"}));
+    // Deleting the rest leaves the list empty and Next disabled.
+    ChooseMenu(f, f.mmModuleDelete);
+    ChooseMenu(f, f.mmModuleDelete);
+    EXPECT_EQ(f.lstModule.Count(), 0);
+    EXPECT_FALSE(f.btnNext.Enabled());
+    EXPECT_FALSE(f.btnSave.Enabled());
+}
+
+TEST_F(Editor, BadInputIsToldAndLosesNothing)
+{
+    TFrmEditor& f = Open();
+    // A name that can't be a module.
+    askers.saveAnswers.push_back(ctx.paths.ModuleDir + L"\\Bad]Name.txt");
+    ClickControl(f.btnSaveAs);
+    ASSERT_EQ(askers.boxes.size(), 1u);
+    EXPECT_EQ(askers.boxes[0].caption, L"SaveAsModule");
+    EXPECT_EQ(f.lstModule.Count(), 2);
+    // A file deleted behind the editor's back.
+    sys.RemoveFile(ModuleFilePath(ctx.paths, L"Beta"));
+    ClickLine(f.lstModule, 1);
+    ASSERT_EQ(askers.boxes.size(), 2u);
+    EXPECT_EQ(askers.boxes[1].caption, L"ModuleListClick");
+    EXPECT_EQ(f.lstModule.Items(), (std::vector<std::wstring>{L"Alpha"}));
+    // A module file in another encoding is read and named.
+    sys.WriteFileAtomic(ModuleFilePath(ctx.paths, L"Ansi"),
+                        "[Ansi]\r\nGroupId=1\r\nCaption=Plain text\r\n");
+    ClickControl(f.btnNext);
+    ClickControl(f.btnPrevious);
+    ClickLine(f.lstModule, 1);
+    ASSERT_EQ(f.State.CurrentEntry, L"Ansi");
+    EXPECT_EQ(f.btndtFile.Text(), L"Plain text");
+    ASSERT_EQ(askers.boxes.size(), 3u);
+    EXPECT_EQ(askers.boxes[2].caption, L"ReadSection");
+    // An installer from outside the medium is taken with a warning.
+    const std::wstring outside = root + L"\\Downloads\\eps.exe";
+    sys.ForceDirectories(root + L"\\Downloads");
+    sys.WriteFileAtomic(outside, std::string(2048, 'x'));
+    ChooseMenu(f, f.mmModuleNew);
+    askers.openAnswers.push_back(outside);
+    ClickControl(f.btndtFile.RightButton());
+    ASSERT_EQ(askers.boxes.size(), 4u);
+    EXPECT_EQ(askers.boxes[3].caption, L"AddModuleFile");
+    EXPECT_EQ(f.State.EditBuffer.FileName, L"eps.exe");
+}
+
+TEST_F(Editor, FailedSaveKeepsWhatWasTyped)
+{
+    // A folder where the module file would go: the write fails as on a read-only medium.
+    sys.ForceDirectories(ModuleFilePath(ctx.paths, L"Blocked"));
+    sys.WriteFileAtomic(ModuleFilePath(ctx.paths, L"Blocked") + L"\\inside", "x");
+    TFrmEditor& f = Open();
+    ChooseMenu(f, f.mmModuleNew);
+    f.btndtFile.SetText(L"Typed caption");
+    askers.saveAnswers.push_back(ctx.paths.ModuleDir + L"\\Blocked.txt");
+    ChooseMenu(f, f.mmModuleSaveAs);
+    ASSERT_EQ(askers.boxes.size(), 1u);
+    EXPECT_EQ(askers.boxes[0].caption, L"SaveModuleFile");
+    EXPECT_EQ(askers.boxes[0].text.rfind(L"EFCreateError: \r", 0), 0u) << askers.boxes[0].text;
+    EXPECT_EQ(askers.boxes[0].icon, MessageIcon::Error);
+    EXPECT_EQ(f.btndtFile.Text(), L"Typed caption");
+    EXPECT_EQ(f.lstModule.ItemIndex(), -1);
+    EXPECT_FALSE(sys.FileExists(ModuleIconPath(ctx.paths, L"Blocked")));
+}
+
+TEST_F(Editor, ModalUntilExit)
+{
+    form = std::make_unique<TFrmEditor>(EditorFormArgs{ctx, font.Handle(), nullptr, &askers});
+    test::WhenShown(TFrmEditor::kClassName, [](Form& shown) {
+        auto& editor = static_cast<TFrmEditor&>(shown);
+        RECT rect{};
+        ::GetClientRect(editor.btnExit.Handle(), &rect);
+        const LPARAM at = MAKELPARAM(rect.right / 2, rect.bottom / 2);
+        ::PostMessageW(editor.btnExit.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+        ::PostMessageW(editor.btnExit.Handle(), WM_LBUTTONUP, 0, at);
+    });
+    EXPECT_EQ(form->Execute(), ModalResult::Cancel);
+    EXPECT_FALSE(::IsWindowVisible(form->Handle()));
+}
+
+} // namespace
+
+namespace {
+
+struct NoRestorePoints : SystemRestoreProvider {
+    int Enable(const std::wstring&) override { return 0; }
+    int CreateRestorePoint(const std::wstring&, int, int) override { return 0; }
+};
+
+TEST_F(Editor, EditorButtonOpensItAndRebuildsTheTree)
+{
+    sys.WriteFileAtomic(ctx.paths.SoftwareDir + L"\\Web\\alpha.exe", "MZ");
+    sys.WriteFileAtomic(ctx.paths.SoftwareDir + L"\\Web\\beta.exe", "MZ");
+    const std::wstring profile = ctx.paths.ProfileDir + L"\\Home.pf";
+    sys.WriteFileAtomic(profile, Utf16(L"[Alpha]\r\nGroupId=2\r\nFolder=Web\r\nFileName=alpha.exe"
+                                       L"\r\nCaption=Alpha\r\n"));
+    sys.ForceDirectories(ctx.paths.LocalSetDir);
+    test::WriteScratchSettings(sys, ctx.paths, L"", L"Home");
+    TRunFlags flags;
+    NoRestorePoints restore;
+    TFrmMain main(MainFormArgs{ctx, font.Handle(), flags, restore, true, nullptr});
+    const HWND tree = main.tv1.Handle();
+    ASSERT_EQ(TreeView_GetCount(tree), 2u); // the group and Alpha
+    static bool editorShown = false;
+    editorShown = false;
+    test::WhenShown(TFrmEditor::kClassName, [profile, this](Form& shown) {
+        editorShown = true;
+        // What a profile saved in the editor does to the file.
+        sys.WriteFileAtomic(profile, Utf16(L"[Alpha]\r\nGroupId=2\r\nFolder=Web\r\nFileName="
+                                           L"alpha.exe\r\nCaption=Alpha\r\n[Beta]\r\nGroupId=2"
+                                           L"\r\nFolder=Web\r\nFileName=beta.exe\r\n"
+                                           L"Caption=Beta\r\n"));
+        ::PostMessageW(static_cast<TFrmEditor&>(shown).lstModule.Handle(), WM_KEYDOWN,
+                       VK_ESCAPE, 0);
+    });
+    ClickControl(main.btnEditor);
+    EXPECT_TRUE(editorShown);
+    EXPECT_EQ(TreeView_GetCount(tree), 3u);
+    EXPECT_TRUE(::IsWindowEnabled(main.Handle()));
+}
+
+} // namespace

@@ -1,0 +1,126 @@
+// EditorShot.exe medium page [language]: shows the editor on a sample medium for six seconds,
+// for screenshots of its pages in English or with a language pack. Pages: module, new (the
+// module page after New), builder, profile.
+
+#include "catalogue/ModuleFiles.h"
+#include "editor/win/uEditor.h"
+#include "foundation/AppContext.h"
+#include "foundation/DefaultFiles.h"
+#include "foundation/TextCodec.h"
+#include "platform/AppError.h"
+#include "platform/win/UiFont.h"
+#include "platform/win/Win32System.h"
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+void ShowFor(zlv::Form& form, zlv::SystemServices& sys)
+{
+    ::ShowWindow(form.Handle(), SW_SHOW);
+    ::SetForegroundWindow(form.Handle());
+    const ULONGLONG end = ::GetTickCount64() + 6000;
+    while (::GetTickCount64() < end) {
+        sys.ProcessPendingMessages();
+        ::Sleep(20);
+    }
+}
+
+void PrepareMedium(zlv::AppContext& ctx, const std::wstring& language)
+{
+    zlv::SystemServices& sys = ctx.sys;
+    for (const std::wstring& folder : {ctx.paths.ConfigDir, ctx.paths.ProfileDir,
+                                       ctx.paths.LangDir, ctx.paths.ModuleDir})
+        sys.ForceDirectories(folder);
+    zlv::WriteDefaultFile(sys, ctx.paths.LangDir + L"Rus.lng", zlv::RusPackText(), zlv::kUtf16Bom);
+    sys.WriteFileAtomic(ctx.paths.ConfigDir + L"\\DefGroup.txt",
+                        zlv::EncodeUtf16LE(L"0=Drivers\r\n1=Browsers\r\n2=Office\r\n10=Tools\r\n",
+                                           true));
+    for (const wchar_t* profile : {L"\\Home.pf", L"\\Office.pf"})
+        sys.WriteFileAtomic(ctx.paths.ProfileDir + profile, zlv::EncodeUtf16LE(L"[A]\r\n", true));
+    struct Sample {
+        const wchar_t* name;
+        const wchar_t* group;
+        const wchar_t* file;
+        const wchar_t* caption;
+        bool install;
+    };
+    const Sample samples[] = {
+        {L"Firefox", L"1", L"Firefox Setup 115.exe", L"Mozilla Firefox 115 - a fast web browser",
+         true},
+        {L"Notepad++ 7.8", L"10", L"npp.7.8.Installer.x64.exe", L"Notepad++ 7.8", true},
+        {L"7-Zip", L"10", L"7z1900-x64.msi", L"7-Zip 19.00 - file archiver with a high "
+                                             L"compression ratio and many formats",
+         true},
+        {L"PortableTool", L"10", L"PortableTool.zip", L"Portable Tool", false},
+    };
+    for (const Sample& s : samples) {
+        zlv::ModuleData m;
+        m.Section = s.name;
+        m.GroupId = s.group;
+        m.Folder = L"Apps";
+        m.FileName = s.file;
+        m.Size = L"52.40 Mb";
+        m.Version = L"115.0.2.0";
+        m.Caption = s.caption;
+        m.TypeProcess = s.install;
+        m.Reboot = false;
+        m.Shortcut = !s.install;
+        m.Description = L"A sample application of the editor's screenshot.";
+        m.SilentKey = s.install ? L"/S" : L"";
+        m.UnInsallGUID = s.install ? L"{ec8030f7-c20a-464f-9b0e-13a3a9e97384}" : L"";
+        m.URL = L"https://example.org";
+        zlv::WriteModuleFile(sys, ctx.paths.ModuleDir + L"\\" + s.name + L".txt", m);
+    }
+    zlv::TProgramSettings& settings = ctx.ProgramSettings;
+    settings.Language = language;
+    settings.Profile = L"Home";
+    ctx.paths.LanguageFile = ctx.paths.LangDir + language + L".lng";
+    ctx.LogToFile = false;
+}
+
+int Show(zlv::Win32System& sys, const std::vector<std::wstring>& args, HFONT font)
+{
+    zlv::AppContext ctx(sys);
+    ctx.paths = zlv::ComputePaths(sys, args[0] + L"\\Zelvar.exe");
+    PrepareMedium(ctx, args.size() > 2 ? args[2] : L"Default");
+    zlv::TFrmEditor form({ctx, font, nullptr, nullptr});
+    const std::wstring& page = args[1];
+    form.FormShow();
+    if (page == L"new") {
+        form.mmModuleNewClick();
+    } else if (page == L"builder") {
+        form.btnNextClick();
+    } else if (page == L"profile") {
+        form.btnNextClick();
+        form.btnNextClick();
+    } else if (page != L"module") {
+        sys.ShowMessageBox(L"Unknown page " + page, L"EditorShot", zlv::MessageIcon::Error);
+        return 1;
+    }
+    ShowFor(form, sys);
+    return 0;
+}
+
+} // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
+{
+    zlv::Win32System sys;
+    const zlv::UiFont font = zlv::UiFont::Create(sys.GetWindowsVersion());
+    const std::vector<std::wstring> args = zlv::CommandLineArguments();
+    if (args.size() < 2) {
+        sys.ShowMessageBox(L"EditorShot medium page [language]", L"EditorShot",
+                           zlv::MessageIcon::Information);
+        return 1;
+    }
+    try {
+        return Show(sys, args, font.Handle());
+    } catch (const zlv::AppError& e) {
+        sys.ShowMessageBox(e.Message(), L"EditorShot", zlv::MessageIcon::Error);
+        return 1;
+    }
+}
