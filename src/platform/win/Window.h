@@ -4,6 +4,7 @@
 // DPI; each control keeps its 96-DPI bounds so a DPI change only needs a Relayout.
 
 #include "foundation/LanguagePacks.h"
+#include "platform/win/Dpi.h"
 #include "platform/win/Handles.h"
 
 #include <windows.h>
@@ -26,11 +27,11 @@ public:
     virtual void Draw(const DRAWITEMSTRUCT& draw) const = 0;
 };
 
-// A value in 96-DPI pixels at the given DPI, rounded to the nearest pixel.
-int ScaleForDpi(int value96, UINT dpi);
-
 // The text of GetLastError's code, for error reports.
 std::wstring LastErrorText();
+
+// A window's text; empty for no window.
+std::wstring WindowText(HWND hwnd);
 
 struct Bounds {
     int x = 0;
@@ -304,7 +305,10 @@ private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     void AddControl(Control& control);
+    // Reports the exception being handled, inside a catch block at a window procedure.
+    void ReportCurrentException(const std::wstring& unknown) const;
     void UpdateHint(Control& control);
+    void RemoveWindowHint(HWND window);
     void MakeFonts();
     void ChangeDpi(UINT dpi, const RECT& suggested);
 
