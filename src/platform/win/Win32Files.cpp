@@ -1,0 +1,332 @@
+// The system services on Win32: folders, disk and file facts, files and folders.
+
+#include "platform/win/Win32System.h"
+
+#include "platform/AppError.h"
+#include "platform/win/Handles.h"
+
+#include <shlobj.h>
+
+#include <algorithm>
+#include <optional>
+
+namespace zlv {
+
+namespace {
+
+// Windows wants backslashes, but paths typed by users may hold either separator.
+bool IsSeparator(wchar_t c)
+{
+    return c == L'\\' || c == L'/';
+}
+
+std::wstring JoinPath(const std::wstring& folder, const std::wstring& name)
+{
+    if (folder.empty() || IsSeparator(folder.back()))
+        return folder + name;
+    return folder + L'\\' + name;
+}
+
+bool IsDotEntry(const WIN32_FIND_DATAW& data)
+{
+    return wcscmp(data.cFileName, L".") == 0 || wcscmp(data.cFileName, L"..") == 0;
+}
+
+bool IsFolderEntry(const WIN32_FIND_DATAW& data)
+{
+    return (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// Length of the part of a path that can't be created: "C:\", "C:" or "\\server\share\".
+size_t RootLength(const std::wstring& path)
+{
+    if (path.size() >= 2 && path[1] == L':')
+        return (path.size() >= 3 && IsSeparator(path[2])) ? 3 : 2;
+    if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
+        size_t server = path.find_first_of(L"\\/", 2);
+        if (server == std::wstring::npos)
+            return path.size();
+        size_t share = path.find_first_of(L"\\/", server + 1);
+        return share == std::wstring::npos ? path.size() : share + 1;
+    }
+    return 0;
+}
+
+std::wstring WithTrailingBackslash(std::wstring path)
+{
+    if (path.empty() || !IsSeparator(path.back()))
+        path += L'\\';
+    return path;
+}
+
+std::wstring WithoutTrailingBackslash(std::wstring path)
+{
+    while (path.size() > RootLength(path) && IsSeparator(path.back()))
+        path.pop_back();
+    return path;
+}
+
+// The folder calls of the Windows and system folders share their limits and failure.
+template <typename Call> std::wstring SystemFolder(Win32System& sys, Call call)
+{
+    wchar_t buffer[MAX_PATH] = {};
+    UINT length = call(buffer, MAX_PATH);
+    if (length == 0 || length > MAX_PATH - 1) {
+        // A result above the buffer is a size, not a failure with an error code of its own.
+        DWORD error = length == 0 ? ::GetLastError() : ERROR_FILENAME_EXCED_RANGE;
+        throw AppError(kOsError, sys.SystemErrorText(error));
+    }
+    return WithTrailingBackslash(std::wstring(buffer, length));
+}
+
+void ListInto(const std::wstring& folder, const std::wstring& prefix, const std::wstring& pattern,
+              bool recursive, std::vector<std::wstring>& out)
+{
+    WIN32_FIND_DATAW data;
+    FindHandle files(::FindFirstFileW(JoinPath(folder, pattern).c_str(), &data));
+    if (files) {
+        do {
+            if (!IsFolderEntry(data))
+                out.push_back(prefix + data.cFileName);
+        } while (::FindNextFileW(files.Get(), &data));
+    }
+    if (!recursive)
+        return;
+    FindHandle folders(::FindFirstFileW(JoinPath(folder, L"*").c_str(), &data));
+    if (!folders)
+        return;
+    do {
+        if (IsFolderEntry(data) && !IsDotEntry(data))
+            ListInto(JoinPath(folder, data.cFileName), prefix + data.cFileName + L'\\', pattern,
+                     true, out);
+    } while (::FindNextFileW(folders.Get(), &data));
+}
+
+} // namespace
+
+// Folders ---------------------------------------------------------------------------------------
+
+std::wstring Win32System::GetWindowsDir()
+{
+    return SystemFolder(
+        *this, [](wchar_t* buffer, UINT size) { return ::GetWindowsDirectoryW(buffer, size); });
+}
+
+std::wstring Win32System::GetSystemDir()
+{
+    return SystemFolder(
+        *this, [](wchar_t* buffer, UINT size) { return ::GetSystemDirectoryW(buffer, size); });
+}
+
+std::wstring Win32System::GetHomeDir()
+{
+    wchar_t buffer[MAX_PATH] = {};
+    if (FAILED(::SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, buffer)))
+        return {};
+    return WithoutTrailingBackslash(buffer);
+}
+
+std::wstring Win32System::GetDesktopDir()
+{
+    PIDLIST_ABSOLUTE list = nullptr;
+    if (FAILED(::SHGetSpecialFolderLocation(nullptr, CSIDL_DESKTOP, &list)))
+        return {};
+    CoTaskMemory owner(list);
+    wchar_t buffer[MAX_PATH] = {};
+    if (!::SHGetPathFromIDListW(list, buffer))
+        return {};
+    return WithoutTrailingBackslash(buffer);
+}
+
+// Disk and file facts -----------------------------------------------------------------------------
+
+std::optional<DiskSpace> Win32System::GetDiskSpace(const std::wstring& root)
+{
+    ULARGE_INTEGER freeToCaller = {};
+    ULARGE_INTEGER total = {};
+    if (!::GetDiskFreeSpaceExW(root.c_str(), &freeToCaller, &total, nullptr))
+        return std::nullopt;
+    return DiskSpace{static_cast<std::int64_t>(freeToCaller.QuadPart),
+                     static_cast<std::int64_t>(total.QuadPart)};
+}
+
+std::wstring Win32System::GetFileVersionText(const std::wstring& file)
+{
+    DWORD ignored = 0;
+    DWORD size = ::GetFileVersionInfoSizeW(file.c_str(), &ignored);
+    if (size == 0)
+        return {};
+    std::string data(size, '\0');
+    if (!::GetFileVersionInfoW(file.c_str(), 0, size, data.data()))
+        return {};
+    void* value = nullptr;
+    UINT length = 0;
+    if (!::VerQueryValueW(data.data(), L"\\", &value, &length) || !value ||
+        length < sizeof(VS_FIXEDFILEINFO))
+        return {};
+    const auto* info = static_cast<const VS_FIXEDFILEINFO*>(value);
+    return std::to_wstring(HIWORD(info->dwFileVersionMS)) + L'.' +
+           std::to_wstring(LOWORD(info->dwFileVersionMS)) + L'.' +
+           std::to_wstring(HIWORD(info->dwFileVersionLS)) + L'.' +
+           std::to_wstring(LOWORD(info->dwFileVersionLS));
+}
+
+std::int64_t Win32System::GetFileSize(const std::wstring& file)
+{
+    FileHandle handle(::CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER size = {};
+    if (!handle || !::GetFileSizeEx(handle.Get(), &size))
+        throw AppError(kFileOpenError, SystemErrorText(::GetLastError()));
+    return size.QuadPart;
+}
+
+// Files and folders -----------------------------------------------------------------------------
+
+bool Win32System::FileExists(const std::wstring& path)
+{
+    DWORD attributes = ::GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool Win32System::DirectoryExists(const std::wstring& path)
+{
+    DWORD attributes = ::GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+void Win32System::ForceDirectories(const std::wstring& path)
+{
+    std::wstring target = WithoutTrailingBackslash(path);
+    auto fail = [&](DWORD error) {
+        throw AppError(kOsError,
+                       L"Unable to create directory " + path + L": " + SystemErrorText(error));
+    };
+    if (target.empty())
+        fail(ERROR_INVALID_NAME);
+    if (DirectoryExists(target))
+        return;
+    size_t root = RootLength(target);
+    for (size_t end = root; end <= target.size(); ++end) {
+        if (end < target.size() && !IsSeparator(target[end]))
+            continue;
+        std::wstring part = target.substr(0, end);
+        if (part.size() <= root || IsSeparator(part.back()) || DirectoryExists(part))
+            continue;
+        if (!::CreateDirectoryW(part.c_str(), nullptr)) {
+            DWORD error = ::GetLastError();
+            // Someone else may have made it in the meantime.
+            if (!DirectoryExists(part))
+                fail(error);
+        }
+    }
+    // A share that can't be reached is no prefix CreateDirectoryW could make.
+    if (!DirectoryExists(target))
+        fail(ERROR_PATH_NOT_FOUND);
+}
+
+bool Win32System::IsDirectoryEmpty(const std::wstring& path)
+{
+    WIN32_FIND_DATAW data;
+    FindHandle find(::FindFirstFileW(JoinPath(path, L"*").c_str(), &data));
+    if (!find)
+        return true;
+    do {
+        if (!IsDotEntry(data))
+            return false;
+    } while (::FindNextFileW(find.Get(), &data));
+    return true;
+}
+
+std::vector<std::wstring> Win32System::ListFiles(const std::wstring& folder,
+                                                 const std::wstring& pattern, bool recursive)
+{
+    std::vector<std::wstring> out;
+    ListInto(folder, L"", pattern, recursive, out);
+    return out;
+}
+
+std::string Win32System::ReadFileBytes(const std::wstring& path)
+{
+    auto fail = [&](DWORD error) {
+        throw AppError(kFileOpenError,
+                       L"Cannot open file \"" + path + L"\". " + SystemErrorText(error));
+    };
+    // Writers replace files by renaming, so sharing everything never yields a half file.
+    FileHandle file(::CreateFileW(path.c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file)
+        fail(::GetLastError());
+    LARGE_INTEGER size = {};
+    if (!::GetFileSizeEx(file.Get(), &size))
+        fail(::GetLastError());
+    std::string bytes;
+    bytes.reserve(static_cast<size_t>(size.QuadPart));
+    char chunk[65536];
+    for (;;) {
+        DWORD read = 0;
+        if (!::ReadFile(file.Get(), chunk, sizeof(chunk), &read, nullptr))
+            fail(::GetLastError());
+        if (read == 0)
+            return bytes;
+        bytes.append(chunk, read);
+    }
+}
+
+void Win32System::WriteFileReplacing(const std::wstring& path, const std::string& bytes,
+                                     bool flushToDisk)
+{
+    const std::wstring temp = path + L".~" + std::to_wstring(::GetCurrentProcessId()) + L".tmp";
+    auto fail = [&](DWORD error) {
+        ::DeleteFileW(temp.c_str());
+        throw AppError(kFileCreateError,
+                       L"Cannot create file \"" + path + L"\". " + SystemErrorText(error));
+    };
+    // Windows refuses to rename over a read-only file but Wine does not: refuse on both, before
+    // anything is written.
+    DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        fail(ERROR_ACCESS_DENIED);
+    {
+        FileHandle file(::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file)
+            fail(::GetLastError());
+        size_t done = 0;
+        while (done < bytes.size()) {
+            DWORD part = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
+            DWORD written = 0;
+            if (!::WriteFile(file.Get(), bytes.data() + done, part, &written, nullptr)) {
+                DWORD error = ::GetLastError();
+                file.Reset();
+                fail(error);
+            }
+            if (written == 0) {
+                file.Reset();
+                fail(ERROR_WRITE_FAULT);
+            }
+            done += written;
+        }
+        if (flushToDisk && !::FlushFileBuffers(file.Get())) {
+            DWORD error = ::GetLastError();
+            file.Reset();
+            fail(error);
+        }
+    }
+    if (!::MoveFileExW(temp.c_str(), path.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        fail(::GetLastError());
+}
+
+bool Win32System::RemoveFile(const std::wstring& path)
+{
+    return ::DeleteFileW(path.c_str());
+}
+
+bool Win32System::CopyFileOver(const std::wstring& from, const std::wstring& to)
+{
+    return ::CopyFileW(from.c_str(), to.c_str(), FALSE);
+}
+
+} // namespace zlv
