@@ -1,5 +1,6 @@
 #include "catalogue/Catalogue.h"
 #include "foundation/IniFile.h"
+#include "foundation/Text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "catalogue/NaturalOrder.h"
+#include "foundation/Text.h"
 
 #include <gtest/gtest.h>
 
