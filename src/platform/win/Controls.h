@@ -3,7 +3,6 @@
 // boxes, edits (also with side buttons), track bars, up-downs, list boxes, the rich edit and a
 // set of pages shown one at a time. Each takes its ControlKind, so language packs reach it.
 
-#include "foundation/LanguagePacks.h"
 #include "platform/win/Window.h"
 
 #include <windows.h>

@@ -3,7 +3,7 @@
 // wrappers they are built from. Sizes are written in 96-DPI pixels and scaled by the window's
 // DPI; each control keeps its 96-DPI bounds so a DPI change only needs a Relayout.
 
-#include "foundation/LanguagePacks.h"
+#include "platform/Translatable.h"
 #include "platform/win/Dpi.h"
 #include "platform/win/Handles.h"
 
