@@ -91,7 +91,6 @@ public:
     void SetLeftButtonHint(const std::wstring& hint) override;
     void SetRightButtonHint(const std::wstring& hint) override;
     const PictureButton& RightButton() const { return right_; }
-    const PictureButton& LeftButton() const { return left_; }
     std::function<void()> onRightButtonClick;
     std::function<void()> onLeftButtonClick;
 

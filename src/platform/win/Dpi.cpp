@@ -12,6 +12,11 @@ int ScaleForDpi(int value96, UINT dpi)
     return ::MulDiv(value96, static_cast<int>(dpi), 96);
 }
 
+int UnscaleForDpi(int pixels, UINT dpi)
+{
+    return ::MulDiv(pixels, 96, static_cast<int>(dpi));
+}
+
 // The per-monitor DPI functions exist from Windows 10 1607 on; older systems have one DPI.
 UINT WindowDpi(HWND hwnd)
 {

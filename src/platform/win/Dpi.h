@@ -7,6 +7,8 @@ namespace zlv {
 
 // A value in 96-DPI pixels at the given DPI, rounded to the nearest pixel.
 int ScaleForDpi(int value96, UINT dpi);
+// Pixels at the given DPI in 96-DPI pixels, rounded to the nearest pixel.
+int UnscaleForDpi(int pixels, UINT dpi);
 
 // The window's DPI; the system's on systems without per-monitor DPI.
 UINT WindowDpi(HWND hwnd);

@@ -130,25 +130,40 @@ void Form::AddControl(Control& control)
     controls_.push_back(&control);
 }
 
-void Form::CenterOver(HWND over)
+std::optional<RECT> WorkArea(HWND window)
+{
+    if (!window) {
+        RECT work{};
+        if (!::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0))
+            return std::nullopt;
+        return work;
+    }
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    if (!::GetMonitorInfoW(::MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor))
+        return std::nullopt;
+    return monitor.rcWork;
+}
+
+bool Form::CenterIn(const RECT& area)
 {
     RECT own{};
-    RECT area{};
     if (!::GetWindowRect(Handle(), &own))
-        return;
-    if (!over || !::IsWindowVisible(over) || !::GetWindowRect(over, &area)) {
-        MONITORINFO monitor{};
-        monitor.cbSize = sizeof(monitor);
-        const HMONITOR screen = ::MonitorFromWindow(over ? over : Handle(), MONITOR_DEFAULTTOPRIMARY);
-        if (!::GetMonitorInfoW(screen, &monitor))
-            return;
-        area = monitor.rcWork;
-    }
+        return false;
     const int width = own.right - own.left;
     const int height = own.bottom - own.top;
-    ::SetWindowPos(Handle(), nullptr, area.left + (area.right - area.left - width) / 2,
-                   area.top + (area.bottom - area.top - height) / 2, 0, 0,
-                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return ::SetWindowPos(Handle(), nullptr, area.left + (area.right - area.left - width) / 2,
+                          area.top + (area.bottom - area.top - height) / 2, 0, 0,
+                          SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE) != FALSE;
+}
+
+void Form::CenterOver(HWND over)
+{
+    RECT area{};
+    if (over && ::IsWindowVisible(over) && ::GetWindowRect(over, &area))
+        CenterIn(area);
+    else if (const std::optional<RECT> work = WorkArea(over ? over : Handle()))
+        CenterIn(*work);
 }
 
 ModalResult Form::ShowModal(HWND owner)

@@ -3,6 +3,7 @@
 #include "platform/win/Win32System.h"
 
 #include "platform/AppError.h"
+#include "platform/PathText.h"
 #include "platform/win/Handles.h"
 
 #include <shlobj.h>
@@ -14,15 +15,9 @@ namespace zlv {
 
 namespace {
 
-// Windows wants backslashes, but paths typed by users may hold either separator.
-bool IsSeparator(wchar_t c)
-{
-    return c == L'\\' || c == L'/';
-}
-
 std::wstring JoinPath(const std::wstring& folder, const std::wstring& name)
 {
-    if (folder.empty() || IsSeparator(folder.back()))
+    if (folder.empty() || IsPathSeparator(folder.back()))
         return folder + name;
     return folder + L'\\' + name;
 }
@@ -37,35 +32,6 @@ bool IsFolderEntry(const WIN32_FIND_DATAW& data)
     return (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-// Length of the part of a path that can't be created: "C:\", "C:" or "\\server\share\".
-size_t RootLength(const std::wstring& path)
-{
-    if (path.size() >= 2 && path[1] == L':')
-        return (path.size() >= 3 && IsSeparator(path[2])) ? 3 : 2;
-    if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
-        size_t server = path.find_first_of(L"\\/", 2);
-        if (server == std::wstring::npos)
-            return path.size();
-        size_t share = path.find_first_of(L"\\/", server + 1);
-        return share == std::wstring::npos ? path.size() : share + 1;
-    }
-    return 0;
-}
-
-std::wstring WithTrailingBackslash(std::wstring path)
-{
-    if (path.empty() || !IsSeparator(path.back()))
-        path += L'\\';
-    return path;
-}
-
-std::wstring WithoutTrailingBackslash(std::wstring path)
-{
-    while (path.size() > RootLength(path) && IsSeparator(path.back()))
-        path.pop_back();
-    return path;
-}
-
 // The folder calls of the Windows and system folders share their limits and failure.
 template <typename Call> std::wstring SystemFolder(Win32System& sys, Call call)
 {
@@ -76,7 +42,7 @@ template <typename Call> std::wstring SystemFolder(Win32System& sys, Call call)
         DWORD error = length == 0 ? ::GetLastError() : ERROR_FILENAME_EXCED_RANGE;
         throw AppError(kOsError, sys.SystemErrorText(error));
     }
-    return WithTrailingBackslash(std::wstring(buffer, length));
+    return IncludeTrailingBackslash(std::wstring(buffer, length));
 }
 
 void ListInto(const std::wstring& folder, const std::wstring& prefix, const std::wstring& pattern,
@@ -123,7 +89,7 @@ std::wstring Win32System::GetHomeDir()
     wchar_t buffer[MAX_PATH] = {};
     if (FAILED(::SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, buffer)))
         return {};
-    return WithoutTrailingBackslash(buffer);
+    return ExcludeTrailingBackslash(buffer);
 }
 
 std::wstring Win32System::GetDesktopDir()
@@ -135,7 +101,7 @@ std::wstring Win32System::GetDesktopDir()
     wchar_t buffer[MAX_PATH] = {};
     if (!::SHGetPathFromIDListW(list, buffer))
         return {};
-    return WithoutTrailingBackslash(buffer);
+    return ExcludeTrailingBackslash(buffer);
 }
 
 // Disk and file facts -----------------------------------------------------------------------------
@@ -197,7 +163,7 @@ bool Win32System::DirectoryExists(const std::wstring& path)
 
 void Win32System::ForceDirectories(const std::wstring& path)
 {
-    std::wstring target = WithoutTrailingBackslash(path);
+    std::wstring target = ExcludeTrailingBackslash(path);
     auto fail = [&](DWORD error) {
         throw AppError(kOsError,
                        L"Unable to create directory " + path + L": " + SystemErrorText(error));
@@ -206,12 +172,12 @@ void Win32System::ForceDirectories(const std::wstring& path)
         fail(ERROR_INVALID_NAME);
     if (DirectoryExists(target))
         return;
-    size_t root = RootLength(target);
+    size_t root = PathRootLength(target);
     for (size_t end = root; end <= target.size(); ++end) {
-        if (end < target.size() && !IsSeparator(target[end]))
+        if (end < target.size() && !IsPathSeparator(target[end]))
             continue;
         std::wstring part = target.substr(0, end);
-        if (part.size() <= root || IsSeparator(part.back()) || DirectoryExists(part))
+        if (part.size() <= root || IsPathSeparator(part.back()) || DirectoryExists(part))
             continue;
         if (!::CreateDirectoryW(part.c_str(), nullptr)) {
             DWORD error = ::GetLastError();
