@@ -1,19 +1,13 @@
 #include "catalogue/Catalogue.h"
 #include "foundation/IniFile.h"
 #include "foundation/Text.h"
+#include "unit/TestUtil.h"
 
 #include <gtest/gtest.h>
 
 namespace zlv {
 
-namespace {
-IniFile Parse(const std::wstring& text)
-{
-    IniFile ini;
-    ini.Parse(text);
-    return ini;
-}
-} // namespace
+using test::Parse;
 
 TEST(CatalogueEntry, ReadsKeysWithDefaults)
 {

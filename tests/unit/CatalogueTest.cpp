@@ -11,14 +11,7 @@
 
 namespace zlv {
 
-namespace {
-IniFile Parse(const std::wstring& text)
-{
-    IniFile ini;
-    ini.Parse(text);
-    return ini;
-}
-} // namespace
+using test::Parse;
 
 TEST(LoadCatalogue, CategoryThenBitnessOnTheRawSection)
 {
