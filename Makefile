@@ -2,10 +2,12 @@
 #   make build   the three builds (native, win64, win32)
 #   make test    every test of every build
 #   make demo    the program's main job on a demo medium
+#   make format-check   whether the C++ files are formatted as .clang-format says
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all deps build native native-asan win64 win32 test demo bench fuzz clean
+.PHONY: all deps build native native-asan win64 win32 test demo bench fuzz format format-check \
+        check-layers clean
 
 all: build
 
@@ -46,6 +48,15 @@ fuzz: deps
 
 demo: win64
 	bash tools/demo.sh
+
+format-check:
+	@bash tools/format-check.sh
+
+format:
+	bash tools/format-check.sh --fix
+
+check-layers:
+	@bash tools/check-layers.sh
 
 clean:
 	rm -rf build

@@ -8,8 +8,8 @@
 //                                 premultiplied)
 // Bytes after the last whole icon are ignored.
 
-#include <array>
-#include <cstdint>
+#include "platform/Icon16.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,12 +17,6 @@
 namespace zlv {
 
 class SystemServices;
-
-struct Icon16 {
-    static constexpr int kSize = 16;
-    std::array<std::uint32_t, kSize * kSize> pixels{}; // 0xAARRGGBB, row by row from the top
-    bool operator==(const Icon16&) const = default;
-};
 
 std::string EncodeIconStore(const std::vector<Icon16>& icons);
 // The whole icons the bytes hold, at most the count they name; none when the magic is wrong.

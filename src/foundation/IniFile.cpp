@@ -332,11 +332,6 @@ bool IniFile::SectionExists(std::wstring_view section) const
     return sectionIndex_.count(section) != 0;
 }
 
-bool IniFile::ValueExists(std::wstring_view section, std::wstring_view key) const
-{
-    return Find(section, key).has_value();
-}
-
 void IniFile::EraseSection(std::wstring_view section)
 {
     auto it = sectionIndex_.find(section);

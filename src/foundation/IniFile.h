@@ -94,7 +94,6 @@ public:
     void WriteBool(std::wstring_view section, std::wstring_view key, bool value);
 
     bool SectionExists(std::wstring_view section) const;
-    bool ValueExists(std::wstring_view section, std::wstring_view key) const;
     void EraseSection(std::wstring_view section);
     void DeleteKey(std::wstring_view section, std::wstring_view key);
 

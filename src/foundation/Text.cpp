@@ -286,22 +286,6 @@ std::wstring FromUtf8(std::string_view bytes)
     return out;
 }
 
-std::wstring IncludeTrailingBackslash(std::wstring_view path)
-{
-    std::wstring out(path);
-    if (out.empty() || out.back() != L'\\')
-        out += L'\\';
-    return out;
-}
-
-std::wstring ExcludeTrailingBackslash(std::wstring_view path)
-{
-    std::wstring out(path);
-    if (!out.empty() && out.back() == L'\\')
-        out.pop_back();
-    return out;
-}
-
 std::wstring ExtractFilePath(std::wstring_view path)
 {
     size_t slash = path.find_last_of(L"\\:");

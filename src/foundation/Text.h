@@ -1,6 +1,8 @@
 #pragma once
 // Small text helpers shared by every subsystem: trimming, numbers, comma lists, paths.
 
+#include "platform/PathText.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -43,8 +45,7 @@ std::string ToUtf8(std::wstring_view text);
 std::wstring FromUtf8(std::string_view bytes);
 
 // Paths ----------------------------------------------------------------------------------------
-std::wstring IncludeTrailingBackslash(std::wstring_view path);
-std::wstring ExcludeTrailingBackslash(std::wstring_view path);
+// IncludeTrailingBackslash and ExcludeTrailingBackslash: platform/PathText.h.
 // Folder part with its trailing backslash ("D:\Tools\" of "D:\Tools\Zelvar.exe").
 std::wstring ExtractFilePath(std::wstring_view path);
 std::wstring ExtractFileName(std::wstring_view path);

@@ -4,6 +4,7 @@
 #include "foundation/Text.h"
 #include "install/ZipArchive.h"
 #include "platform/AppError.h"
+#include "platform/PathText.h"
 #include "platform/SystemServices.h"
 
 #include <new>
@@ -14,11 +15,6 @@
 namespace zlv {
 
 namespace {
-
-bool IsSeparator(wchar_t c)
-{
-    return c == L'/' || c == L'\\';
-}
 
 bool IsForbidden(wchar_t c)
 {
@@ -97,7 +93,7 @@ std::wstring SafeRelativePath(const std::wstring& entryName)
 {
     if (entryName.empty())
         Refuse(entryName, L"an entry without a name");
-    if (IsSeparator(entryName[0]))
+    if (IsPathSeparator(entryName[0]))
         Refuse(entryName, L"an absolute path that would be written outside the target folder");
     if (entryName.size() > 1 && entryName[1] == L':')
         Refuse(entryName, L"a path with a drive that would be written outside the target folder");
@@ -108,7 +104,7 @@ std::wstring SafeRelativePath(const std::wstring& entryName)
     std::wstring_view rest(entryName);
     while (!rest.empty()) {
         size_t cut = 0;
-        while (cut < rest.size() && !IsSeparator(rest[cut]))
+        while (cut < rest.size() && !IsPathSeparator(rest[cut]))
             ++cut;
         std::wstring_view part = rest.substr(0, cut);
         rest.remove_prefix(cut < rest.size() ? cut + 1 : cut);

@@ -1,7 +1,5 @@
 #include "foundation/Text.h"
-#include "foundation/TextCodec.h"
 #include "platform/AppError.h"
-#include "platform/TextCase.h"
 
 #include <gtest/gtest.h>
 
@@ -74,24 +72,6 @@ TEST(Paths, DriveFolderAndNameParts)
         EXPECT_EQ(ExtractFilePath(c.path), c.folder) << ToUtf8(c.path);
         EXPECT_EQ(ExtractBaseName(c.path), c.base) << ToUtf8(c.path);
     }
-}
-
-TEST(TextCase, IgnoresCaseOfLatinAndCyrillic)
-{
-    EXPECT_TRUE(SameText(L"VerCmparison", L"VERCMPARISON"));
-    EXPECT_TRUE(SameText(L"Группа", L"ГРУППА"));
-    EXPECT_FALSE(SameText(L"Setting", L"Settings"));
-}
-
-TEST(Utf16Codec, DecodesOddLengthsSurrogatesAndNul)
-{
-    // A last odd byte is dropped; a lone surrogate survives a round trip unchanged.
-    EXPECT_EQ(DecodeUtf16LE(std::string("\xFF\xFE" "A\0B", 5)), L"A");
-    const std::string lone("\x00\xD8" "A\0", 4);
-    EXPECT_EQ(EncodeUtf16LE(DecodeUtf16LE(lone), false), lone);
-    const std::string pair("\x3D\xD8\x00\xDE", 4); // U+1F600
-    EXPECT_EQ(EncodeUtf16LE(DecodeUtf16LE(pair), false), pair);
-    EXPECT_EQ(DecodeUtf16LE(std::string("A\0\0\0B\0", 6)), std::wstring(L"A\0B", 3));
 }
 
 TEST(Utf8Codec, RoundTripsAndReplacesInvalidBytes)

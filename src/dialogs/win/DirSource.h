@@ -27,7 +27,6 @@ public:
     explicit TFrmSource(const SourceFormArgs& args);
 
     ModalResult Execute();
-    const std::vector<std::wstring>& GroupNames() const { return names_; }
 
     void btnOkClick();
     void chkGroupClick();

@@ -87,8 +87,8 @@ void TFrmAbout::Relayout()
         Form::Relayout();
         return;
     }
-    const int width = ::MulDiv(client.right, 96, static_cast<int>(Dpi()));
-    const int height = ::MulDiv(client.bottom, 96, static_cast<int>(Dpi()));
+    const int width = UnscaleForDpi(client.right, Dpi());
+    const int height = UnscaleForDpi(client.bottom, Dpi());
     const int textLeft = 152;
     lblMainInstaller.SetBounds96({8, 10, 134, 18});
     img1.SetBounds96({11, 34, 128, 128});

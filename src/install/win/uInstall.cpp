@@ -156,28 +156,15 @@ void TFrmInstall::HideProgressWindow()
 
 bool TFrmInstall::FormShow(HWND over)
 {
-    RECT own{};
+    // Over the main window even while it is hidden, so that it shows where the user looked.
     RECT area{};
-    if (!::GetWindowRect(Handle(), &own)) {
+    std::optional<RECT> target;
+    if (over && ::GetWindowRect(over, &area))
+        target = area;
+    else
+        target = WorkArea(Handle());
+    if (target && !CenterIn(*target))
         ReportError(L"Cannot place the progress window: " + LastErrorText());
-    } else {
-        bool haveArea = over && ::GetWindowRect(over, &area);
-        if (!haveArea) {
-            MONITORINFO monitor{};
-            monitor.cbSize = sizeof(monitor);
-            haveArea = ::GetMonitorInfoW(::MonitorFromWindow(Handle(), MONITOR_DEFAULTTOPRIMARY),
-                                         &monitor) != FALSE;
-            area = monitor.rcWork;
-        }
-        if (haveArea) {
-            const int width = own.right - own.left;
-            const int height = own.bottom - own.top;
-            const int left = area.left + (area.right - area.left - width) / 2;
-            const int top = area.top + (area.bottom - area.top - height) / 2;
-            ::SetWindowPos(Handle(), nullptr, left, top, 0, 0,
-                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        }
-    }
     if (!::AnimateWindow(Handle(), kAnimationMilliseconds, AW_BLEND | AW_ACTIVATE)) {
         // Already visible, or no animation on this display: show it plainly.
         ::ShowWindow(Handle(), SW_SHOW);

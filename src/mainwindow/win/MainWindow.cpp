@@ -28,11 +28,6 @@ constexpr int kTreeTop = 84;
 constexpr int kButtonBand = 33;
 constexpr int kButton = 25;
 
-int To96(int pixels, UINT dpi)
-{
-    return ::MulDiv(pixels, 96, static_cast<int>(dpi));
-}
-
 } // namespace
 
 TFrmMain::TFrmMain(const MainFormArgs& args)
@@ -426,8 +421,8 @@ void TFrmMain::Relayout()
 {
     RECT client{};
     ::GetClientRect(Handle(), &client);
-    const int width = To96(client.right, Dpi());
-    const int height = To96(client.bottom, Dpi());
+    const int width = UnscaleForDpi(client.right, Dpi());
+    const int height = UnscaleForDpi(client.bottom, Dpi());
 
     lblTitle.SetBounds96({60, 10, std::max(0, width - 120), 20});
     lblOS.SetBounds96({60, 33, std::max(0, width - 120), 16});
@@ -465,8 +460,8 @@ void TFrmMain::FormResize()
 {
     RECT outer{};
     ::GetWindowRect(Handle(), &outer);
-    const int outerWidth = To96(outer.right - outer.left, Dpi());
-    const int outerHeight = To96(outer.bottom - outer.top, Dpi());
+    const int outerWidth = UnscaleForDpi(outer.right - outer.left, Dpi());
+    const int outerHeight = UnscaleForDpi(outer.bottom - outer.top, Dpi());
     for (Panel* panel : {&pnlStart, &pnlPoint, &pnlEnd}) {
         const int width = panel == &pnlStart ? startWidth_ : kOverlayWidth;
         const PanelBounds centre = CentredPanel(outerWidth, outerHeight, width, kOverlayHeight);
@@ -475,7 +470,7 @@ void TFrmMain::FormResize()
 
     const Bounds tree = tv1.Bounds96();
     const int scrollBar =
-        tv1.HasVerticalScrollBar() ? To96(::GetSystemMetrics(SM_CXVSCROLL), Dpi()) : 0;
+        tv1.HasVerticalScrollBar() ? UnscaleForDpi(::GetSystemMetrics(SM_CXVSCROLL), Dpi()) : 0;
     const PanelBounds info = InformationPanel(tree.y, tree.width, scrollBar);
     const int infoHeight = pnlAppInfo.Bounds96().height;
     pnlAppInfo.SetBounds96({tree.x + info.left, info.top, info.width, infoHeight});
@@ -553,16 +548,8 @@ void TFrmMain::Show()
 {
     FormShow();
     if (openCentered_) {
-        RECT work{};
-        RECT window{};
-        if (::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0) &&
-            ::GetWindowRect(Handle(), &window)) {
-            const int width = window.right - window.left;
-            const int height = window.bottom - window.top;
-            ::SetWindowPos(Handle(), nullptr, work.left + (work.right - work.left - width) / 2,
-                           work.top + (work.bottom - work.top - height) / 2, 0, 0,
-                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        }
+        if (const std::optional<RECT> work = WorkArea(nullptr))
+            CenterIn(*work);
     }
     ::ShowWindow(Handle(), maximizeOnShow_ ? SW_SHOWMAXIMIZED : SW_SHOW);
     ::SetForegroundWindow(Handle());

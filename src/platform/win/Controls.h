@@ -3,7 +3,6 @@
 // boxes, edits (also with side buttons), track bars, up-downs, list boxes, the rich edit and a
 // set of pages shown one at a time. Each takes its ControlKind, so language packs reach it.
 
-#include "foundation/LanguagePacks.h"
 #include "platform/win/Window.h"
 
 #include <windows.h>
@@ -91,8 +90,8 @@ public:
     bool Create(Form& form, const ControlArgs& args, bool leftButton = false);
     void SetLeftButtonHint(const std::wstring& hint) override;
     void SetRightButtonHint(const std::wstring& hint) override;
-    const PictureButton& RightButton() const { return right_; }
     const PictureButton& LeftButton() const { return left_; }
+    const PictureButton& RightButton() const { return right_; }
     std::function<void()> onRightButtonClick;
     std::function<void()> onLeftButtonClick;
 

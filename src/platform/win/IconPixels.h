@@ -1,7 +1,7 @@
 #pragma once
 // Windows icons to and from the 16 x 16 pixels of the icon store.
 
-#include "catalogue/IconStore.h"
+#include "platform/Icon16.h"
 #include "platform/win/Handles.h"
 
 #include <windows.h>

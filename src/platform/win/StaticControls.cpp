@@ -62,7 +62,7 @@ SIZE Label::MeasureText() const
 int Label::TextWidth96() const
 {
     const UINT dpi = OwnerForm() ? OwnerForm()->Dpi() : 96;
-    return ::MulDiv(MeasureText().cx, 96, static_cast<int>(dpi));
+    return UnscaleForDpi(MeasureText().cx, dpi);
 }
 
 void Label::ApplyLayout(UINT dpi)
@@ -245,11 +245,6 @@ void ProgressBar::SetPosition(int position)
 int ProgressBar::Position() const
 {
     return static_cast<int>(::SendMessageW(Handle(), PBM_GETPOS, 0, 0));
-}
-
-int ProgressBar::Maximum() const
-{
-    return static_cast<int>(::SendMessageW(Handle(), PBM_GETRANGE, FALSE, 0));
 }
 
 // ActivityIndicator ------------------------------------------------------------------------------

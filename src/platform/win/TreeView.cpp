@@ -133,17 +133,6 @@ LPARAM TreeView::ItemData(HTREEITEM item) const
     return TreeView_GetItem(Handle(), &tv) ? tv.lParam : -1;
 }
 
-std::wstring TreeView::ItemText(HTREEITEM item) const
-{
-    wchar_t buffer[512] = {};
-    TVITEMW tv{};
-    tv.mask = TVIF_TEXT;
-    tv.hItem = item;
-    tv.pszText = buffer;
-    tv.cchTextMax = static_cast<int>(std::size(buffer));
-    return TreeView_GetItem(Handle(), &tv) ? std::wstring(buffer) : std::wstring();
-}
-
 std::optional<RECT> TreeView::TextRect(HTREEITEM item) const
 {
     RECT rect{};

@@ -39,7 +39,6 @@ public:
     HTREEITEM Selected() const;
     void Select(HTREEITEM item);
     LPARAM ItemData(HTREEITEM item) const;
-    std::wstring ItemText(HTREEITEM item) const;
     // The rectangle of the item's caption in client coordinates.
     std::optional<RECT> TextRect(HTREEITEM item) const;
     HTREEITEM ItemAt(POINT client) const;

@@ -1,147 +1,218 @@
-// Files read and written in pieces: the streams behind OpenInputFile and CreateFileReplacing.
+// The system services on Win32: folders, disk and file facts, files and folders.
 
-#include "platform/AppError.h"
-#include "platform/win/Handles.h"
 #include "platform/win/Win32System.h"
 
+#include "platform/AppError.h"
+#include "platform/PathText.h"
+#include "platform/win/Handles.h"
+
+#include <shlobj.h>
+
 #include <algorithm>
-#include <string>
+#include <optional>
 
 namespace zlv {
 
 namespace {
 
-class Win32InputFile final : public InputFile {
-public:
-    Win32InputFile(FileHandle file, std::wstring path, std::uint64_t size, FileTime time)
-        : file_(std::move(file)), path_(std::move(path)), size_(size), time_(time)
-    {
-    }
-    std::uint64_t Size() const override { return size_; }
-    FileTime LastWriteTime() const override { return time_; }
-    size_t ReadAt(std::uint64_t offset, char* buffer, size_t length) override
-    {
-        size_t done = 0;
-        while (done < length && offset + done < size_) {
-            OVERLAPPED at = {};
-            at.Offset = static_cast<DWORD>(offset + done);
-            at.OffsetHigh = static_cast<DWORD>((offset + done) >> 32);
-            const DWORD part = static_cast<DWORD>(std::min<size_t>(length - done, 1u << 30));
-            DWORD read = 0;
-            if (!::ReadFile(file_.Get(), buffer + done, part, &read, &at)) {
-                const DWORD error = ::GetLastError();
-                if (error == ERROR_HANDLE_EOF)
-                    break;
-                throw AppError(kFileOpenError, L"Cannot read file \"" + path_ + L"\". " +
-                                                   SystemErrorMessage(error));
-            }
-            if (read == 0)
-                break;
-            done += read;
-        }
-        return done;
-    }
-
-private:
-    FileHandle file_;
-    std::wstring path_;
-    std::uint64_t size_;
-    FileTime time_;
-};
-
-// Small writes (zip headers) are gathered; large ones go straight to the file.
-class Win32OutputFile final : public OutputFile {
-public:
-    Win32OutputFile(std::wstring path, std::wstring temp, bool flush)
-        : path_(std::move(path)), temp_(std::move(temp)), flush_(flush)
-    {
-        file_ = FileHandle(::CreateFileW(temp_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                         FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file_)
-            Fail(::GetLastError());
-        buffer_.reserve(kBufferSize);
-    }
-    ~Win32OutputFile() override
-    {
-        if (!committed_) {
-            file_.Reset();
-            ::DeleteFileW(temp_.c_str());
-        }
-    }
-    Win32OutputFile(const Win32OutputFile&) = delete;
-    Win32OutputFile& operator=(const Win32OutputFile&) = delete;
-
-    void Write(const char* data, size_t length) override
-    {
-        if (buffer_.size() + length <= kBufferSize) {
-            buffer_.append(data, length);
-            return;
-        }
-        Flush();
-        if (length < kBufferSize)
-            buffer_.append(data, length);
-        else
-            WriteThrough(data, length);
-    }
-    void Commit() override
-    {
-        Flush();
-        if (flush_ && !::FlushFileBuffers(file_.Get()))
-            Fail(::GetLastError());
-        file_.Reset();
-        if (!::MoveFileExW(temp_.c_str(), path_.c_str(),
-                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            Fail(::GetLastError());
-        committed_ = true;
-    }
-
-private:
-    static constexpr size_t kBufferSize = 256 * 1024;
-
-    [[noreturn]] void Fail(DWORD error)
-    {
-        throw AppError(kFileCreateError,
-                       L"Cannot create file \"" + path_ + L"\". " + SystemErrorMessage(error));
-    }
-    void Flush()
-    {
-        WriteThrough(buffer_.data(), buffer_.size());
-        buffer_.clear();
-    }
-    void WriteThrough(const char* data, size_t length)
-    {
-        size_t done = 0;
-        while (done < length) {
-            const DWORD part = static_cast<DWORD>(std::min<size_t>(length - done, 1u << 30));
-            DWORD written = 0;
-            if (!::WriteFile(file_.Get(), data + done, part, &written, nullptr))
-                Fail(::GetLastError());
-            if (written == 0)
-                Fail(ERROR_WRITE_FAULT);
-            done += written;
-        }
-    }
-
-    std::wstring path_;
-    std::wstring temp_;
-    bool flush_;
-    FileHandle file_;
-    std::string buffer_;
-    bool committed_ = false;
-};
-
-FileTime LocalTimeOf(const FILETIME& utc)
+std::wstring JoinPath(const std::wstring& folder, const std::wstring& name)
 {
-    FILETIME local = {};
-    SYSTEMTIME t = {};
-    if (!::FileTimeToLocalFileTime(&utc, &local) || !::FileTimeToSystemTime(&local, &t))
-        return {};
-    return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
+    if (folder.empty() || IsPathSeparator(folder.back()))
+        return folder + name;
+    return folder + L'\\' + name;
+}
+
+bool IsDotEntry(const WIN32_FIND_DATAW& data)
+{
+    return wcscmp(data.cFileName, L".") == 0 || wcscmp(data.cFileName, L"..") == 0;
+}
+
+bool IsFolderEntry(const WIN32_FIND_DATAW& data)
+{
+    return (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// The folder calls of the Windows and system folders share their limits and failure.
+template <typename Call> std::wstring SystemFolder(Win32System& sys, Call call)
+{
+    wchar_t buffer[MAX_PATH] = {};
+    UINT length = call(buffer, MAX_PATH);
+    if (length == 0 || length > MAX_PATH - 1) {
+        // A result above the buffer is a size, not a failure with an error code of its own.
+        DWORD error = length == 0 ? ::GetLastError() : ERROR_FILENAME_EXCED_RANGE;
+        throw AppError(kOsError, sys.SystemErrorText(error));
+    }
+    return IncludeTrailingBackslash(std::wstring(buffer, length));
+}
+
+void ListInto(const std::wstring& folder, const std::wstring& prefix, const std::wstring& pattern,
+              bool recursive, std::vector<std::wstring>& out)
+{
+    WIN32_FIND_DATAW data;
+    FindHandle files(::FindFirstFileW(JoinPath(folder, pattern).c_str(), &data));
+    if (files) {
+        do {
+            if (!IsFolderEntry(data))
+                out.push_back(prefix + data.cFileName);
+        } while (::FindNextFileW(files.Get(), &data));
+    }
+    if (!recursive)
+        return;
+    FindHandle folders(::FindFirstFileW(JoinPath(folder, L"*").c_str(), &data));
+    if (!folders)
+        return;
+    do {
+        if (IsFolderEntry(data) && !IsDotEntry(data))
+            ListInto(JoinPath(folder, data.cFileName), prefix + data.cFileName + L'\\', pattern,
+                     true, out);
+    } while (::FindNextFileW(folders.Get(), &data));
 }
 
 } // namespace
 
-std::unique_ptr<InputFile> Win32System::OpenInputFile(const std::wstring& path)
+// Folders ---------------------------------------------------------------------------------------
+
+std::wstring Win32System::GetWindowsDir()
+{
+    return SystemFolder(
+        *this, [](wchar_t* buffer, UINT size) { return ::GetWindowsDirectoryW(buffer, size); });
+}
+
+std::wstring Win32System::GetSystemDir()
+{
+    return SystemFolder(
+        *this, [](wchar_t* buffer, UINT size) { return ::GetSystemDirectoryW(buffer, size); });
+}
+
+std::wstring Win32System::GetHomeDir()
+{
+    wchar_t buffer[MAX_PATH] = {};
+    if (FAILED(::SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, buffer)))
+        return {};
+    return ExcludeTrailingBackslash(buffer);
+}
+
+std::wstring Win32System::GetDesktopDir()
+{
+    PIDLIST_ABSOLUTE list = nullptr;
+    if (FAILED(::SHGetSpecialFolderLocation(nullptr, CSIDL_DESKTOP, &list)))
+        return {};
+    CoTaskMemory owner(list);
+    wchar_t buffer[MAX_PATH] = {};
+    if (!::SHGetPathFromIDListW(list, buffer))
+        return {};
+    return ExcludeTrailingBackslash(buffer);
+}
+
+// Disk and file facts -----------------------------------------------------------------------------
+
+std::optional<DiskSpace> Win32System::GetDiskSpace(const std::wstring& root)
+{
+    ULARGE_INTEGER freeToCaller = {};
+    ULARGE_INTEGER total = {};
+    if (!::GetDiskFreeSpaceExW(root.c_str(), &freeToCaller, &total, nullptr))
+        return std::nullopt;
+    return DiskSpace{static_cast<std::int64_t>(freeToCaller.QuadPart),
+                     static_cast<std::int64_t>(total.QuadPart)};
+}
+
+std::wstring Win32System::GetFileVersionText(const std::wstring& file)
+{
+    DWORD ignored = 0;
+    DWORD size = ::GetFileVersionInfoSizeW(file.c_str(), &ignored);
+    if (size == 0)
+        return {};
+    std::string data(size, '\0');
+    if (!::GetFileVersionInfoW(file.c_str(), 0, size, data.data()))
+        return {};
+    void* value = nullptr;
+    UINT length = 0;
+    if (!::VerQueryValueW(data.data(), L"\\", &value, &length) || !value ||
+        length < sizeof(VS_FIXEDFILEINFO))
+        return {};
+    const auto* info = static_cast<const VS_FIXEDFILEINFO*>(value);
+    return std::to_wstring(HIWORD(info->dwFileVersionMS)) + L'.' +
+           std::to_wstring(LOWORD(info->dwFileVersionMS)) + L'.' +
+           std::to_wstring(HIWORD(info->dwFileVersionLS)) + L'.' +
+           std::to_wstring(LOWORD(info->dwFileVersionLS));
+}
+
+std::int64_t Win32System::GetFileSize(const std::wstring& file)
+{
+    FileHandle handle(::CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER size = {};
+    if (!handle || !::GetFileSizeEx(handle.Get(), &size))
+        throw AppError(kFileOpenError, SystemErrorText(::GetLastError()));
+    return size.QuadPart;
+}
+
+// Files and folders -----------------------------------------------------------------------------
+
+bool Win32System::FileExists(const std::wstring& path)
+{
+    DWORD attributes = ::GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool Win32System::DirectoryExists(const std::wstring& path)
+{
+    DWORD attributes = ::GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+void Win32System::ForceDirectories(const std::wstring& path)
+{
+    std::wstring target = ExcludeTrailingBackslash(path);
+    auto fail = [&](DWORD error) {
+        throw AppError(kOsError,
+                       L"Unable to create directory " + path + L": " + SystemErrorText(error));
+    };
+    if (target.empty())
+        fail(ERROR_INVALID_NAME);
+    if (DirectoryExists(target))
+        return;
+    size_t root = PathRootLength(target);
+    for (size_t end = root; end <= target.size(); ++end) {
+        if (end < target.size() && !IsPathSeparator(target[end]))
+            continue;
+        std::wstring part = target.substr(0, end);
+        if (part.size() <= root || IsPathSeparator(part.back()) || DirectoryExists(part))
+            continue;
+        if (!::CreateDirectoryW(part.c_str(), nullptr)) {
+            DWORD error = ::GetLastError();
+            // Someone else may have made it in the meantime.
+            if (!DirectoryExists(part))
+                fail(error);
+        }
+    }
+    // A share that can't be reached is no prefix CreateDirectoryW could make.
+    if (!DirectoryExists(target))
+        fail(ERROR_PATH_NOT_FOUND);
+}
+
+bool Win32System::IsDirectoryEmpty(const std::wstring& path)
+{
+    WIN32_FIND_DATAW data;
+    FindHandle find(::FindFirstFileW(JoinPath(path, L"*").c_str(), &data));
+    if (!find)
+        return true;
+    do {
+        if (!IsDotEntry(data))
+            return false;
+    } while (::FindNextFileW(find.Get(), &data));
+    return true;
+}
+
+std::vector<std::wstring> Win32System::ListFiles(const std::wstring& folder,
+                                                 const std::wstring& pattern, bool recursive)
+{
+    std::vector<std::wstring> out;
+    ListInto(folder, L"", pattern, recursive, out);
+    return out;
+}
+
+std::string Win32System::ReadFileBytes(const std::wstring& path)
 {
     auto fail = [&](DWORD error) {
         throw AppError(kFileOpenError,
@@ -154,25 +225,37 @@ std::unique_ptr<InputFile> Win32System::OpenInputFile(const std::wstring& path)
     if (!file)
         fail(::GetLastError());
     LARGE_INTEGER size = {};
-    FILETIME written = {};
-    if (!::GetFileSizeEx(file.Get(), &size) || !::GetFileTime(file.Get(), nullptr, nullptr, &written))
+    if (!::GetFileSizeEx(file.Get(), &size))
         fail(::GetLastError());
-    return std::make_unique<Win32InputFile>(std::move(file), path,
-                                            static_cast<std::uint64_t>(size.QuadPart),
-                                            LocalTimeOf(written));
+    std::string bytes;
+    bytes.reserve(static_cast<size_t>(size.QuadPart));
+    char chunk[65536];
+    for (;;) {
+        DWORD read = 0;
+        if (!::ReadFile(file.Get(), chunk, sizeof(chunk), &read, nullptr))
+            fail(::GetLastError());
+        if (read == 0)
+            return bytes;
+        bytes.append(chunk, read);
+    }
 }
 
-std::unique_ptr<OutputFile> Win32System::CreateFileReplacing(const std::wstring& path,
-                                                             bool flushToDisk)
+void Win32System::WriteFileReplacing(const std::wstring& path, const std::string& bytes,
+                                     bool flushToDisk)
 {
-    // Windows refuses to rename over a read-only file but Wine does not: refuse on both, before
-    // anything is written.
-    const DWORD attributes = ::GetFileAttributesW(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
-        throw AppError(kFileCreateError, L"Cannot create file \"" + path + L"\". " +
-                                             SystemErrorText(ERROR_ACCESS_DENIED));
-    const std::wstring temp = path + L".~" + std::to_wstring(::GetCurrentProcessId()) + L".tmp";
-    return std::make_unique<Win32OutputFile>(path, temp, flushToDisk);
+    auto file = CreateFileReplacing(path, flushToDisk);
+    file->Write(bytes.data(), bytes.size());
+    file->Commit();
+}
+
+bool Win32System::RemoveFile(const std::wstring& path)
+{
+    return ::DeleteFileW(path.c_str());
+}
+
+bool Win32System::CopyFileOver(const std::wstring& from, const std::wstring& to)
+{
+    return ::CopyFileW(from.c_str(), to.c_str(), FALSE);
 }
 
 } // namespace zlv

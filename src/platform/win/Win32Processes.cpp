@@ -1,5 +1,6 @@
 // The process, shell-link, environment-expansion and folder-removal members of Win32System.
 
+#include "platform/PathText.h"
 #include "platform/win/ComScope.h"
 #include "platform/win/Handles.h"
 #include "platform/win/Win32System.h"
@@ -14,11 +15,6 @@ namespace {
 
 constexpr int kDeleteRounds = 20;
 constexpr DWORD kDeleteRetryMs = 50;
-
-bool IsSeparator(wchar_t c)
-{
-    return c == L'\\' || c == L'/';
-}
 
 // Files first made writable: a read-only file would otherwise stay behind.
 void RemoveContents(const std::wstring& folder)
@@ -124,7 +120,7 @@ bool Win32System::CreateShellLink(const std::wstring& linkFile, const std::wstri
 bool Win32System::DeleteDirectoryTree(const std::wstring& folder)
 {
     std::wstring path = folder;
-    while (!path.empty() && IsSeparator(path.back()))
+    while (!path.empty() && IsPathSeparator(path.back()))
         path.pop_back();
     // Never a whole drive, nor the current folder of an empty path.
     if (path.empty() || path.back() == L':')

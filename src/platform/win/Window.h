@@ -2,8 +2,18 @@
 // The window layer: a Form base class for the program's top-level windows and the control
 // wrappers they are built from. Sizes are written in 96-DPI pixels and scaled by the window's
 // DPI; each control keeps its 96-DPI bounds so a DPI change only needs a Relayout.
+//
+// Where a message is hooked, one place for each kind:
+// - A message to a control's own window (mouse, paint, keys): the control overrides OnMessage.
+// - A notification a control sends its parent (WM_COMMAND, WM_NOTIFY, WM_DRAWITEM, WM_HSCROLL,
+//   WM_VSCROLL, WM_CTLCOLORSTATIC): the form routes it to the control's OnCommand, OnNotify,
+//   OnDrawItem, OnScroll or OnControlColor, and the control fires its onXxx events. A form
+//   never handles its children's notifications itself; its owner code sets the onXxx events.
+// - A message to the form's own window (WM_TIMER, WM_MOVING, WM_GETMINMAXINFO, WM_ACTIVATE,
+//   WM_CLOSE): the form overrides Form::OnMessage; keys for the whole window go to KeyPreview.
 
-#include "foundation/LanguagePacks.h"
+#include "platform/Translatable.h"
+#include "platform/win/Dpi.h"
 #include "platform/win/Handles.h"
 
 #include <windows.h>
@@ -26,11 +36,14 @@ public:
     virtual void Draw(const DRAWITEMSTRUCT& draw) const = 0;
 };
 
-// A value in 96-DPI pixels at the given DPI, rounded to the nearest pixel.
-int ScaleForDpi(int value96, UINT dpi);
-
 // The text of GetLastError's code, for error reports.
 std::wstring LastErrorText();
+
+// The work area of the monitor a window is on (nullptr: of the primary monitor).
+std::optional<RECT> WorkArea(HWND window);
+
+// A window's text; empty for no window.
+std::wstring WindowText(HWND hwnd);
 
 struct Bounds {
     int x = 0;
@@ -82,7 +95,6 @@ public:
     void SetFocus();
 
     void SetFontSpec(const FontSpec& spec);
-    const std::optional<FontSpec>& OwnFontSpec() const { return fontSpec_; }
     void SetTextColor(COLORREF color);
     void SetBackColor(COLORREF color);
     // The font the control draws with.
@@ -212,7 +224,6 @@ public:
     void SetStep(int step);
     void SetPosition(int position);
     int Position() const;
-    int Maximum() const;
 };
 
 // A ring of eight sectors, one of them dark, turning while it runs.
@@ -277,11 +288,12 @@ public:
     // owner is enabled and activated again. A quit request ends it with Cancel and is passed on.
     ModalResult ShowModal(HWND owner);
     void EndModal(ModalResult result) { modalResult_ = result; }
-    bool IsModal() const { return modal_; }
     // True while the modal loop of any form of the program runs.
     static bool ModalLoopRunning() { return modalLoops_ > 0; }
     // Places the window in the middle of another one (nullptr: of the work area).
     void CenterOver(HWND over);
+    // Places the window in the middle of the rectangle, in screen pixels; false on failure.
+    bool CenterIn(const RECT& area);
 
     // Where failures inside the window procedure and of control creation are reported.
     std::function<void(const std::wstring&)> onError;
@@ -306,7 +318,10 @@ private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     void AddControl(Control& control);
+    // Reports the exception being handled, inside a catch block at a window procedure.
+    void ReportCurrentException(const std::wstring& unknown) const;
     void UpdateHint(Control& control);
+    void RemoveWindowHint(HWND window);
     void MakeFonts();
     void ChangeDpi(UINT dpi, const RECT& suggested);
 

@@ -1,37 +1,18 @@
-#include "dialogs/AboutChoices.h"
-#include "dialogs/GroupList.h"
 #include "dialogs/SettingsChoices.h"
 #include "fakes/FakeSystem.h"
 #include "foundation/AppContext.h"
 #include "foundation/IniFile.h"
 #include "foundation/TextCodec.h"
 #include "platform/TextCase.h"
+#include "unit/DialogContext.h"
 #include "unit/TestUtil.h"
 
 #include <gtest/gtest.h>
 
 namespace zlv {
 
-namespace {
-
-using Names = std::vector<std::wstring>;
-
-struct Context {
-    Context()
-    {
-        ctx.paths = ComputePaths(sys, sys.executablePath);
-        ctx.paths.LocalSetDir = L"C:\\User\\LocalSet";
-        ctx.paths.LocalSettingsFile = ctx.paths.LocalSetDir + L"\\Setting.ini";
-        sys.AddDirectory(ctx.paths.ConfigDir);
-        sys.AddDirectory(ctx.paths.LangDir);
-    }
-    std::wstring Text(const std::wstring& file) { return DecodeUtf16LE(sys.Bytes(file)); }
-
-    test::FakeSystem sys;
-    AppContext ctx{sys};
-};
-
-} // namespace
+using test::Context;
+using test::Names;
 
 // Settings dialog -----------------------------------------------------------------------------
 
@@ -217,150 +198,6 @@ TEST(SettingsChoices, ReloadAndRestartDecisions)
     EXPECT_TRUE(RestartNeeded(before, settings, true));
     settings.AutoLanguage = true;
     EXPECT_TRUE(RestartNeeded(before, settings, false));
-}
-
-// Folders and groups ----------------------------------------------------------------------------
-
-TEST(GroupList, OperationsKeepTheListWhenTheyCannotApply)
-{
-    Names names{L"Drivers", L"Updates", L"Tools"};
-    EXPECT_FALSE(InsertGroup(names, 1, L"tools"));  // same name in another case
-    EXPECT_FALSE(InsertGroup(names, -1, L"Media")); // no line selected
-    EXPECT_FALSE(InsertGroup(names, 0, L""));
-    EXPECT_FALSE(RenameGroup(names, 3, L"Media"));
-    EXPECT_FALSE(RenameGroup(names, 0, L""));
-    EXPECT_FALSE(DeleteGroup(names, -1));
-    EXPECT_FALSE(MoveGroup(names, 0, 3)); // dropped below the last line
-    EXPECT_EQ(names, (Names{L"Drivers", L"Updates", L"Tools"}));
-
-    EXPECT_TRUE(InsertGroup(names, 1, L"Media"));
-    EXPECT_EQ(names, (Names{L"Drivers", L"Media", L"Updates", L"Tools"}));
-    EXPECT_TRUE(RenameGroup(names, 0, L"Device drivers"));
-    EXPECT_TRUE(MoveGroup(names, 3, 0));
-    EXPECT_EQ(names, (Names{L"Tools", L"Device drivers", L"Media", L"Updates"}));
-    EXPECT_TRUE(MoveGroup(names, 0, 2));
-    EXPECT_EQ(names, (Names{L"Device drivers", L"Media", L"Tools", L"Updates"}));
-    EXPECT_TRUE(DeleteGroup(names, 1));
-    EXPECT_EQ(names, (Names{L"Device drivers", L"Tools", L"Updates"}));
-}
-
-TEST(GroupList, StartingNamesFollowTheLanguage)
-{
-    Context c;
-    c.ctx.ProgramSettings.Language = L"Default";
-    EXPECT_EQ(LoadGroupNames(c.ctx), BuiltInGroupNames());
-    c.sys.AddFile(c.ctx.paths.ConfigDir + L"\\DefGroup.txt", test::Utf16Bom(L"0=A\r\n1=B=C\r\n"));
-    EXPECT_EQ(LoadGroupNames(c.ctx), (Names{L"A", L"B=C"}));
-
-    c.ctx.ProgramSettings.Language = L"Rus";
-    c.ctx.paths.LanguageFile = c.ctx.paths.LangDir + L"Rus.lng";
-    EXPECT_EQ(LoadGroupNames(c.ctx), BuiltInGroupNames()); // no pack yet
-    c.sys.AddFile(c.ctx.paths.LanguageFile, test::Utf16Bom(L"[FrmMain]\r\nlblTitle=T\r\n"));
-    EXPECT_TRUE(LoadGroupNames(c.ctx).empty());
-    c.sys.AddFile(c.ctx.paths.LanguageFile, test::Utf16Bom(L"[Group]\r\n0=X\r\n2=Z\r\n1=Y\r\n"));
-    EXPECT_EQ(LoadGroupNames(c.ctx), (Names{L"X", L"Z", L"Y"})); // file order, not id order
-}
-
-TEST(GroupList, OkWritesDefGroupWholeAndMakesTheFolders)
-{
-    Context c;
-    c.ctx.ProgramSettings.Language = L"Default";
-    const std::wstring message = ApplySourceChoice(c.ctx, {true, true, {L"Tools", L"Media"}});
-    EXPECT_EQ(message, L"");
-    EXPECT_EQ(c.ctx.paths.SoftwareDir, L"D:\\Software");
-    EXPECT_EQ(c.sys.Bytes(c.ctx.paths.ConfigDir + L"\\DefGroup.txt"),
-              test::Utf16Bom(L"0=Tools\r\n1=Media\r\n"));
-    EXPECT_TRUE(c.sys.DirectoryExists(L"D:\\Software\\Tools"));
-    EXPECT_TRUE(c.sys.DirectoryExists(L"D:\\Software\\Media"));
-
-    EXPECT_EQ(ApplySourceChoice(c.ctx, {false, false, {L"Only"}}), L"");
-    EXPECT_EQ(c.ctx.paths.SoftwareDir, L"D:\\Tools\\Software");
-    EXPECT_FALSE(c.sys.DirectoryExists(L"D:\\Tools\\Software\\Only"));
-    EXPECT_EQ(c.Text(c.ctx.paths.ConfigDir + L"\\DefGroup.txt"), L"0=Only\r\n");
-}
-
-TEST(GroupList, OkRenumbersThePackGroupsInListOrder)
-{
-    Context c;
-    c.ctx.ProgramSettings.Language = L"Rus";
-    c.ctx.paths.LanguageFile = L"stale";
-    const std::wstring pack = c.ctx.paths.LangDir + L"Rus.lng";
-    c.sys.AddFile(pack,
-                  test::Utf16Bom(L"[Group]\r\n0=X\r\n2=Z\r\n1=Y\r\n\r\n[FrmMain]\r\nA=B\r\n"));
-    EXPECT_EQ(ApplySourceChoice(c.ctx, {false, false, {L"X", L"Z", L"Y"}}), L"");
-    EXPECT_EQ(c.ctx.paths.LanguageFile, pack);
-    // The erased section is written again at the end of the pack.
-    EXPECT_EQ(c.Text(pack), L"[FrmMain]\r\nA=B\r\n\r\n[Group]\r\n0=X\r\n1=Z\r\n2=Y\r\n\r\n");
-    EXPECT_EQ(c.sys.Bytes(pack).substr(0, 2), "\xFF\xFE");
-}
-
-TEST(GroupList, FailuresLeaveTheGroupStoreWhole)
-{
-    Context c;
-    c.ctx.ProgramSettings.Language = L"Default";
-    const std::wstring store = c.ctx.paths.ConfigDir + L"\\DefGroup.txt";
-    c.sys.AddFile(store, test::Utf16Bom(L"0=Old\r\n"));
-    c.ctx.paths.SoftwareDir = L"D:\\Tools\\Software";
-
-    // A name that cannot be a folder: every group is written, the valid names get folders and
-    // the message names the one that can't.
-    std::wstring message = ApplySourceChoice(c.ctx, {true, true, {L"Good", L"Bad:Name"}});
-    EXPECT_NE(message.find(L"Bad:Name"), std::wstring::npos);
-    EXPECT_EQ(message.find(L"Good"), std::wstring::npos);
-    EXPECT_EQ(c.Text(store), L"0=Good\r\n1=Bad:Name\r\n");
-    EXPECT_TRUE(c.sys.DirectoryExists(L"D:\\Software\\Good"));
-    EXPECT_FALSE(c.sys.DirectoryExists(L"D:\\Software\\Bad:Name"));
-    c.sys.AddFile(store, test::Utf16Bom(L"0=Old\r\n"));
-    c.ctx.paths.SoftwareDir = L"D:\\Software";
-
-    // The applications folder cannot be made: SoftwareDir stays, the groups are not written.
-    c.sys.AddFile(L"D:\\Tools\\Software", "a file in the way");
-    message = ApplySourceChoice(c.ctx, {false, true, {L"New"}});
-    EXPECT_FALSE(message.empty());
-    EXPECT_EQ(c.ctx.paths.SoftwareDir, L"D:\\Software");
-    EXPECT_EQ(c.Text(store), L"0=Old\r\n");
-
-    // The store cannot be written: its old content stays, the message says so.
-    c.sys.failingWrites.insert(FoldCase(store));
-    message = ApplySourceChoice(c.ctx, {true, false, {L"New"}});
-    EXPECT_FALSE(message.empty());
-    EXPECT_EQ(c.Text(store), L"0=Old\r\n");
-}
-
-} // namespace zlv
-
-namespace zlv {
-
-TEST(AboutChoices, SizeFollowsTheMainWindowWithinLimits)
-{
-    struct Case {
-        PixelSize main;
-        unsigned dpi;
-        PixelSize expected;
-    };
-    const Case cases[] = {
-        {{550, 375}, 96, {478, 274}},
-        {{900, 700}, 96, {720, 450}}, // 783 x 511 held at the largest size
-        {{300, 200}, 96, {360, 250}},
-        {{1100, 750}, 192, {957, 547}},
-        {{575, 411}, 96, {500, 300}}, // 500.0 and 300.0 exactly
-    };
-    for (const Case& c : cases) {
-        const PixelSize got = AboutWindowSize(c.main, c.dpi);
-        EXPECT_EQ(got.width, c.expected.width) << c.main.width;
-        EXPECT_EQ(got.height, c.expected.height) << c.main.height;
-    }
-}
-
-TEST(AboutChoices, RtfComesBeforeText)
-{
-    test::FakeSystem sys;
-    EXPECT_FALSE(HelpFile(sys, L"D:\\Tools\\", L"About"));
-    sys.AddFile(L"D:\\Tools\\Help\\About.txt", "text");
-    EXPECT_EQ(HelpFile(sys, L"D:\\Tools\\", L"About"), L"D:\\Tools\\Help\\About.txt");
-    sys.AddFile(L"D:\\Tools\\Help\\About.rtf", "{\\rtf1}");
-    EXPECT_EQ(HelpFile(sys, L"D:\\Tools\\", L"About"), L"D:\\Tools\\Help\\About.rtf");
-    EXPECT_FALSE(HelpFile(sys, L"D:\\Tools\\", L"Readme"));
 }
 
 } // namespace zlv

@@ -1,0 +1,112 @@
+// What the installation run asks of the main window and its progress window.
+
+#include "mainwindow/win/aMain.h"
+
+#include "install/win/uInstall.h"
+
+namespace zlv {
+
+void TFrmMain::HideInformationPanel()
+{
+    pnlAppInfo.SetVisible(false);
+}
+
+void TFrmMain::SetBorderIcons(bool visible)
+{
+    LONG_PTR style = ::GetWindowLongPtrW(Handle(), GWL_STYLE);
+    style = visible ? (style | WS_SYSMENU) : (style & ~static_cast<LONG_PTR>(WS_SYSMENU));
+    ::SetWindowLongPtrW(Handle(), GWL_STYLE, style);
+    ::SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+void TFrmMain::SetEnabledCom(bool enabled)
+{
+    for (PictureButton* button :
+         {&btnAllChk, &btnEditor, &btnExit, &btnExpand, &btnFilter, &btnHelp, &btnInstall,
+          &btnOptions})
+        button->SetEnabled(enabled);
+    tv1.SetRedraw(enabled);
+}
+
+void TFrmMain::ShowPointPanel(bool visible)
+{
+    ShowOverlay(pnlPoint, visible);
+}
+
+void TFrmMain::ShowEndPanel(bool visible, bool preInstall)
+{
+    lblPreInstall.SetVisible(preInstall);
+    lblPostInstall.SetVisible(!preInstall);
+    ShowOverlay(pnlEnd, visible);
+}
+
+void TFrmMain::HideMainWindow()
+{
+    tv1.SetRedraw(false);
+    ::ShowWindow(Handle(), SW_HIDE);
+}
+
+void TFrmMain::ShowMainWindow(const std::wstring& counter)
+{
+    lblChkCount.SetText(counter);
+    tv1.SetRedraw(true);
+    FormShow();
+    ::ShowWindow(Handle(), SW_SHOW);
+    ::SetForegroundWindow(Handle());
+    tv1.SetFocus();
+}
+
+void TFrmMain::CloseMainWindow()
+{
+    ::PostMessageW(Handle(), WM_CLOSE, 0, 0);
+}
+
+void TFrmMain::DisableInstallButtons()
+{
+    btnInstall.SetEnabled(false);
+    btnOptions.SetEnabled(false);
+}
+
+void TFrmMain::SetSpaceTexts(const std::wstring& freeSpace, const std::wstring& totalSpace)
+{
+    if (progress_)
+        progress_->SetSpaceTexts(freeSpace, totalSpace);
+}
+
+void TFrmMain::SetProgressRange(int maximum, int step)
+{
+    if (progress_)
+        progress_->SetProgressRange(maximum, step);
+}
+
+void TFrmMain::SetProgressPosition(int position)
+{
+    if (progress_)
+        progress_->SetProgressPosition(position);
+}
+
+void TFrmMain::SetCounter(const std::wstring& text)
+{
+    if (progress_)
+        progress_->SetCounter(text);
+}
+
+void TFrmMain::SetInstallProgram(const std::wstring& fileName)
+{
+    if (progress_)
+        progress_->SetInstallProgram(fileName);
+}
+
+bool TFrmMain::ShowProgressWindow()
+{
+    return progress_ ? progress_->ShowProgressWindow() : true;
+}
+
+void TFrmMain::HideProgressWindow()
+{
+    if (progress_)
+        progress_->HideProgressWindow();
+}
+
+} // namespace zlv
