@@ -60,17 +60,17 @@ void TFrmAbout::FormCreate(const AboutFormArgs& args)
 void TFrmAbout::CreateControls()
 {
     lblMainInstaller.Create(
-        *this, {.name = L"lblMainInstaller", .text = L"Zelvarin", .style = SS_CENTER}, false);
+        *this, {.name = L"lblMainInstaller", .text = L"Zelvarin", .style = SS_CENTER}, {.autoSize = false});
     lblMainInstaller.SetFontSpec({.height96 = 13, .bold = true});
     img1.Create(*this, {.name = L"img1"});
     img1.onPaint = [](HDC dc, const RECT& rect) { DrawPicture(dc, rect, PictureId::ProgramLogo); };
-    lblVer.Create(*this, {.name = L"lblVer", .style = SS_CENTER}, false);
+    lblVer.Create(*this, {.name = L"lblVer", .style = SS_CENTER}, {.autoSize = false});
     lblVer.SetFontSpec({.height96 = 13});
     redt1.Create(*this, {.name = L"redt1"});
     redt1.SetFontSpec({.face = L"Tahoma", .height96 = 11});
-    lblCopyright.Create(*this, {.name = L"lblCopyright", .style = SS_ENDELLIPSIS}, false);
+    lblCopyright.Create(*this, {.name = L"lblCopyright", .style = SS_ENDELLIPSIS}, {.autoSize = false});
     lblCopyright.SetFontSpec({.height96 = 11});
-    lblURL.Create(*this, {.name = L"lblURL", .style = SS_NOTIFY}, false);
+    lblURL.Create(*this, {.name = L"lblURL", .style = SS_NOTIFY}, {.autoSize = false});
     lblURL.onMouseMove = [this] { lblURLMouseMove(); };
     lblURL.onMouseLeave = [this] { lblURLMouseLeave(); };
     lblURL.onDoubleClick = [this] { lblURLDblClick(); };

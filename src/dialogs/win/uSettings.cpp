@@ -131,8 +131,7 @@ void TFrmSettings::CreateInstallPage()
     Control* page = &crdInstall;
     lblProfile.Create(
         *this, {.name = L"lblProfile", .parent = page, .bounds = {12, 12}, .text = L"Profile"});
-    cbbProfile.Create(*this, {.name = L"cbbProfile", .parent = page, .bounds = {12, 30, kWide, 21}},
-                      true);
+    cbbProfile.Create(*this, {.name = L"cbbProfile", .parent = page, .bounds = {12, 30, kWide, 21}}, {.sorted = true});
     cbbProfile.onChange = [this] { cbbProfileChange(); };
     lblTypeInstall.Create(*this, {.name = L"lblTypeInstall",
                                   .parent = page,
@@ -182,8 +181,7 @@ void TFrmSettings::CreateAppearancePage()
     lblDefStyle.Create(
         *this,
         {.name = L"lblDefStyle", .parent = page, .bounds = {12, 12}, .text = L"Application style"});
-    cbbStyle.Create(*this, {.name = L"cbbStyle", .parent = page, .bounds = {12, 30, 150, 21}},
-                    true);
+    cbbStyle.Create(*this, {.name = L"cbbStyle", .parent = page, .bounds = {12, 30, 150, 21}}, {.sorted = true});
     lblLanguage.Create(*this, {.name = L"lblLanguage",
                                .parent = page,
                                .bounds = {177, 12},
@@ -229,8 +227,7 @@ void TFrmSettings::CreateAppearancePage()
                      .parent = page,
                      .bounds = {242, 184, 75, 16},
                      .text = L"00 sec",
-                     .style = SS_RIGHT},
-                    false);
+                     .style = SS_RIGHT}, {.autoSize = false});
     trckbr1.Create(*this, {.name = L"trckbr1", .parent = page, .bounds = {18, 204, 303, 26}});
     trckbr1.SetRange(0, kDelayMaxPosition);
     trckbr1.SetSteps(10, 5);

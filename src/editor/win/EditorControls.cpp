@@ -38,8 +38,7 @@ void TFrmEditor::CreateButtonPanel()
     button(btnSaveAs, L"btnSaveAs", 72);
     button(btnSave, L"btnSave", 104);
     lblLongFileName.Create(*this,
-                           {.name = L"lblLongFileName", .parent = band, .bounds = {142, 4, 440, 36}},
-                           false);
+                           {.name = L"lblLongFileName", .parent = band, .bounds = {142, 4, 440, 36}}, {.autoSize = false});
     button(btnPrevious, L"btnPrevious", 600);
     button(btnNext, L"btnNext", 632);
     button(btnExit, L"btnExit", 680);
@@ -111,8 +110,7 @@ void TFrmEditor::CreateLeftPanel()
     lstLink.SetHint(L"The application in the list");
     lstLink.onDrawRow = [this](const RowPaint& row) { DrawListRow(lstLink, row); };
     lstLink.SetVisible(false);
-    cbbProfile.Create(*this, {.name = L"cbbProfile", .parent = panel, .bounds = {8, 412, 196, 21}},
-                      true);
+    cbbProfile.Create(*this, {.name = L"cbbProfile", .parent = panel, .bounds = {8, 412, 196, 21}}, {.sorted = true});
     cbbProfile.SetVisible(false);
     pbLoad.Create(*this, {.name = L"pbLoad", .parent = panel, .bounds = {8, 440, 196, 6}});
     pbLoad.SetVisible(false);
@@ -128,7 +126,7 @@ void TFrmEditor::CreateFieldPanel()
         l.Create(*this, {.name = name, .parent = p, .bounds = {x, y}, .text = text});
     };
     label(lblFile, L"lblFile", 8, 10, L"Name in installation list");
-    btndtFile.Create(*this, {.name = L"btndtFile", .parent = p, .bounds = {8, 28, 420, 22}}, true);
+    btndtFile.Create(*this, {.name = L"btndtFile", .parent = p, .bounds = {8, 28, 420, 22}}, {.leftButton = true});
     btndtFile.onRightButtonClick = [this] { btndtFileRightButtonClick(); };
     btndtFile.onLeftButtonClick = [this] { btndtFileLeftButtonClick(); };
     btndtFile.onChange = [this] { btndtFileChange(); };
@@ -185,7 +183,7 @@ void TFrmEditor::CreateFieldPanel()
 
     label(lblKeyApp, L"lblKeyApp", 8, 306, L"Silent Key");
     btndtKeyApp.Create(
-        *this, {.name = L"btndtKeyApp", .parent = p, .bounds = {8, 324, kWideField, 22}}, true);
+        *this, {.name = L"btndtKeyApp", .parent = p, .bounds = {8, 324, kWideField, 22}}, {.leftButton = true});
     btndtKeyApp.SetRightButtonHint(L"List silent key");
 
     label(lblPreInstall, L"lblPreInstall", 8, 354, L"PreInstall file");
@@ -237,16 +235,14 @@ void TFrmEditor::CreatePickerPanel()
                                  .bounds = {6, 4},
                                  .text = L"Program group"});
     chklstExclude.Create(
-        *this, {.name = L"chklstExclude", .parent = &crdExlude, .bounds = {4, 22, 230, 170}}, 17,
-        true);
+        *this, {.name = L"chklstExclude", .parent = &crdExlude, .bounds = {4, 22, 230, 170}}, {.sorted = true});
     lblpnlExcludeSelected.Create(*this, {.name = L"lblpnlExcludeSelected",
                                          .parent = &crdExlude,
                                          .bounds = {6, 196},
                                          .text = L"Selected"});
     chklstExcludeSelected.Create(*this, {.name = L"chklstExcludeSelected",
                                          .parent = &crdExlude,
-                                         .bounds = {4, 214, 230, 96}},
-                                 17, true);
+                                         .bounds = {4, 214, 230, 96}}, {.sorted = true});
     const auto cardButton = [&](PictureButton& b, const wchar_t* name, Panel& on, int x,
                                 const wchar_t* hint) {
         b.Create(*this, {.name = name, .parent = &on, .bounds = {x, 316, 28, 28}});

@@ -4,6 +4,7 @@
 #include "platform/AppError.h"
 #include "platform/SystemServices.h"
 #include "platform/win/ImageList.h"
+#include "platform/win/PixelSurface.h"
 #include "platform/win/Win32System.h"
 
 #include <shellapi.h>
@@ -21,25 +22,15 @@ constexpr int kIcoSide = 32;
 std::vector<std::uint32_t> RenderWithAlpha(int size,
                                            const std::function<void(HDC, const RECT&)>& draw)
 {
-    const BITMAPINFO info = TopDownBitmapInfo(size, size);
-    MemoryDc dc(::CreateCompatibleDC(nullptr));
-    if (!dc)
-        throw AppError(kOsError, L"CreateCompatibleDC: " + SystemErrorMessage(::GetLastError()));
+    const PixelSurface surface(size);
     std::vector<std::uint32_t> layers[2];
     for (int layer = 0; layer < 2; ++layer) {
-        void* bits = nullptr;
-        Bitmap bitmap(::CreateDIBSection(dc.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-        if (!bitmap || !bits)
-            throw AppError(kOsError, L"CreateDIBSection failed");
-        const HGDIOBJ old = ::SelectObject(dc.Get(), bitmap.Get());
         const RECT rect{0, 0, size, size};
-        ::FillRect(dc.Get(), &rect,
+        ::FillRect(surface.Dc(), &rect,
                    static_cast<HBRUSH>(::GetStockObject(layer ? WHITE_BRUSH : BLACK_BRUSH)));
-        draw(dc.Get(), rect);
+        draw(surface.Dc(), rect);
         ::GdiFlush();
-        const auto* pixels = static_cast<const std::uint32_t*>(bits);
-        layers[layer].assign(pixels, pixels + size * size);
-        ::SelectObject(dc.Get(), old);
+        layers[layer].assign(surface.Bits(), surface.Bits() + size * size);
     }
     std::vector<std::uint32_t> argb(static_cast<size_t>(size) * size);
     for (size_t p = 0; p < argb.size(); ++p) {

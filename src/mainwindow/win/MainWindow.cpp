@@ -207,13 +207,11 @@ void TFrmMain::CreateControls()
     lblTitle.Create(*this,
                     {.name = L"lblTitle",
                      .text = L"Auto installation of programs",
-                     .style = SS_CENTER | SS_ENDELLIPSIS},
-                    false);
+                     .style = SS_CENTER | SS_ENDELLIPSIS}, {.autoSize = false});
     lblTitle.SetFontSpec({.face = L"Tahoma", .height96 = 13, .bold = true});
     lblTitle.SetTextColor(kTitleBlue);
     lblOS.Create(
-        *this, {.name = L"lblOS", .text = L"System information", .style = SS_CENTER | SS_ENDELLIPSIS},
-        false);
+        *this, {.name = L"lblOS", .text = L"System information", .style = SS_CENTER | SS_ENDELLIPSIS}, {.autoSize = false});
 
     const auto button = [this](PictureButton& control, const wchar_t* name, const wchar_t* hint,
                                PictureId picture, std::function<void()> click) {
@@ -286,7 +284,7 @@ void TFrmMain::CreateOverlayPanels()
                       .bounds = {8, 44, kOverlayWidth - 18, 48},
                       .text = text,
                       .style = SS_CENTER},
-                     false);
+                     {.autoSize = false});
     };
 
     overlay(pnlPoint, L"pnlPoint", pnlResPoint, L"pnlResPoint", L"Create a system image");
@@ -311,8 +309,7 @@ void TFrmMain::CreateOverlayPanels()
                     {.name = L"lblTimer",
                      .parent = &pnlStart,
                      .bounds = {212, 30, 56, 50},
-                     .style = SS_CENTER | SS_CENTERIMAGE},
-                    false);
+                     .style = SS_CENTER | SS_CENTERIMAGE}, {.autoSize = false});
     lblTimer.SetFontSpec({.height96 = 36, .bold = true});
     lblTimer.SetTextColor(kTitleBlue);
     btnApply.Create(*this, {.name = L"btnApply",
@@ -351,21 +348,18 @@ void TFrmMain::CreateOverlayPanels()
                       {.name = L"lblAppFile",
                        .parent = &pnlAppInfo,
                        .bounds = {30, 30, 216, 18},
-                       .style = SS_ENDELLIPSIS | SS_NOTIFY},
-                      false);
+                       .style = SS_ENDELLIPSIS | SS_NOTIFY}, {.autoSize = false});
     lblAppFile.SetBold(true);
     lblDiscription.Create(*this,
                           {.name = L"lblDiscription",
                            .parent = &pnlAppInfo,
                            .bounds = {8, 54, 238, 128},
-                           .style = SS_EDITCONTROL},
-                          false);
+                           .style = SS_EDITCONTROL}, {.autoSize = false});
     lblURL.Create(*this,
                   {.name = L"lblURL",
                    .parent = &pnlAppInfo,
                    .bounds = {8, 188, 238, 18},
-                   .style = SS_ENDELLIPSIS | SS_NOTIFY},
-                  false);
+                   .style = SS_ENDELLIPSIS | SS_NOTIFY}, {.autoSize = false});
     lblURL.SetFontSpec({.bold = true});
     lblURL.SetTextColor(kTitleBlue);
     lblURL.onMouseMove = [this] { lblURLMouseMove(); };

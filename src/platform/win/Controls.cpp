@@ -66,11 +66,11 @@ bool RadioButton::Create(Form& form, const ControlArgs& args)
 
 // ComboBox ---------------------------------------------------------------------------------------
 
-bool ComboBox::Create(Form& form, const ControlArgs& args, bool sorted)
+bool ComboBox::Create(Form& form, const ControlArgs& args, const ComboBoxOptions& options)
 {
     // The height is that of the closed box; the list opens below it.
     return CreateControl(form, args, WC_COMBOBOXW,
-                         WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | (sorted ? CBS_SORT : 0),
+                         WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | (options.sorted ? CBS_SORT : 0),
                          ControlKind::ComboBox);
 }
 
@@ -175,7 +175,8 @@ void Edit::OnCommand(WORD code)
         onChange();
 }
 
-bool ButtonedEdit::Create(Form& form, const ControlArgs& args, bool leftButton)
+bool ButtonedEdit::Create(Form& form, const ControlArgs& args,
+                          const ButtonedEditOptions& options)
 {
     ControlArgs own = args;
     own.kind = args.kind.value_or(ControlKind::ButtonedEdit);
@@ -187,7 +188,7 @@ bool ButtonedEdit::Create(Form& form, const ControlArgs& args, bool leftButton)
         if (onRightButtonClick)
             onRightButtonClick();
     };
-    if (leftButton) {
+    if (options.leftButton) {
         if (!MakeSideButton(form, args, left_))
             return false;
         left_.onClick = [this] {

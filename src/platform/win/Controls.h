@@ -44,10 +44,13 @@ public:
 };
 
 // A drop-down list without typing. The language packs give its items as a list.
+struct ComboBoxOptions {
+    bool sorted = false; // items take their place in the list's order, whatever order they come in
+};
+
 class ComboBox : public Control, public ItemList {
 public:
-    // With sorted, items take their place in the list's order, whatever order they come in.
-    bool Create(Form& form, const ControlArgs& args, bool sorted = false);
+    bool Create(Form& form, const ControlArgs& args, const ComboBoxOptions& options = {});
     void Clear() override;
     void Add(const std::wstring& item) override;
     void SetItems(const std::vector<std::wstring>& items) override;
@@ -85,9 +88,13 @@ protected:
 
 // An edit with a small button at its right edge (and, when asked, its left edge); the bounds
 // hold the edit and its buttons together.
+struct ButtonedEditOptions {
+    bool leftButton = false; // a second button at the left edge
+};
+
 class ButtonedEdit : public Edit {
 public:
-    bool Create(Form& form, const ControlArgs& args, bool leftButton = false);
+    bool Create(Form& form, const ControlArgs& args, const ButtonedEditOptions& options = {});
     void SetLeftButtonHint(const std::wstring& hint) override;
     void SetRightButtonHint(const std::wstring& hint) override;
     const PictureButton& LeftButton() const { return left_; }

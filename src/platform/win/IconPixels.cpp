@@ -2,6 +2,7 @@
 
 #include "platform/AppError.h"
 #include "platform/win/ImageList.h"
+#include "platform/win/PixelSurface.h"
 #include "platform/win/Win32System.h"
 
 #include <algorithm>
@@ -34,39 +35,13 @@ Bitmap CreatePixelBitmap(HDC dc, std::uint32_t*& bits)
     return bitmap;
 }
 
-// A cleared pixel bitmap selected into a memory DC, for drawing an icon into.
-class Canvas {
-public:
-    Canvas()
-    {
-        dc_.Reset(::CreateCompatibleDC(nullptr));
-        if (!dc_)
-            Fail(L"CreateCompatibleDC");
-        bitmap_ = CreatePixelBitmap(dc_.Get(), bits_);
-        std::fill_n(bits_, kSide * kSide, 0u);
-        old_ = ::SelectObject(dc_.Get(), bitmap_.Get());
-        if (!old_ || old_ == HGDI_ERROR)
-            Fail(L"SelectObject");
-    }
-    // The bitmap must leave the DC before either is deleted.
-    ~Canvas() { ::SelectObject(dc_.Get(), old_); }
-    Canvas(const Canvas&) = delete;
-    Canvas& operator=(const Canvas&) = delete;
-
-    void Draw(HICON icon, UINT flags)
-    {
-        if (!::DrawIconEx(dc_.Get(), 0, 0, icon, kSide, kSide, 0, nullptr, flags))
-            Fail(L"DrawIconEx");
-        ::GdiFlush();
-    }
-    std::uint32_t Pixel(int i) const { return bits_[i]; }
-
-private:
-    MemoryDc dc_;
-    Bitmap bitmap_;
-    std::uint32_t* bits_ = nullptr;
-    HGDIOBJ old_ = nullptr;
-};
+// The icon drawn into a cleared 16 x 16 surface.
+void DrawIcon16(const PixelSurface& surface, HICON icon, UINT flags)
+{
+    if (!::DrawIconEx(surface.Dc(), 0, 0, icon, kSide, kSide, 0, nullptr, flags))
+        Fail(L"DrawIconEx");
+    ::GdiFlush();
+}
 
 // Drawing blends the icon onto transparent black, which leaves its colours multiplied by alpha.
 std::uint32_t Unpremultiply(std::uint32_t pixel)
@@ -88,23 +63,25 @@ std::uint32_t Unpremultiply(std::uint32_t pixel)
 
 Icon16 IconToPixels(HICON icon)
 {
-    Canvas colour;
-    colour.Draw(icon, DI_NORMAL);
+    const PixelSurface colourSurface(kSide);
+    DrawIcon16(colourSurface, icon, DI_NORMAL);
+    const std::uint32_t* colour = colourSurface.Bits();
     Icon16 out;
     bool hasAlpha = false;
     for (int i = 0; i < kSide * kSide; ++i)
-        hasAlpha = hasAlpha || (colour.Pixel(i) >> 24) != 0;
+        hasAlpha = hasAlpha || (colour[i] >> 24) != 0;
     if (hasAlpha) {
         for (int i = 0; i < kSide * kSide; ++i)
-            out.pixels[i] = Unpremultiply(colour.Pixel(i));
+            out.pixels[i] = Unpremultiply(colour[i]);
         return out;
     }
     // No alpha channel: the mask says which pixels are opaque (black in the mask).
-    Canvas mask;
-    mask.Draw(icon, DI_MASK);
+    const PixelSurface maskSurface(kSide);
+    DrawIcon16(maskSurface, icon, DI_MASK);
+    const std::uint32_t* mask = maskSurface.Bits();
     for (int i = 0; i < kSide * kSide; ++i) {
-        const bool opaque = (mask.Pixel(i) & 0xFFFFFF) == 0;
-        out.pixels[i] = opaque ? 0xFF000000u | (colour.Pixel(i) & 0xFFFFFF) : 0;
+        const bool opaque = (mask[i] & 0xFFFFFF) == 0;
+        out.pixels[i] = opaque ? 0xFF000000u | (colour[i] & 0xFFFFFF) : 0;
     }
     return out;
 }

@@ -38,11 +38,11 @@ void PaintRowText(const RowPaint& row, const std::wstring& text, int left, HFONT
 
 // OwnerDrawListBox -------------------------------------------------------------------------------
 
-bool OwnerDrawListBox::Create(Form& form, const ControlArgs& args, int rowHeight96, bool sorted)
+bool OwnerDrawListBox::Create(Form& form, const ControlArgs& args, const ListBoxOptions& options)
 {
-    rowHeight96_ = rowHeight96;
+    rowHeight96_ = options.rowHeight96;
     ControlArgs own = args;
-    own.style |= LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | (sorted ? LBS_SORT : 0);
+    own.style |= LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | (options.sorted ? LBS_SORT : 0);
     return ListBox::Create(form, own);
 }
 
@@ -101,11 +101,11 @@ bool OwnerDrawListBox::OnDrawItem(const DRAWITEMSTRUCT& item)
 
 // CheckListBox -----------------------------------------------------------------------------------
 
-bool CheckListBox::Create(Form& form, const ControlArgs& args, int rowHeight96, bool sorted)
+bool CheckListBox::Create(Form& form, const ControlArgs& args, const ListBoxOptions& options)
 {
     ControlArgs own = args;
     own.kind = args.kind.value_or(ControlKind::CheckListBox);
-    return OwnerDrawListBox::Create(form, own, rowHeight96, sorted);
+    return OwnerDrawListBox::Create(form, own, options);
 }
 
 bool CheckListBox::Checked(int index) const

@@ -22,10 +22,14 @@ void PaintRowBackground(const RowPaint& row);
 // The row's text from the left edge given in device pixels, centred in the row's height.
 void PaintRowText(const RowPaint& row, const std::wstring& text, int left, HFONT font);
 
+struct ListBoxOptions {
+    int rowHeight96 = 17;
+    bool sorted = false; // lines take their place in the list's order
+};
+
 class OwnerDrawListBox : public ListBox {
 public:
-    // sorted: lines take their place in the list's order.
-    bool Create(Form& form, const ControlArgs& args, int rowHeight96 = 17, bool sorted = false);
+    bool Create(Form& form, const ControlArgs& args, const ListBoxOptions& options = {});
     std::wstring ItemText(int index) const;
     void Clear();
     int Add(const std::wstring& text);
@@ -41,7 +45,7 @@ protected:
 // A list of lines each with a check box: a click on the box or the space bar toggles it.
 class CheckListBox : public OwnerDrawListBox {
 public:
-    bool Create(Form& form, const ControlArgs& args, int rowHeight96 = 17, bool sorted = false);
+    bool Create(Form& form, const ControlArgs& args, const ListBoxOptions& options = {});
     bool Checked(int index) const;
     void SetChecked(int index, bool checked);
     // The user toggled the line's box.

@@ -1,6 +1,7 @@
 #include "platform/win/Pictures.h"
 
 #include "platform/AppError.h"
+#include "platform/win/PixelSurface.h"
 
 #include <algorithm>
 #include <cmath>
@@ -369,44 +370,13 @@ std::span<const Art, kPictureCount> PictureArts()
     return arts;
 }
 
-// A 32-bit top-down DIB section selected into its own memory DC.
-class Surface {
-public:
-    explicit Surface(int side) : side_(side)
-    {
-        const BITMAPINFO info = TopDownBitmapInfo(side, side);
-        dc_.Reset(::CreateCompatibleDC(nullptr));
-        void* bits = nullptr;
-        if (dc_)
-            bitmap_.Reset(::CreateDIBSection(dc_.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-        if (!bitmap_ || !bits)
-            throw AppError(kOsError, L"Cannot make a bitmap to draw a picture on");
-        bits_ = static_cast<std::uint32_t*>(bits);
-        old_ = ::SelectObject(dc_.Get(), bitmap_.Get());
-    }
-    ~Surface() { ::SelectObject(dc_.Get(), old_); }
-    Surface(const Surface&) = delete;
-    Surface& operator=(const Surface&) = delete;
-
-    HDC Dc() const { return dc_.Get(); }
-    std::uint32_t* Bits() const { return bits_; }
-    int Side() const { return side_; }
-
-private:
-    int side_;
-    MemoryDc dc_;
-    Bitmap bitmap_;
-    std::uint32_t* bits_ = nullptr;
-    HGDIOBJ old_ = nullptr;
-};
-
 // The art at size x size as premultiplied 0xAARRGGBB pixels. GDI draws without alpha, so the
 // art is drawn oversampled once on black and once on white: a sample belongs to the art where
 // either differs from its background.
 std::vector<std::uint32_t> Render(const Art& art, int size)
 {
     const int factor = std::clamp(128 / size, 4, 8);
-    Surface surface(size * factor);
+    PixelSurface surface(size * factor);
     const int side = surface.Side();
     const size_t samples = static_cast<size_t>(side) * side;
     const Painter painter(surface.Dc(), side / 16.0f);
@@ -481,7 +451,7 @@ void DrawPicture(HDC dc, const RECT& rect, PictureId picture)
         return;
     try {
         const std::vector<std::uint32_t> pixels = Render(PictureArts()[index], size);
-        Surface source(size);
+        PixelSurface source(size);
         std::copy(pixels.begin(), pixels.end(), source.Bits());
         ::GdiFlush();
         const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};

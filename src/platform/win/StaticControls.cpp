@@ -19,9 +19,9 @@ constexpr UINT_PTR kIndicatorTimer = 1;
 
 // Label ------------------------------------------------------------------------------------------
 
-bool Label::Create(Form& form, const ControlArgs& args, bool autoSize)
+bool Label::Create(Form& form, const ControlArgs& args, const LabelOptions& options)
 {
-    autoSize_ = autoSize;
+    autoSize_ = options.autoSize;
     return CreateControl(form, args, L"STATIC", SS_NOPREFIX, ControlKind::Label);
 }
 

@@ -6,10 +6,10 @@
 
 namespace zlv {
 
-bool ValueList::Create(Form& form, const ControlArgs& args, int keyWidth96, int rowHeight96)
+bool ValueList::Create(Form& form, const ControlArgs& args, const ValueListOptions& options)
 {
-    keyWidth96_ = keyWidth96;
-    rowHeight96_ = rowHeight96;
+    keyWidth96_ = options.keyWidth96;
+    rowHeight96_ = options.rowHeight96;
     if (!CreateControl(form, args, WC_LISTVIEWW,
                        WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
                            LVS_NOSORTHEADER,

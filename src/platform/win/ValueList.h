@@ -11,9 +11,14 @@
 
 namespace zlv {
 
+struct ValueListOptions {
+    int keyWidth96 = 110;
+    int rowHeight96 = 17;
+};
+
 class ValueList : public Control {
 public:
-    bool Create(Form& form, const ControlArgs& args, int keyWidth96 = 110, int rowHeight96 = 17);
+    bool Create(Form& form, const ControlArgs& args, const ValueListOptions& options = {});
     void SetTitles(const std::wstring& key, const std::wstring& value);
     void Clear();
     void AddRow(const std::wstring& key, const std::wstring& value);

@@ -144,10 +144,14 @@ protected:
     bool bold_ = false;
 };
 
-// A static text. Auto-sized labels take the size of their text.
+struct LabelOptions {
+    bool autoSize = true; // the label takes the size of its text
+};
+
+// A static text.
 class Label : public Control {
 public:
-    bool Create(Form& form, const ControlArgs& args, bool autoSize = true);
+    bool Create(Form& form, const ControlArgs& args, const LabelOptions& options = {});
     void SetText(const std::wstring& text) override;
     void SetBold(bool bold);
     // The width its text takes, in 96-DPI pixels.
