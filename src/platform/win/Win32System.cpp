@@ -544,7 +544,7 @@ std::optional<std::vector<std::wstring>>
 Win32System::RegSubkeyNames(RegRoot root, const std::wstring& keyPath, RegView view)
 {
     RegKey key;
-    if (::RegOpenKeyExW(RootKey(root), keyPath.c_str(), 0, KEY_READ | ViewAccess(view),
+    if (::RegOpenKeyExW(RootKey(root), keyPath.c_str(), 0, KEY_READ | ViewAccess(view, actsAsWow64_),
                         key.Put()) != ERROR_SUCCESS)
         return std::nullopt;
     std::vector<std::wstring> names;
