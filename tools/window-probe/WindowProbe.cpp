@@ -301,7 +301,8 @@ int SetText(HWND window, const std::wstring& childClass, const std::wstring& tex
 int Usage()
 {
     return Fail(L"usage: WindowProbe wait|gone CLASS SECONDS | children|close|minimize|state CLASS"
-                L" | click CLASS TEXT [N] | menu CLASS TOP [ITEM] | command CLASS ID | settext CLASS CHILD TEXT"
+                L" | click CLASS TEXT [N] | menu CLASS TOP [ITEM] | command CLASS ID"
+                L" | settext CLASS CHILD TEXT"
                 L" | foreground");
 }
 
