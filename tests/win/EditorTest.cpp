@@ -1,5 +1,6 @@
 #include "catalogue/ModuleFiles.h"
 #include "editor/ModuleEditor.h"
+#include "editor/win/uCreateZip.h"
 #include "editor/win/uEditor.h"
 #include "fakes/FakeAskers.h"
 #include "mainwindow/win/aMain.h"
@@ -492,6 +493,52 @@ struct NoRestorePoints : SystemRestoreProvider {
     int Enable(const std::wstring&) override { return 0; }
     int CreateRestorePoint(const std::wstring&, int, int) override { return 0; }
 };
+
+TEST_F(Editor, ToolsMenuOpensTheArchiveToolModally)
+{
+    const std::wstring tool = root + L"\\Apps\\Tool";
+    sys.ForceDirectories(tool);
+    ASSERT_TRUE(sys.CopyFileOver(sys.ExecutablePath(), tool + L"\\Tool.exe"));
+    sys.ForceDirectories(ctx.paths.SoftwareDir + L"\\Portable");
+    askers.openAnswers.push_back(tool + L"\\Tool.exe");
+    askers.folderAnswers.push_back(ctx.paths.SoftwareDir + L"\\Portable");
+    TFrmEditor& f = Open();
+    // The item's id as the menu bar holds it: Tools is the fourth top menu, the archive its first.
+    const HMENU tools = ::GetSubMenu(::GetMenu(f.Handle()), 3);
+    ASSERT_NE(tools, nullptr);
+    const UINT id = ::GetMenuItemID(tools, 0);
+    ASSERT_EQ(id, f.mmCreateZip->Id());
+
+    static bool zipShown = false;
+    zipShown = false;
+    test::WhenShown(L"TFrmZip", [&](Form& shown) {
+        zipShown = true;
+        auto& zip = static_cast<TFrmZip&>(shown);
+        // Modal over the editor: the editor is its owner and takes no input meanwhile.
+        EXPECT_EQ(::GetWindow(zip.Handle(), GW_OWNER), f.Handle());
+        EXPECT_FALSE(::IsWindowEnabled(f.Handle()));
+        test::Click(zip.edbtnSource.RightButton());
+        EXPECT_EQ(zip.edbtnSource.Text(), L"Tool.exe");
+        test::Click(zip.edbtnTarget.RightButton());
+        test::Click(zip.btnOk);
+        test::Click(zip.btnExit);
+    });
+    ::PostMessageW(f.Handle(), WM_COMMAND, MAKEWPARAM(id, 0), 0);
+    Pump();
+    EXPECT_TRUE(zipShown);
+    EXPECT_TRUE(::IsWindowEnabled(f.Handle()));
+    EXPECT_TRUE(sys.FileExists(ctx.paths.SoftwareDir + L"\\Portable\\Tool\\Tool.zip"));
+    EXPECT_TRUE(sys.FileExists(ctx.paths.ModuleDir + L"\\Tool.ico"));
+    // The program asker started in the program's folder; the done box went through the askers.
+    ASSERT_EQ(askers.openRequests.size(), 1u);
+    EXPECT_EQ(askers.openRequests[0].folder, ctx.paths.ProgramDir);
+    ASSERT_EQ(askers.boxes.size(), 1u);
+    EXPECT_EQ(askers.boxes[0].caption, L"TZipFile");
+    // Tools stays usable on every page.
+    ClickControl(f.btnNext);
+    EXPECT_FALSE(MenuGreyed(f, 3));
+    EXPECT_FALSE(MenuGreyed(f, 4));
+}
 
 TEST_F(Editor, EditorButtonOpensItAndRebuildsTheTree)
 {

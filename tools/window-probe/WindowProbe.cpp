@@ -2,11 +2,19 @@
 //   wait CLASS SECONDS    until a visible top-level window of the class exists
 //   gone CLASS SECONDS    until no top-level window of the class exists
 //   children CLASS        one line per descendant: visible TAB enabled TAB class TAB text
-//   click CLASS TEXT      BM_CLICK to the descendant button with that text
+//   click CLASS TEXT [N]  BM_CLICK to the descendant button with that text (the Nth, from 1)
 //   close CLASS           posts WM_CLOSE
 //   minimize CLASS        minimises the window and waits until it is
 //   state CLASS           normal, minimized, maximized or hidden
 //   foreground            the class of the foreground window
+//   menu CLASS TOP [ITEM] chooses the menu bar's item (a top menu without items when ITEM is
+//                         left out) by its text, as a click on it does
+//                         (Wine keeps a menu inside its process: there, use command)
+//   command CLASS ID      posts WM_COMMAND with the menu item's id, as choosing it does
+//   settext CLASS CHILD TEXT  puts the text into the first visible descendant of class CHILD
+//                         (a file dialog's file-name box, an input box)
+// CLASS "#32770" is the system's dialog class: file dialogs and message boxes. Texts are
+// compared without their "&" marks.
 // Exits with 0 on success and 1 on a failure or a timeout. Output is UTF-8 with LF line ends;
 // CR, LF and TAB inside a window text are written as \r, \n and \t.
 
@@ -167,10 +175,26 @@ int Children(HWND window)
     return 0;
 }
 
-int Click(HWND window, const std::wstring& text)
+// The text as shown: "&" marks removed ("&&" is one "&"), anything after a TAB dropped.
+std::wstring Plain(const std::wstring& text)
+{
+    std::wstring result;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'\t')
+            break;
+        if (text[i] == L'&' && i + 1 < text.size())
+            ++i;
+        result += text[i];
+    }
+    return result;
+}
+
+int Click(HWND window, const std::wstring& text, int nth)
 {
     for (HWND child : Descendants(window)) {
-        if (::lstrcmpiW(ClassOf(child).c_str(), L"Button") != 0 || TextOf(child) != text)
+        if (::lstrcmpiW(ClassOf(child).c_str(), L"Button") != 0 || Plain(TextOf(child)) != text)
+            continue;
+        if (--nth > 0)
             continue;
         if (!::IsWindowEnabled(child))
             return Fail(L"the button \"" + text + L"\" is disabled");
@@ -206,10 +230,80 @@ int Minimize(HWND window)
     return Fail(L"the window was not minimised");
 }
 
+int PostCommand(HWND window, UINT id)
+{
+    if (!::PostMessageW(window, WM_COMMAND, MAKEWPARAM(id, 0), 0))
+        return Fail(L"PostMessage failed: " + std::to_wstring(::GetLastError()));
+    return 0;
+}
+
+// The id of the item with the text in the menu; 0 when there is none. A top menu's drop-down is
+// searched when it has one.
+UINT MenuItemId(HMENU menu, const std::wstring& text, HMENU* submenu)
+{
+    const int count = ::GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        wchar_t buffer[256] = {};
+        ::GetMenuStringW(menu, static_cast<UINT>(i), buffer, 256, MF_BYPOSITION);
+        if (Plain(buffer) != text)
+            continue;
+        if (submenu)
+            *submenu = ::GetSubMenu(menu, i);
+        const UINT id = ::GetMenuItemID(menu, i);
+        return id == static_cast<UINT>(-1) ? 0 : id;
+    }
+    return 0;
+}
+
+int ChooseMenu(HWND window, const std::wstring& top, const std::wstring* item)
+{
+    const HMENU bar = ::GetMenu(window);
+    if (!bar)
+        return Fail(L"the window has no menu bar");
+    if (::GetMenuItemCount(bar) < 0)
+        return Fail(L"the menu bar cannot be read from this process");
+    HMENU submenu = nullptr;
+    UINT id = MenuItemId(bar, top, &submenu);
+    if (item) {
+        if (!submenu)
+            return Fail(L"no top menu \"" + top + L"\" with items");
+        id = MenuItemId(submenu, *item, nullptr);
+    }
+    if (id == 0)
+        return Fail(L"no menu item \"" + (item ? *item : top) + L"\"");
+    // Posted: the item may open a modal window, which the probe must not wait for.
+    return PostCommand(window, id);
+}
+
+int SetText(HWND window, const std::wstring& childClass, const std::wstring& text)
+{
+    for (HWND child : Descendants(window)) {
+        if (::lstrcmpiW(ClassOf(child).c_str(), childClass.c_str()) != 0 ||
+            !::IsWindowVisible(child))
+            continue;
+        DWORD_PTR result = 0;
+        if (!::SendMessageTimeoutW(child, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()),
+                                   SMTO_NORMAL, kSendTimeoutMs, &result))
+            return Fail(L"WM_SETTEXT failed: " + std::to_wstring(::GetLastError()));
+        // The control keeps its own text: ask it, the window title may not follow.
+        std::wstring shown(text.size() + 2, L'\0');
+        DWORD_PTR length = 0;
+        if (!::SendMessageTimeoutW(child, WM_GETTEXT, shown.size(),
+                                   reinterpret_cast<LPARAM>(shown.data()), SMTO_NORMAL,
+                                   kSendTimeoutMs, &length))
+            return Fail(L"WM_GETTEXT failed: " + std::to_wstring(::GetLastError()));
+        shown.resize(length);
+        return shown == text ? 0 : Fail(L"the text did not arrive: \"" + shown + L"\"");
+    }
+    return Fail(L"no visible " + childClass + L" window");
+}
+
 int Usage()
 {
     return Fail(L"usage: WindowProbe wait|gone CLASS SECONDS | children|close|minimize|state CLASS"
-                L" | click CLASS TEXT | foreground");
+                L" | click CLASS TEXT [N] | menu CLASS TOP [ITEM] | command CLASS ID"
+                L" | settext CLASS CHILD TEXT"
+                L" | foreground");
 }
 
 int Probe(const std::vector<std::wstring>& args)
@@ -232,14 +326,25 @@ int Probe(const std::vector<std::wstring>& args)
             return Usage();
         return command == L"wait" ? Wait(className, args[2]) : Gone(className, args[2]);
     }
-    const bool click = command == L"click" && args.size() == 3;
-    if (!click && args.size() != 2)
+    const bool click = command == L"click" && (args.size() == 3 || args.size() == 4);
+    const bool menu = command == L"menu" && (args.size() == 3 || args.size() == 4);
+    const bool setText = command == L"settext" && args.size() == 4;
+    const bool menuCommand = command == L"command" && args.size() == 3;
+    if (!click && !menu && !setText && !menuCommand && args.size() != 2)
         return Usage();
     HWND window = FindTopLevel(className);
     if (!window)
         return Fail(L"no " + className + L" window");
     if (click)
-        return Click(window, args[2]);
+        return Click(window, args[2], args.size() == 4 ? _wtoi(args[3].c_str()) : 1);
+    if (menu)
+        return ChooseMenu(window, args[2], args.size() == 4 ? &args[3] : nullptr);
+    if (setText)
+        return SetText(window, args[2], args[3]);
+    if (menuCommand) {
+        const int id = _wtoi(args[2].c_str());
+        return id > 0 ? PostCommand(window, static_cast<UINT>(id)) : Usage();
+    }
     if (command == L"children")
         return Children(window);
     if (command == L"state") {

@@ -1,6 +1,9 @@
 // TFrmEditor's main menu: Module, Builder, Profile, Tools and Help. Only the shown page's menu
 // is enabled; Tools and Help always are.
 
+#include "editor/EditorErrors.h"
+#include "editor/EditorTools.h"
+#include "editor/win/EditorHelp.h"
 #include "editor/win/EditorPictures.h"
 #include "editor/win/uEditor.h"
 
@@ -45,7 +48,52 @@ void TFrmEditor::CreateMenu()
                                         L"Export a Registry Key (UnInstall GUID)");
     mmEditiConfig = &mmEditor.AddItem(*mmTools, L"mmEditiConfig", L"Editing the config file");
 
+    mmCreateZip->onClick = [this] { mmCreateZipClick(); };
+    mmExportaRegKey->onClick = [this] { mmExportaRegKeyClick(); };
+    mmEditiConfig->onClick = [this] { mmEditiConfigClick(); };
+
     mmHelp = &mmEditor.AddMenu(L"mmHelp", L"Help", false);
+    mmHelp->onClick = [this] { mmHelpClick(); };
+}
+
+ZipAsker TFrmEditor::ArchiveToolAsker()
+{
+    if (ownAskers_)
+        return SystemZipAsker();
+    ZipAsker asker;
+    asker.program = [this](HWND, const std::wstring& folder) {
+        return askers_->OpenFile({.folder = folder, .fileName = {}, .filters = {{L"", L"*.exe"}}});
+    };
+    asker.folder = [this](HWND, const std::wstring& folder) { return askers_->PickFolder(folder); };
+    asker.done = [this](HWND) {
+        askers_->ShowMessage(L"", L"TZipFile", MessageIcon::Information);
+    };
+    return asker;
+}
+
+// The archive tool, modal over the editor; the editor comes back to the front afterwards.
+void TFrmEditor::mmCreateZipClick()
+{
+    Guarded(*askers_, L"CreateZip", [this] {
+        TFrmZip zip({ctx_, uiFont_, Handle(), ArchiveToolAsker()});
+        zip.Execute();
+    });
+    ::SetForegroundWindow(Handle());
+}
+
+void TFrmEditor::mmExportaRegKeyClick()
+{
+    Guarded(*askers_, L"ExportUninstallRegistry", [this] { ExportUninstallRegistry(ctx_); });
+}
+
+void TFrmEditor::mmEditiConfigClick()
+{
+    Guarded(*askers_, L"EditConfigFile", [this] { EditConfigFile(ctx_); });
+}
+
+void TFrmEditor::mmHelpClick()
+{
+    OpenEditorHelp(ctx_, Handle());
 }
 
 } // namespace zlv

@@ -10,7 +10,7 @@
 namespace zlv {
 
 TFrmEditor::TFrmEditor(const EditorFormArgs& args)
-    : ctx_(args.ctx), askers_(args.askers), buffer_(State.EditBuffer)
+    : ctx_(args.ctx), uiFont_(args.uiFont), askers_(args.askers), buffer_(State.EditBuffer)
 {
     onError = [this](const std::wstring& message) {
         if (askers_)

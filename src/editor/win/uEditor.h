@@ -7,6 +7,7 @@
 #include "editor/Askers.h"
 #include "editor/EditorState.h"
 #include "editor/win/ModuleIcon.h"
+#include "editor/win/uCreateZip.h"
 #include "platform/win/CardPanel.h"
 #include "platform/win/Controls.h"
 #include "platform/win/ImageList.h"
@@ -79,6 +80,11 @@ public:
     void btndtFileLeftButtonClick();
     void btndtFileChange();
     void SaveModuleFile(const std::wstring& name);
+    // Tools and Help menus ----------------------------------------------------------------------
+    void mmCreateZipClick();
+    void mmExportaRegKeyClick();
+    void mmEditiConfigClick();
+    void mmHelpClick();
     // Builder and Profile pages, reference lists and pickers: their work comes with the profile
     // builder; the window calls them where the pages need them.
     void LoadChecListModule();
@@ -203,8 +209,12 @@ private:
     void ShowIcon(const ModuleData& module, bool profilePage, const std::wstring& file);
     void ShowLongCaption();
     void ModuleFileGone(const std::wstring& file, const wchar_t* caption);
+    // The archive tool's questions: the editor's askers when a test gave them, else the tool's
+    // own system dialogs.
+    ZipAsker ArchiveToolAsker();
 
     AppContext& ctx_;
+    HFONT uiFont_ = nullptr; // the font the window was given, for the windows it opens
     std::unique_ptr<Askers> ownAskers_;
     Askers* askers_ = nullptr;
     EditBufferValues& buffer_;

@@ -1,0 +1,125 @@
+#!/bin/bash
+# A module made in the real program under Wine through the system's own dialogs: "/edit",
+# Editor, Module > New, the installer picked in the real open-file dialog, the module saved
+# under a name in the real save dialog, another module deleted, and the tree rebuilt after
+# the editor closes.
+# Usage: editor_module.sh path/to/Zelvar.exe   (tests/WindowProbe.exe beside)
+set -euo pipefail
+source "$(dirname "$0")/lib/program.sh" "$1"
+command -v makensis >/dev/null || { echo "editor_module: SKIPPED (no makensis)"; exit 0; }
+
+m="$work/medium"
+mkdir -p "$m/AppZLV/Config" "$m/AppZLV/Profile" "$m/AppZLV/Module" "$m/Lang" "$m/Software/Tools"
+cp "$EXE" "$m/Zelvar.exe"
+utf16 "[Setting]" "Language=Default" "AutoLanguage=0" "Style=Windows" "MinVerOS=6.0" \
+    "SkipReboot=0" "Delay=0" "RestorePoint=0" "Profile=E2E" "TypeInstall=0" "PreInstall=" \
+    "PostInstall=" "EndInstall=0" "VerCmparison=0" > "$m/AppZLV/Config/Setting.ini"
+utf16 "2=Tools" "1=Drivers" > "$m/AppZLV/Config/DefGroup.txt"
+utf16 "[Alpha]" "GroupId=2" "Folder=Tools" "FileName=alpha.exe" "Caption=Alpha" "Selected=2" \
+    > "$m/AppZLV/Profile/E2E.pf"
+printf 'MZ' > "$m/Software/Tools/alpha.exe"
+old=("[Alpha]" "GroupId=2" "Items=" "Folder=Tools" "FileName=alpha.exe" "Size=" "License=0"
+    "Bit=0" "Version=1.0" "Caption=Alpha" "Selected=2" "TypeProcess=1" "Reboot=0"
+    "Shortcut=0" "Description=" "UnInsallGUID=" "SilentKey=/S" "PreFile=" "PostFile="
+    "ExcludeFile=" "RequiresFile=" "URL=")
+utf16 "${old[@]}" > "$m/AppZLV/Module/Alpha.txt"
+
+# A real 64-bit NSIS installer with a version record.
+cat > "$work/Demo.nsi" <<'NSI'
+Unicode true
+Target amd64-unicode
+SetCompressor zlib
+Name "E2E Demo"
+OutFile "${OUTFILE}"
+InstallDir "$TEMP\E2EDemo"
+VIProductVersion "2.3.4.5"
+VIAddVersionKey "ProductName" "E2E Demo"
+VIAddVersionKey "FileDescription" "E2E Demo Setup"
+VIAddVersionKey "FileVersion" "2.3.4.5"
+VIAddVersionKey "ProductVersion" "2.3.4.5"
+Section "Main"
+SectionEnd
+NSI
+makensis -V2 -DOUTFILE="$m/Software/Tools/DemoSetup.exe" "$work/Demo.nsi" >/dev/null \
+    || fail "makensis failed"
+setup_size=$(stat -c %s "$m/Software/Tools/DemoSetup.exe")
+started=$SECONDS
+
+# Polls a command until it succeeds: the machine may be loaded.
+until_ok() {
+    local seconds=$1 what=$2
+    shift 2
+    local end=$((SECONDS + seconds))
+    until "$@" >/dev/null 2>&1; do
+        [ $SECONDS -lt $end ] || fail "$what"
+        sleep 0.5
+    done
+}
+# Types the path into the shown file dialog's file-name box and presses its button.
+answer_file_dialog() {
+    local path=$1 button=$2
+    probe wait '#32770' 60 || fail "no file dialog"
+    until_ok 30 "cannot type into the file dialog:"$'\n'"$(probe children '#32770')" probe settext '#32770' Edit "$path"
+    until_ok 30 "cannot press $button in the file dialog" probe click '#32770' "$button"
+    probe gone '#32770' 60 || fail "the file dialog stays open:"$'\n'"$(probe children '#32770')"
+}
+
+# The editor's menu ids: its menu bar numbers its items from 1000 in the order they are made
+# (Module 1000, New 1001, Save 1002, Save As 1003, Delete 1004). Wine keeps a menu inside its
+# process, so another program cannot find an item by its text there.
+MODULE_NEW=1001 MODULE_SAVE_AS=1003 MODULE_DELETE=1004
+
+(cd "$m" && exec "$WINE64" ./Zelvar.exe /edit) &
+pid=$!
+probe wait TFrmMain 90 || fail "no main window in edit mode"
+until_ok 30 "cannot press Editor" probe click TFrmMain Editor
+probe wait TFrmEditor 60 || fail "no editor window"
+
+probe command TFrmEditor $MODULE_NEW || fail "no Module > New"
+# The file box's right button opens the installer picker: the first button without a text.
+until_ok 30 "cannot press the file button" probe click TFrmEditor "" "${FILE_BUTTON:-1}"
+answer_file_dialog "$(winpath "$m/Software/Tools/DemoSetup.exe")" Open
+
+# Save As: the real save dialog, a new name in the Module folder.
+probe command TFrmEditor $MODULE_SAVE_AS || fail "no Module > Save As..."
+answer_file_dialog "$(winpath "$m/AppZLV/Module/Demo.txt")" Save
+until_ok 60 "the module file was not written" test -s "$m/AppZLV/Module/Demo.txt"
+[ -s "$m/AppZLV/Module/Demo.ico" ] || fail "no Demo.ico"
+mapfile -t lines < <(utf8 "$m/AppZLV/Module/Demo.txt")
+keys=""
+for line in "${lines[@]}"; do keys+="${line%%=*} "; done
+[ "$keys" = "[Demo] GroupId Items Folder FileName Size License Bit Version Caption Selected \
+TypeProcess Reboot Shortcut Description UnInsallGUID SilentKey PreFile PostFile ExcludeFile \
+RequiresFile URL " ] || fail "the module's lines:"$'\n'"$(printf '%s\n' "${lines[@]}")"
+printf '%s\n' "${lines[@]}" | grep -qx "Folder=Tools" || fail "no Folder=Tools"
+printf '%s\n' "${lines[@]}" | grep -qx "FileName=DemoSetup.exe" || fail "no FileName"
+printf '%s\n' "${lines[@]}" | grep -qx "TypeProcess=1" || fail "not an installer"
+printf '%s\n' "${lines[@]}" | grep -q "^Version=2\.3\.4" || fail "no version 2.3.4"
+printf '%s\n' "${lines[@]}" | grep -q "^Size=[0-9]" || fail "no size"
+echo "module written: ${lines[*]} (installer $setup_size bytes)"
+
+# Delete the other module: the reloaded list selects its first entry, Alpha. (Delete asks
+# nothing before it removes the file.)
+[ -f "$m/AppZLV/Module/Alpha.txt" ] || fail "Alpha.txt went away"
+probe command TFrmEditor $MODULE_DELETE || fail "no Module > Delete"
+until_ok 30 "Alpha was not deleted" test ! -e "$m/AppZLV/Module/Alpha.txt"
+[ -f "$m/AppZLV/Module/Demo.txt" ] || fail "the new module was deleted"
+
+[ -f "$m/AppZLV/Module/Demo.ico" ] || fail "the new module's icon was deleted"
+
+# The profile changed while the editor is open: the tree shows it once the editor closes.
+utf16 "[Alpha]" "GroupId=2" "Folder=Tools" "FileName=alpha.exe" "Caption=Alpha" "Selected=2" "" \
+    "[Demo]" "GroupId=2" "Folder=Tools" "FileName=DemoSetup.exe" "Caption=Demo" "Selected=2" \
+    > "$m/AppZLV/Profile/E2E.pf"
+probe close TFrmEditor || fail "cannot close the editor"
+probe gone TFrmEditor 60 || fail "the editor did not close"
+tree_rebuilt() { probe children TFrmMain | grep -qP '^1\t1\tStatic\t2/2$'; }
+until_ok 60 "the tree was not rebuilt:"$'\n'"$(probe children TFrmMain)" tree_rebuilt
+kill -0 $pid 2>/dev/null || fail "the program ended with the editor"
+probe close TFrmMain || fail "cannot close the main window"
+end=$((SECONDS + 60))
+while kill -0 $pid 2>/dev/null; do
+    [ $SECONDS -lt $end ] || fail "the program did not end after WM_CLOSE"
+    sleep 0.2
+done
+echo "editor_module: OK ($((SECONDS - started)) s)"

@@ -1,0 +1,91 @@
+#!/bin/bash
+# The archive tool in the real program under Wine through the system's own dialogs: "/edit",
+# Editor, Tools > Create a ZIP File, the program picked in the real open-file dialog, the
+# target in the real folder dialog, OK, the real "TZipFile" box answered, the tool closed.
+# The archive holds the program's folder and the program's icon is in the Module folder.
+# Usage: editor_zip.sh path/to/Zelvar.exe   (tests/WindowProbe.exe beside)
+set -euo pipefail
+source "$(dirname "$0")/lib/program.sh" "$1"
+command -v unzip >/dev/null || { echo "editor_zip: SKIPPED (no unzip)"; exit 0; }
+
+m="$work/medium"
+mkdir -p "$m/AppZLV/Config" "$m/AppZLV/Profile" "$m/AppZLV/Module" "$m/Lang" \
+    "$m/Software/Portable" "$work/Apps/Tool/data"
+cp "$EXE" "$m/Zelvar.exe"
+utf16 "[Setting]" "Language=Default" "AutoLanguage=0" "Style=Windows" "MinVerOS=6.0" \
+    "SkipReboot=0" "Delay=0" "RestorePoint=0" "Profile=E2E" "TypeInstall=0" "PreInstall=" \
+    "PostInstall=" "EndInstall=0" "VerCmparison=0" > "$m/AppZLV/Config/Setting.ini"
+utf16 "2=Tools" > "$m/AppZLV/Config/DefGroup.txt"
+utf16 "[Alpha]" "GroupId=2" "Folder=Portable" "FileName=alpha.exe" "Caption=Alpha" \
+    "Selected=2" > "$m/AppZLV/Profile/E2E.pf"
+cp "$BUILD/tests/WindowProbe.exe" "$work/Apps/Tool/Tool.exe"
+printf '[Main]\r\nValue=1\r\n' > "$work/Apps/Tool/data/settings.ini"
+started=$SECONDS
+
+until_ok() {
+    local seconds=$1 what=$2
+    shift 2
+    local end=$((SECONDS + seconds))
+    until "$@" >/dev/null 2>&1; do
+        [ $SECONDS -lt $end ] || fail "$what"
+        sleep 0.5
+    done
+}
+# Types the path into the shown file dialog's file-name box and presses its button.
+answer_file_dialog() {
+    local path=$1 button=$2
+    probe wait '#32770' 60 || fail "no file dialog"
+    until_ok 30 "cannot type into the file dialog:"$'\n'"$(probe children '#32770')" \
+        probe settext '#32770' Edit "$path"
+    until_ok 30 "cannot press $button in the file dialog:"$'\n'"$(probe children '#32770')" \
+        probe click '#32770' "$button"
+    probe gone '#32770' 60 || fail "the file dialog stays open:"$'\n'"$(probe children '#32770')"
+}
+
+# The editor's menu bar numbers its items from 1000 in the order they are made: Module and its
+# four items, Builder and its four, Profile, Tools (1011) and "Create a ZIP File" (1012).
+TOOLS_CREATE_ZIP=1012
+
+(cd "$m" && exec "$WINE64" ./Zelvar.exe /edit) &
+pid=$!
+probe wait TFrmMain 90 || fail "no main window in edit mode"
+until_ok 30 "cannot press Editor" probe click TFrmMain Editor
+probe wait TFrmEditor 60 || fail "no editor window"
+probe command TFrmEditor $TOOLS_CREATE_ZIP || fail "no Tools > Create a ZIP File"
+probe wait TFrmZip 60 || fail "no archive tool"
+
+# The program: the source box's button, the first button of the tool without a text.
+until_ok 30 "cannot press the program button" probe click TFrmZip "" 1
+answer_file_dialog "$(winpath "$work/Apps/Tool/Tool.exe")" Open
+# The target folder: the next such button, now enabled.
+until_ok 30 "cannot press the folder button:"$'\n'"$(probe children TFrmZip)" \
+    probe click TFrmZip "" 2
+probe wait '#32770' 60 || fail "no folder dialog"
+folder_button="$(probe children '#32770' | awk -F'\t' '$1 == 1 && $3 == "Button" && $4 != "Cancel" && $4 != "" {gsub("&", "", $4); print $4; exit}')"
+answer_file_dialog "$(winpath "$m/Software/Portable")" "$folder_button"
+until_ok 30 "OK is not enabled:"$'\n'"$(probe children TFrmZip)" probe click TFrmZip OK
+# The box that tells the archive is done.
+probe wait '#32770' 120 || fail "no TZipFile box"
+until_ok 30 "cannot answer the TZipFile box:"$'\n'"$(probe children '#32770')" \
+    probe click '#32770' OK
+probe gone '#32770' 30 || fail "the TZipFile box stays"
+
+zip="$m/Software/Portable/Tool/Tool.zip"
+[ -s "$zip" ] || fail "no archive"
+unzip -tq "$zip" >/dev/null || fail "the archive does not test"
+[ "$(unzip -Z1 "$zip" | sort | tr '\n' ' ')" = "Tool.exe data/settings.ini " ] \
+    || fail "the archive holds:"$'\n'"$(unzip -Z1 "$zip")"
+[ -s "$m/AppZLV/Module/Tool.ico" ] || fail "no Tool.ico in the Module folder"
+
+until_ok 30 "cannot press Exit" probe click TFrmZip Exit
+probe gone TFrmZip 60 || fail "the archive tool did not close"
+[ "$(probe foreground)" = "TFrmEditor" ] || fail "the editor is not in front again"
+probe close TFrmEditor || fail "cannot close the editor"
+probe gone TFrmEditor 60 || fail "the editor did not close"
+probe close TFrmMain || fail "cannot close the main window"
+end=$((SECONDS + 60))
+while kill -0 $pid 2>/dev/null; do
+    [ $SECONDS -lt $end ] || fail "the program did not end after WM_CLOSE"
+    sleep 0.2
+done
+echo "editor_zip: OK ($((SECONDS - started)) s)"
