@@ -34,6 +34,7 @@ win32: deps
 build: native win64 win32
 
 test: build native-asan
+	bash tools/format-check.sh
 	cd build/native && ctest --output-on-failure
 	cd build/native-asan && ctest --output-on-failure
 	bash tools/wine-run wineboot -i >/dev/null 2>&1 || true

@@ -110,8 +110,7 @@ public:
         int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (fd < 0)
             throw AppError(kFileCreateError, L"Cannot create file " + path);
-        return std::make_unique<Output>(fd, temp, target.string(), flushToDisk,
-                                        removeBeforeRename);
+        return std::make_unique<Output>(fd, temp, target.string(), flushToDisk, removeBeforeRename);
     }
 
 private:
@@ -130,8 +129,8 @@ private:
         {
             size_t done = 0;
             while (done < length) {
-                ssize_t got = ::pread(fd_, buffer + done, length - done,
-                                      static_cast<off_t>(offset + done));
+                ssize_t got =
+                    ::pread(fd_, buffer + done, length - done, static_cast<off_t>(offset + done));
                 if (got < 0)
                     throw AppError(kFileOpenError, L"Cannot read a file");
                 if (got == 0)

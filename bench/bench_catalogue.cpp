@@ -44,11 +44,13 @@ struct Medium {
                        L"\r\nSize=12.50 Mb\r\nLicense=" + std::to_wstring(i % 3) +
                        L"\r\nBit=0\r\nVersion=1." + n + L".0\r\nCaption=Application " + n +
                        L"\r\nSelected=2\r\nTypeProcess=1\r\nReboot=0\r\nShortcut=0\r\n"
-                       L"Description=A useful application for everyday work, number " + n +
-                       L"\r\nUnInsallGUID={4F2C1B7A-0000-4000-8000-" + std::to_wstring(100000 + i) +
+                       L"Description=A useful application for everyday work, number " +
+                       n + L"\r\nUnInsallGUID={4F2C1B7A-0000-4000-8000-" +
+                       std::to_wstring(100000 + i) +
                        L"}\r\nSilentKey=/VERYSILENT /SUPPRESSMSGBOXES /NORESTART /SP-"
                        L"\r\nPreFile=\r\nPostFile=\r\nExcludeFile=\r\nRequiresFile=\r\n"
-                       L"URL=https://example.org/app" + n + L"\r\nImageIndex=" + n + L"\r\n\r\n";
+                       L"URL=https://example.org/app" +
+                       n + L"\r\nImageIndex=" + n + L"\r\n\r\n";
             sys.AddFile(L"D:\\Software\\" + folder + L"\\" + file, "MZ");
         }
         sys.AddFile(ctx.paths.ProfileDir + L"\\Big.pf", zlv::EncodeUtf16LE(profile, true));
@@ -67,8 +69,7 @@ void BM_ReadAndDecode(benchmark::State& state)
     const std::wstring path = m.ctx.paths.ProfileDir + L"\\Big.pf";
     for (auto _ : state)
         benchmark::DoNotOptimize(zlv::DecodeUtf16LE(m.sys.ReadFileBytes(path)));
-    state.SetBytesProcessed(state.iterations() *
-                            static_cast<int64_t>(m.sys.Bytes(path).size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(m.sys.Bytes(path).size()));
 }
 
 void BM_LoadAndBuildTree(benchmark::State& state)
@@ -96,7 +97,10 @@ struct InstallersAlwaysPresent : zlv::test::FakeSystem {
     {
         return path.rfind(L"D:\\Software\\", 0) == 0 || inner.FileExists(path);
     }
-    std::string ReadFileBytes(const std::wstring& path) override { return inner.ReadFileBytes(path); }
+    std::string ReadFileBytes(const std::wstring& path) override
+    {
+        return inner.ReadFileBytes(path);
+    }
 };
 
 void BM_LoadAndBuildTreeWithoutInstallerChecks(benchmark::State& state)
@@ -125,9 +129,8 @@ void BM_NaturalSort(benchmark::State& state)
                         std::to_wstring(random() % 100));
     for (auto _ : state) {
         std::vector<std::wstring> sorted = names;
-        std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
-            return zlv::NaturalCompare(a, b) < 0;
-        });
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const auto& a, const auto& b) { return zlv::NaturalCompare(a, b) < 0; });
         benchmark::DoNotOptimize(sorted);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(names.size()));

@@ -26,10 +26,10 @@ const Profile& MakeProfile(size_t megabytes)
         if (size == megabytes)
             return profile;
     static const wchar_t* const kKeys[] = {
-        L"Caption", L"Version", L"Size", L"Discription", L"FileName", L"SilentKey", L"Group",
-        L"Selected", L"UnInsallGUID", L"License", L"Bit", L"Reboot", L"Shortcut", L"Copy",
-        L"PreFile", L"PostFile", L"ExcludeFile", L"RequiresFile", L"WebLink", L"Category",
-        L"ImageIndex", L"Items"};
+        L"Caption",  L"Version",  L"Size",         L"Discription", L"FileName",    L"SilentKey",
+        L"Group",    L"Selected", L"UnInsallGUID", L"License",     L"Bit",         L"Reboot",
+        L"Shortcut", L"Copy",     L"PreFile",      L"PostFile",    L"ExcludeFile", L"RequiresFile",
+        L"WebLink",  L"Category", L"ImageIndex",   L"Items"};
     std::wstring text;
     Profile profile;
     for (int section = 0; text.size() * 2 < megabytes * 1024 * 1024; ++section) {

@@ -10,9 +10,9 @@
 #include "editor/ModuleEditor.h"
 #include "editor/win/EditorPictures.h"
 #include "editor/win/uEditor.h"
-#include "platform/win/Pictures.h"
 #include "foundation/AppContext.h"
 #include "foundation/TextCodec.h"
+#include "platform/win/Pictures.h"
 #include "platform/win/UiFont.h"
 #include "platform/win/Win32System.h"
 
@@ -79,10 +79,9 @@ int wmain(int argc, wchar_t** argv)
         m.URL = L"https://example.org/" + std::to_wstring(i);
         files.push_back(zlv::ModuleFilePath(ctx.paths, m.Section));
         // The medium is made without flushing each file: only the figures below count.
-        sys.WriteFileReplacing(files.back(),
-                               zlv::EncodeUtf16LE(zlv::JoinLinesCrLf(zlv::ModuleFileLines(m)),
-                                                  true),
-                               false);
+        sys.WriteFileReplacing(
+            files.back(), zlv::EncodeUtf16LE(zlv::JoinLinesCrLf(zlv::ModuleFileLines(m)), true),
+            false);
     }
 
     size_t chars = 0;

@@ -5,7 +5,10 @@
 
 namespace zlv {
 
-void FreeCatalogue(TCatalogue& catalogue) { catalogue.CatalogueList.reset(); }
+void FreeCatalogue(TCatalogue& catalogue)
+{
+    catalogue.CatalogueList.reset();
+}
 
 void NewCatalogue(TCatalogue& catalogue)
 {

@@ -22,7 +22,10 @@ std::vector<std::wstring_view> SplitToList(std::wstring_view text)
     }
 }
 
-TMyObject::TMyObject(TMyObject&& other) noexcept { *this = std::move(other); }
+TMyObject::TMyObject(TMyObject&& other) noexcept
+{
+    *this = std::move(other);
+}
 
 TMyObject& TMyObject::operator=(TMyObject&& other) noexcept
 {
@@ -66,10 +69,10 @@ void TMyObject::RebuildLists()
 
 namespace {
 constexpr std::wstring_view kKeyNames[] = {
-    L"GroupId", L"Folder", L"FileName", L"TypeProcess", L"SilentKey", L"Bit", L"Version",
-    L"UnInsallGUID", L"Size", L"License", L"Selected", L"Reboot", L"Shortcut", L"Caption",
-    L"Description", L"RequiresFile", L"ExcludeFile", L"PreFile", L"PostFile", L"URL",
-    L"ImageIndex"};
+    L"GroupId",  L"Folder",       L"FileName",    L"TypeProcess",  L"SilentKey",   L"Bit",
+    L"Version",  L"UnInsallGUID", L"Size",        L"License",      L"Selected",    L"Reboot",
+    L"Shortcut", L"Caption",      L"Description", L"RequiresFile", L"ExcludeFile", L"PreFile",
+    L"PostFile", L"URL",          L"ImageIndex"};
 static_assert(std::size(kKeyNames) == static_cast<size_t>(EntryKey::Count));
 
 // The key's position in kKeyNames, or -1. Only the names of the key's length are compared.

@@ -60,8 +60,22 @@ public:
 
 private:
     enum Field : std::uint8_t {
-        kSection, kGroupId, kFolder, kFileName, kURL, kSilentKey, kCaption, kDescription,
-        kSize, kVersion, kVerGUID, kRequires, kExcludes, kPreFile, kPostFile, kFieldCount
+        kSection,
+        kGroupId,
+        kFolder,
+        kFileName,
+        kURL,
+        kSilentKey,
+        kCaption,
+        kDescription,
+        kSize,
+        kVersion,
+        kVerGUID,
+        kRequires,
+        kExcludes,
+        kPreFile,
+        kPostFile,
+        kFieldCount
     };
     struct Span {
         std::uint32_t start = 0;
@@ -90,9 +104,28 @@ private:
 
 // The keys an entry is read from, in the order they are read.
 enum class EntryKey {
-    GroupId, Folder, FileName, TypeProcess, SilentKey, Bit, Version, UnInsallGUID, Size, License,
-    Selected, Reboot, Shortcut, Caption, Description, RequiresFile, ExcludeFile, PreFile,
-    PostFile, URL, ImageIndex, Count
+    GroupId,
+    Folder,
+    FileName,
+    TypeProcess,
+    SilentKey,
+    Bit,
+    Version,
+    UnInsallGUID,
+    Size,
+    License,
+    Selected,
+    Reboot,
+    Shortcut,
+    Caption,
+    Description,
+    RequiresFile,
+    ExcludeFile,
+    PreFile,
+    PostFile,
+    URL,
+    ImageIndex,
+    Count
 };
 
 // The values of the entry keys of a section, gathered in one pass over its lines: the first

@@ -7,7 +7,10 @@
 namespace zlv {
 
 namespace {
-bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+bool IsDigit(wchar_t c)
+{
+    return c >= L'0' && c <= L'9';
+}
 } // namespace
 
 int NaturalCompare(std::wstring_view a, std::wstring_view b)
@@ -52,10 +55,9 @@ int NaturalCompare(std::wstring_view a, std::wstring_view b)
 
 bool TMyStringList::Add(std::wstring text)
 {
-    auto at = std::lower_bound(items_.begin(), items_.end(), text,
-                               [](const std::wstring& x, const std::wstring& y) {
-                                   return NaturalCompare(x, y) < 0;
-                               });
+    auto at = std::lower_bound(
+        items_.begin(), items_.end(), text,
+        [](const std::wstring& x, const std::wstring& y) { return NaturalCompare(x, y) < 0; });
     if (at != items_.end() && NaturalCompare(*at, text) == 0)
         return false;
     items_.insert(at, std::move(text));
@@ -64,10 +66,9 @@ bool TMyStringList::Add(std::wstring text)
 
 int TMyStringList::IndexOf(std::wstring_view text) const
 {
-    auto at = std::lower_bound(items_.begin(), items_.end(), text,
-                               [](const std::wstring& x, std::wstring_view y) {
-                                   return NaturalCompare(x, y) < 0;
-                               });
+    auto at = std::lower_bound(
+        items_.begin(), items_.end(), text,
+        [](const std::wstring& x, std::wstring_view y) { return NaturalCompare(x, y) < 0; });
     if (at != items_.end() && NaturalCompare(*at, text) == 0)
         return static_cast<int>(at - items_.begin());
     return -1;

@@ -42,14 +42,15 @@ void RestoreStates(AppContext& ctx, TreeModel& tree, const std::wstring& file)
     const std::string bytes = ctx.sys.ReadFileBytes(file);
     const std::wstring text = DecodeText(bytes, DetectEncoding(bytes), ctx.sys);
     // An empty file holds no states at all: every node stays unchecked.
-    const auto parts = TrimView(text).empty() ? std::vector<std::wstring_view>() : SplitToList(text);
+    const auto parts =
+        TrimView(text).empty() ? std::vector<std::wstring_view>() : SplitToList(text);
     for (size_t i = 0; i < parts.size() && i < tree.Count(); ++i) {
         // A state outside 0..3 would point past the state images: treat it as junk.
         const auto state = ParseInteger(TrimView(parts[i]));
         if (!state || *state < StateNone || *state > StateMixed) {
-            ReportError(ctx, AppError(kConvertError, L"'" + std::wstring(parts[i]) +
-                                                         L"' is not a valid node state in " +
-                                                         file));
+            ReportError(ctx,
+                        AppError(kConvertError, L"'" + std::wstring(parts[i]) +
+                                                    L"' is not a valid node state in " + file));
             break;
         }
         tree.SetState(i, *state);

@@ -63,9 +63,10 @@ void BuildTree(AppContext& ctx, CatalogueSession& session)
                 continue;
             const size_t node = tree.AddApplication(std::wstring(entry.Caption()), &entry);
             tree.selected = node;
-            const int state = ctx.ProgramSettings.VerCmparison
-                                  ? VersionRuleState(ctx.sys, session.catalogue.SystemIs64Bit, entry)
-                                  : entry.Selected();
+            const int state =
+                ctx.ProgramSettings.VerCmparison
+                    ? VersionRuleState(ctx.sys, session.catalogue.SystemIs64Bit, entry)
+                    : entry.Selected();
             tree[node].state = state;
             tree[node].image = tree[node].selectedImage = ApplicationImage(session, entry, state);
             // The group's state as UpdateGroupState would give it, without rescanning its

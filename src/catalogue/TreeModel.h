@@ -14,10 +14,10 @@ namespace zlv {
 class TMyObject;
 
 enum NodeState : int {
-    StateNone = 0,      // no check box: an application in this state is not installed
+    StateNone = 0, // no check box: an application in this state is not installed
     StateUnchecked = 1,
-    StateChecked = 2,   // the run installs applications in this state
-    StateMixed = 3,     // a group whose applications are not all in one state
+    StateChecked = 2, // the run installs applications in this state
+    StateMixed = 3,   // a group whose applications are not all in one state
 };
 
 struct TreeNode {

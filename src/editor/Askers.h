@@ -44,7 +44,7 @@ public:
                                                  const std::wstring& prompt,
                                                  const std::wstring& value) = 0;
     virtual void ShowMessage(const std::wstring& text, const std::wstring& caption,
-                            MessageIcon icon) = 0;
+                             MessageIcon icon) = 0;
 };
 
 } // namespace zlv

@@ -16,8 +16,7 @@ std::wstring EditorErrorText(const AppError& error);
 std::wstring EditorErrorText(const std::exception& error);
 
 // Runs the routine; a failure shows the error box under the caption. True when it ran through.
-template <class Routine>
-bool Guarded(Askers& askers, const wchar_t* caption, Routine&& routine)
+template <class Routine> bool Guarded(Askers& askers, const wchar_t* caption, Routine&& routine)
 {
     try {
         routine();

@@ -33,11 +33,11 @@ struct EditorState {
 
 // What a page shows and enables once it is entered.
 struct PageLayout {
-    bool moduleList = false;  // lstModule
-    bool checkList = false;   // chklstListFile
-    bool linkList = false;    // lstLink
-    bool profileBox = false;  // cbbProfile and pbLoad
-    bool moduleMenu = false;  // the top menus: only the shown page's is enabled
+    bool moduleList = false; // lstModule
+    bool checkList = false;  // chklstListFile
+    bool linkList = false;   // lstLink
+    bool profileBox = false; // cbbProfile and pbLoad
+    bool moduleMenu = false; // the top menus: only the shown page's is enabled
     bool builderMenu = false;
     bool profileMenu = false;
     bool fileButtons = false; // btnNew, btnSave, btnSaveAs, btnDelete
@@ -54,9 +54,9 @@ std::optional<int> PreviousPage(int page);
 
 // Which fields are enabled, from which list is visible and the install/copy switch.
 struct FieldStates {
-    bool moduleFields = false; // file, pre/post files, bit, group, licence, version, memo, radios
-    bool installFields = false; // GUID, silent key, reboot
-    bool copyFields = false;    // shortcut
+    bool moduleFields = false;   // file, pre/post files, bit, group, licence, version, memo, radios
+    bool installFields = false;  // GUID, silent key, reboot
+    bool copyFields = false;     // shortcut
     bool relationFields = false; // exclusions and requirements
     bool selected = false;       // chkSelected
 };

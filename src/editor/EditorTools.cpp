@@ -29,7 +29,8 @@ void ExportUninstallKeys(SystemServices& sys, RegRoot root, RegView view, TExpor
         const std::wstring key = std::wstring(kUninstallKey) + L"\\" + name;
         const std::wstring command =
             sys.RegReadString(root, key, L"UninstallString", view).value_or(L"");
-        const std::wstring display = sys.RegReadString(root, key, L"DisplayName", view).value_or(L"");
+        const std::wstring display =
+            sys.RegReadString(root, key, L"DisplayName", view).value_or(L"");
         if (!command.empty() && !display.empty())
             list.Add(display + L"=" + name);
     }

@@ -17,9 +17,9 @@ namespace {
 
 // The keys of a module file's lines 2 to 22, in the order the writer puts them.
 constexpr std::array<std::wstring_view, 21> kModuleKeys = {
-    L"GroupId",  L"Items",        L"Folder",  L"FileName",    L"Size",        L"License",
-    L"Bit",      L"Version",      L"Caption", L"Selected",    L"TypeProcess", L"Reboot",
-    L"Shortcut", L"Description",  L"UnInsallGUID", L"SilentKey", L"PreFile", L"PostFile",
+    L"GroupId",     L"Items",        L"Folder",       L"FileName",  L"Size",        L"License",
+    L"Bit",         L"Version",      L"Caption",      L"Selected",  L"TypeProcess", L"Reboot",
+    L"Shortcut",    L"Description",  L"UnInsallGUID", L"SilentKey", L"PreFile",     L"PostFile",
     L"ExcludeFile", L"RequiresFile", L"URL"};
 
 bool HasUtf16Mark(std::string_view bytes)
@@ -208,8 +208,8 @@ OpenFileRequest InstallerDialogRequest(SystemServices& sys, const Paths& paths,
         request.folder = paths.SoftwareDir;
     }
     const bool updatePackages = sys.GetWindowsVersion().major >= 6;
-    request.filters = {{L"", updatePackages ? L"*.exe;*.msi;*.msu;*.zip;*.hta"
-                                            : L"*.exe;*.msi;*.zip;*.hta"}};
+    request.filters = {
+        {L"", updatePackages ? L"*.exe;*.msi;*.msu;*.zip;*.hta" : L"*.exe;*.msi;*.zip;*.hta"}};
     return request;
 }
 

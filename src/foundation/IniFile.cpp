@@ -303,11 +303,11 @@ std::uint32_t IniFile::SectionFor(std::wstring_view name)
     return index;
 }
 
-void IniFile::WriteString(std::wstring_view section, std::wstring_view key,
-                          std::wstring_view value)
+void IniFile::WriteString(std::wstring_view section, std::wstring_view key, std::wstring_view value)
 {
     auto found = sectionIndex_.find(section);
-    const std::uint32_t s = found != sectionIndex_.end() ? found->second : SectionFor(Keep(section));
+    const std::uint32_t s =
+        found != sectionIndex_.end() ? found->second : SectionFor(Keep(section));
     std::vector<Entry>& entries = sections_[s].entries;
     if (auto entry = FindEntry(s, key)) {
         entries[*entry].value = Keep(value);

@@ -11,12 +11,12 @@ namespace zlv {
 
 namespace {
 struct KindRow {
-    bool text;         // caption or text from the control's name
-    bool hint;         // tool tip from name + "Hint"
-    bool sideHints;    // name + "LBHint" and name + "RBHint"
-    bool items;        // item list in the comma syntax
-    bool labelBreaks;  // "@" in the caption becomes CR LF
-    bool visual;       // "@" in the tool tip becomes CR
+    bool text;        // caption or text from the control's name
+    bool hint;        // tool tip from name + "Hint"
+    bool sideHints;   // name + "LBHint" and name + "RBHint"
+    bool items;       // item list in the comma syntax
+    bool labelBreaks; // "@" in the caption becomes CR LF
+    bool visual;      // "@" in the tool tip becomes CR
 };
 
 KindRow RowFor(ControlKind kind)
@@ -90,7 +90,10 @@ void TranslateForm(SystemServices& sys, TranslatableForm& form, const std::wstri
     }
 }
 
-std::wstring GetUserLanguageCode(SystemServices& sys) { return sys.UserCountryCode(); }
+std::wstring GetUserLanguageCode(SystemServices& sys)
+{
+    return sys.UserCountryCode();
+}
 
 namespace {
 

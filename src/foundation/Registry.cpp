@@ -8,8 +8,9 @@ namespace zlv {
 bool SetEnvVar(AppContext& ctx, const std::wstring& name, const std::wstring& value, bool perUser)
 {
     const RegRoot root = perUser ? RegRoot::CurrentUser : RegRoot::LocalMachine;
-    const wchar_t* key =
-        perUser ? L"Environment" : L"System\\CurrentControlSet\\Control\\Session Manager\\Environment";
+    const wchar_t* key = perUser
+                             ? L"Environment"
+                             : L"System\\CurrentControlSet\\Control\\Session Manager\\Environment";
     if (ctx.sys.RegWriteString(root, key, name, 0, value) != 0)
         return false;
     ctx.sys.SetProcessEnvironmentVariable(name, value);
@@ -44,8 +45,8 @@ bool DeleteRegistryValue(AppContext& ctx, RegRoot root, const std::wstring& keyP
     const SysError rc = ctx.sys.RegRemoveValue(root, keyPath, name, view);
     if (rc == 0)
         return true;
-    ReportError(ctx, AppError(kRegistryError, L"Failed to delete '" + name + L"'. " +
-                                                  ctx.sys.SystemErrorText(rc)));
+    ReportError(ctx, AppError(kRegistryError,
+                              L"Failed to delete '" + name + L"'. " + ctx.sys.SystemErrorText(rc)));
     return false;
 }
 

@@ -13,8 +13,7 @@ struct AppContext;
 // Stores the variable in the user's (or the machine's) environment, sets it in the program's
 // own environment so that every process started later inherits it, and broadcasts the change.
 // False when the registry key can't be opened or created; nothing else happens then.
-bool SetEnvVar(AppContext& ctx, const std::wstring& name, const std::wstring& value,
-               bool perUser);
+bool SetEnvVar(AppContext& ctx, const std::wstring& name, const std::wstring& value, bool perUser);
 // Removes the variable from the user's environment in the registry.
 void DeleteEnvVar(AppContext& ctx, const std::wstring& name);
 // Registers a command that Windows runs once at the user's next logon.
@@ -28,6 +27,7 @@ bool WriteRegistryString(AppContext& ctx, RegRoot root, const std::wstring& keyP
 bool DeleteRegistryValue(AppContext& ctx, RegRoot root, const std::wstring& keyPath,
                          const std::wstring& name, RegView view);
 
-inline constexpr const wchar_t* kRunOnceKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
+inline constexpr const wchar_t* kRunOnceKey =
+    L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
 
 } // namespace zlv

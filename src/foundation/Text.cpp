@@ -22,7 +22,10 @@ std::wstring_view TrimRightView(std::wstring_view text)
     return text.substr(0, n);
 }
 
-std::wstring_view TrimView(std::wstring_view text) { return TrimRightView(TrimLeftView(text)); }
+std::wstring_view TrimView(std::wstring_view text)
+{
+    return TrimRightView(TrimLeftView(text));
+}
 
 namespace {
 int HexDigit(wchar_t c)
@@ -93,7 +96,10 @@ int StrToInt(std::wstring_view text)
     throw AppError(kConvertError, L"'" + std::wstring(text) + L"' is not a valid integer value");
 }
 
-std::wstring IntToStr(std::int64_t value) { return std::to_wstring(value); }
+std::wstring IntToStr(std::int64_t value)
+{
+    return std::to_wstring(value);
+}
 
 std::vector<std::wstring> SplitCommaText(std::wstring_view text)
 {

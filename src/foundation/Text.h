@@ -12,12 +12,18 @@
 namespace zlv {
 
 // Blanks and control characters: everything up to and including U+0020.
-inline bool IsBlank(wchar_t c) { return static_cast<std::uint32_t>(c) <= 0x20; }
+inline bool IsBlank(wchar_t c)
+{
+    return static_cast<std::uint32_t>(c) <= 0x20;
+}
 
 std::wstring_view TrimView(std::wstring_view text);
 std::wstring_view TrimLeftView(std::wstring_view text);
 std::wstring_view TrimRightView(std::wstring_view text);
-inline std::wstring Trim(std::wstring_view text) { return std::wstring(TrimView(text)); }
+inline std::wstring Trim(std::wstring_view text)
+{
+    return std::wstring(TrimView(text));
+}
 
 // A whole 32-bit number: optional sign and decimal digits, or hexadecimal after "0x", "0X"
 // or "$" (eight digits at most, taken as a 32-bit pattern). Nothing else, no blanks.

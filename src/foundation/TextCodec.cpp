@@ -40,10 +40,11 @@ std::wstring DecodeUtf16(std::string_view bytes, bool bigEndian)
     }
     size_t n = 0;
     for (size_t i = 0; i < units; ++i) {
-        std::uint32_t c = bigEndian ? (p[2 * i] << 8) | p[2 * i + 1] : p[2 * i] | (p[2 * i + 1] << 8);
+        std::uint32_t c =
+            bigEndian ? (p[2 * i] << 8) | p[2 * i + 1] : p[2 * i] | (p[2 * i + 1] << 8);
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units) {
-            std::uint32_t low = bigEndian ? (p[2 * i + 2] << 8) | p[2 * i + 3]
-                                          : p[2 * i + 2] | (p[2 * i + 3] << 8);
+            std::uint32_t low =
+                bigEndian ? (p[2 * i + 2] << 8) | p[2 * i + 3] : p[2 * i + 2] | (p[2 * i + 3] << 8);
             if (low >= 0xDC00 && low <= 0xDFFF) {
                 c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
                 ++i;

@@ -26,8 +26,8 @@ constexpr std::int64_t kHeaderOnlyLogSize = 516;
 class Run {
 public:
     explicit Run(InstallRun& run)
-        : ctx_(run.ctx), sys_(run.ctx.sys), tree_(run.session.tree),
-          ui_(run.windows), restore_(run.restore), flags_(run.flags), testRun_(!run.ctx.LogToFile)
+        : ctx_(run.ctx), sys_(run.ctx.sys), tree_(run.session.tree), ui_(run.windows),
+          restore_(run.restore), flags_(run.flags), testRun_(!run.ctx.LogToFile)
     {
     }
 
@@ -106,17 +106,16 @@ template <typename Write> void Run::WriteState(const std::wstring& file, Write w
         write();
     } catch (const AppError& e) {
         unwritableStates_.push_back(file);
-        ReportError(ctx_, AppError(e.Kind(), e.Message() +
-                                                 L" The installation goes on without saving it."));
+        ReportError(ctx_, AppError(e.Kind(),
+                                   e.Message() + L" The installation goes on without saving it."));
         SaveLog();
     }
 }
 
 void Run::SetLocalSetting(const wchar_t* key, const wchar_t* value)
 {
-    WriteState(ctx_.paths.LocalSettingsFile, [&] {
-        IniWriteString(sys_, ctx_.paths.LocalSettingsFile, L"Setting", key, value);
-    });
+    WriteState(ctx_.paths.LocalSettingsFile,
+               [&] { IniWriteString(sys_, ctx_.paths.LocalSettingsFile, L"Setting", key, value); });
 }
 
 void Run::SaveSelected()

@@ -10,7 +10,10 @@
 namespace zlv {
 
 namespace {
-std::wstring PortableAppsDir(SystemServices& sys) { return sys.GetHomeDir() + L"\\PortableApps"; }
+std::wstring PortableAppsDir(SystemServices& sys)
+{
+    return sys.GetHomeDir() + L"\\PortableApps";
+}
 
 std::wstring ChangeExtensionToExe(std::wstring_view fileName)
 {
@@ -22,7 +25,8 @@ std::wstring ChangeExtensionToExe(std::wstring_view fileName)
 
 bool CreatePortableShortcut(AppContext& ctx, const std::wstring& programPath)
 {
-    const std::wstring link = ctx.sys.GetDesktopDir() + L"\\" + ExtractFileName(programPath) + L".lnk";
+    const std::wstring link =
+        ctx.sys.GetDesktopDir() + L"\\" + ExtractFileName(programPath) + L".lnk";
     if (ctx.sys.FileExists(link))
         return false;
     return ctx.sys.CreateShellLink(link, programPath, ExtractFilePath(programPath),

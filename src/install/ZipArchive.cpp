@@ -173,7 +173,8 @@ std::string ZipArchive::ReadSpan(std::uint64_t offset, std::uint64_t length) con
 void ZipArchive::ParseEntries(SystemServices& sys)
 {
     // The end record lies in the last 64 KB (its comment's greatest length) and 22 bytes.
-    const std::uint64_t tailStart = fileSize_ > 0xFFFF + kEndSize ? fileSize_ - 0xFFFF - kEndSize : 0;
+    const std::uint64_t tailStart =
+        fileSize_ > 0xFFFF + kEndSize ? fileSize_ - 0xFFFF - kEndSize : 0;
     const std::string tail = ReadSpan(tailStart, fileSize_ - tailStart);
     const std::uint64_t endPos = tailStart + FindEndRecord(tail);
     std::string_view end = std::string_view(tail).substr(static_cast<size_t>(endPos - tailStart));
@@ -186,9 +187,8 @@ void ZipArchive::ParseEntries(SystemServices& sys)
 
     // Where the central directory really ends: the end record, or the ZIP64 end record.
     std::uint64_t centralEnd = endPos;
-    const bool hasLocator =
-        endPos >= kZip64LocatorSize &&
-        Get32(ReadSpan(endPos - kZip64LocatorSize, 4), 0) == kZip64LocatorSig;
+    const bool hasLocator = endPos >= kZip64LocatorSize &&
+                            Get32(ReadSpan(endPos - kZip64LocatorSize, 4), 0) == kZip64LocatorSig;
     if (hasLocator) {
         const std::uint64_t locatorPos = endPos - kZip64LocatorSize;
         const std::string locator = ReadSpan(locatorPos, kZip64LocatorSize);
@@ -310,8 +310,7 @@ void ZipArchive::Extract(const ZipEntry& entry, const ZipSink& sink) const
         }
     } else if (entry.size != 0 || entry.compressedSize != 0) {
         // Some writers store nothing at all for an empty file.
-        std::string out(static_cast<size_t>(std::min<std::uint64_t>(entry.size + 1, kPiece)),
-                        '\0');
+        std::string out(static_cast<size_t>(std::min<std::uint64_t>(entry.size + 1, kPiece)), '\0');
         Inflater inflater;
         z_stream& z = inflater.stream;
         for (;;) {

@@ -58,7 +58,8 @@ std::uint32_t DosDateTime(const FileTime& t)
     if (t.year < 1980)
         return (1 << 5 | 1) << 16;
     if (t.year > 2107)
-        return static_cast<std::uint32_t>((127 << 9 | 12 << 5 | 31) << 16 | 23 << 11 | 59 << 5 | 29);
+        return static_cast<std::uint32_t>((127 << 9 | 12 << 5 | 31) << 16 | 23 << 11 | 59 << 5 |
+                                          29);
     const std::uint32_t date = (t.year - 1980) << 9 | t.month << 5 | t.day;
     const std::uint32_t time = t.hour << 11 | t.minute << 5 | t.second / 2;
     return date << 16 | time;
@@ -285,8 +286,8 @@ public:
         std::uint64_t done = 0;
         for (;;) {
             const size_t n =
-                in.ReadAt(done, piece.data(), static_cast<size_t>(std::min<std::uint64_t>(
-                                                kPiece, size - done)));
+                in.ReadAt(done, piece.data(),
+                          static_cast<size_t>(std::min<std::uint64_t>(kPiece, size - done)));
             crc = crc32_z(crc, reinterpret_cast<const Bytef*>(piece.data()), n);
             done += n;
             // A file that shrank while it was read ends where its data does.
@@ -471,7 +472,8 @@ std::vector<Source> ListSources(SystemServices& sys, const std::wstring& root,
             source.utf8 = true;
         }
         if (source.rawName.size() > 0xFFFF)
-            throw AppError(kZipError, L"The name \"" + source.name + L"\" is too long for a zip archive.");
+            throw AppError(kZipError,
+                           L"The name \"" + source.name + L"\" is too long for a zip archive.");
         sources.push_back(std::move(source));
     }
     return sources;
@@ -482,8 +484,7 @@ std::vector<Source> ListSources(SystemServices& sys, const std::wstring& root,
 void ZipFolder(SystemServices& sys, const std::wstring& folder, const std::wstring& zipPath,
                const ZipProgressEvent& progress, const ZipWriteOptions& options)
 {
-    const std::vector<Source> sources =
-        ListSources(sys, ExcludeTrailingBackslash(folder), zipPath);
+    const std::vector<Source> sources = ListSources(sys, ExcludeTrailingBackslash(folder), zipPath);
     auto out = sys.CreateFileReplacing(zipPath, false);
     ArchiveWriter writer(*out, progress);
     {

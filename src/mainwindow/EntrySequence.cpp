@@ -30,7 +30,8 @@ StartOutcome RunEntrySequence(AppContext& ctx, const std::vector<std::wstring>& 
         LoadSettings(sys, p.DefaultSettingsFile, ctx.ProgramSettings);
         // New local state starts as a byte-for-byte copy of the defaults.
         if (!sys.CopyFileOver(p.DefaultSettingsFile, p.LocalSettingsFile))
-            throw AppError(kFileCreateError, L"Cannot create file \"" + p.LocalSettingsFile + L"\".");
+            throw AppError(kFileCreateError,
+                           L"Cannot create file \"" + p.LocalSettingsFile + L"\".");
     }
 
     if (HasEditSwitch(arguments)) {

@@ -11,13 +11,13 @@
 namespace zlv {
 
 std::wstring WindowsDescription(const WindowsVersion& version, const WindowsProduct& product,
-                               bool windows64Bit)
+                                bool windows64Bit)
 {
     std::wstring text = product.name;
     if (product.servicePack > 0)
         text += L" Service Pack " + std::to_wstring(product.servicePack);
-    text += L" (Version " + std::to_wstring(version.major) + L"." +
-            std::to_wstring(version.minor) + L", Build " + std::to_wstring(product.build) + L", " +
+    text += L" (Version " + std::to_wstring(version.major) + L"." + std::to_wstring(version.minor) +
+            L", Build " + std::to_wstring(product.build) + L", " +
             (windows64Bit ? L"64-bit Edition" : L"32-bit Edition") + L")";
     return text;
 }
@@ -143,7 +143,8 @@ void KeepInWorkArea(ScreenRect& window, const ScreenRect& workArea)
 
 bool IsWebAddress(std::wstring_view address)
 {
-    for (const std::wstring_view scheme : {std::wstring_view(L"http://"), std::wstring_view(L"https://")}) {
+    for (const std::wstring_view scheme :
+         {std::wstring_view(L"http://"), std::wstring_view(L"https://")}) {
         if (address.size() > scheme.size() && SameText(address.substr(0, scheme.size()), scheme))
             return true;
     }

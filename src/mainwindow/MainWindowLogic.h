@@ -15,7 +15,7 @@ struct AppContext;
 
 // "Windows 7 Service Pack 1 (Version 6.1, Build 7601, 64-bit Edition)".
 std::wstring WindowsDescription(const WindowsVersion& version, const WindowsProduct& product,
-                               bool windows64Bit);
+                                bool windows64Bit);
 
 // The seven label lines that open a new event log.
 void AddLogHeader(AppContext& ctx, const std::wstring& windowsDescription);

@@ -43,9 +43,9 @@ struct DiskSpace {
 // Facts of the running system that the folder decisions depend on.
 struct SystemFacts {
     WindowsVersion version;
-    bool isWow64 = false;          // a 32-bit process on 64-bit Windows
-    std::wstring windowsDir;       // with trailing backslash
-    std::wstring systemDir;        // with trailing backslash
+    bool isWow64 = false;    // a 32-bit process on 64-bit Windows
+    std::wstring windowsDir; // with trailing backslash
+    std::wstring systemDir;  // with trailing backslash
 };
 
 // Win32 error code; 0 is success.
@@ -127,9 +127,8 @@ public:
     virtual bool RegKeyExists(RegRoot root, const std::wstring& keyPath, RegView view) = 0;
     // The names of a key's subkeys, in the order the registry gives them; the key is opened for
     // reading only. None when it can't be opened.
-    virtual std::optional<std::vector<std::wstring>> RegSubkeyNames(RegRoot root,
-                                                                    const std::wstring& keyPath,
-                                                                    RegView view) = 0;
+    virtual std::optional<std::vector<std::wstring>>
+    RegSubkeyNames(RegRoot root, const std::wstring& keyPath, RegView view) = 0;
     virtual bool SetProcessEnvironmentVariable(const std::wstring& name,
                                                const std::wstring& value) = 0;
     virtual std::optional<std::wstring> GetProcessEnvironmentVariable(const std::wstring& name) = 0;
@@ -149,15 +148,14 @@ public:
     virtual void OpenWithClass(const std::wstring& file) = 0;
     // Writes a shell link (.lnk); true when it was saved.
     virtual bool CreateShellLink(const std::wstring& linkFile, const std::wstring& target,
-                                 const std::wstring& workingFolder,
-                                 const std::wstring& description,
+                                 const std::wstring& workingFolder, const std::wstring& description,
                                  const std::wstring& arguments) = 0;
 
     // Messages, waits, clock and locale ---------------------------------------------------------
     virtual void ProcessPendingMessages() = 0;
     virtual void Sleep(unsigned milliseconds) = 0;
     virtual void WaitMilliseconds(unsigned milliseconds) = 0; // blocks, handles no messages
-    virtual std::wstring TimeStamp() = 0; // local time of day in the user's time format
+    virtual std::wstring TimeStamp() = 0;       // local time of day in the user's time format
     virtual std::wstring UserCountryCode() = 0; // LOCALE_SABBREVCTRYNAME, "RUS", "USA"
     virtual wchar_t DecimalSeparator() = 0;
     // The user's locale order of two texts, letter case not counting: below, at or above 0.

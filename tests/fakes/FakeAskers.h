@@ -51,7 +51,7 @@ public:
         return Next(inputAnswers);
     }
     void ShowMessage(const std::wstring& text, const std::wstring& caption,
-                    MessageIcon icon) override
+                     MessageIcon icon) override
     {
         boxes.push_back({text, caption, icon});
     }

@@ -68,7 +68,10 @@ void FakeSystem::AddFile(const std::wstring& path, const std::string& bytes)
     Put(key, Node{path, false, bytes});
 }
 
-void FakeSystem::AddDirectory(const std::wstring& path) { ForceDirectories(path); }
+void FakeSystem::AddDirectory(const std::wstring& path)
+{
+    ForceDirectories(path);
+}
 
 std::string FakeSystem::Bytes(const std::wstring& path) const
 {

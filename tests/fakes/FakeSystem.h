@@ -30,9 +30,9 @@ public:
     WindowsProduct product{L"Windows 7 Ultimate", 1, 7601};
     bool admin = true;
     bool wow64 = false;
-    std::set<std::wstring> failingWrites;  // paths whose atomic write fails
-    std::set<std::wstring> undeletable;    // files and folders held open by someone else
-    SysError registryWriteError = 0;       // returned by every RegWriteString when set
+    std::set<std::wstring> failingWrites; // paths whose atomic write fails
+    std::set<std::wstring> undeletable;   // files and folders held open by someone else
+    SysError registryWriteError = 0;      // returned by every RegWriteString when set
 
     struct MessageBoxCall {
         std::wstring text;
@@ -108,8 +108,8 @@ public:
                         const std::wstring& workingFolder) override;
     std::wstring ExpandEnvironment(const std::wstring& text) override;
     bool CreateShellLink(const std::wstring& linkFile, const std::wstring& target,
-                         const std::wstring& workingFolder,
-                         const std::wstring& description, const std::wstring& arguments) override;
+                         const std::wstring& workingFolder, const std::wstring& description,
+                         const std::wstring& arguments) override;
     bool RemoveFile(const std::wstring& path) override;
     bool CopyFileOver(const std::wstring& from, const std::wstring& to) override;
     SysError RegWriteString(RegRoot root, const std::wstring& keyPath, const std::wstring& name,
@@ -119,9 +119,8 @@ public:
     SysError RegRemoveValue(RegRoot root, const std::wstring& keyPath, const std::wstring& name,
                             RegView view) override;
     bool RegKeyExists(RegRoot root, const std::wstring& keyPath, RegView view) override;
-    std::optional<std::vector<std::wstring>> RegSubkeyNames(RegRoot root,
-                                                            const std::wstring& keyPath,
-                                                            RegView view) override;
+    std::optional<std::vector<std::wstring>>
+    RegSubkeyNames(RegRoot root, const std::wstring& keyPath, RegView view) override;
     void OpenWithClass(const std::wstring& file) override { openedWithClass.push_back(file); }
     std::vector<std::wstring> openedWithClass;
     int CompareTextLocale(const std::wstring& a, const std::wstring& b) override
@@ -139,8 +138,7 @@ public:
     std::wstring UserCountryCode() override { return countryCode; }
     wchar_t DecimalSeparator() override { return decimalSeparator; }
     bool IsInternetConnected() override { return false; }
-    void ShowMessageBox(const std::wstring& text, const std::wstring& caption,
-                        MessageIcon) override
+    void ShowMessageBox(const std::wstring& text, const std::wstring& caption, MessageIcon) override
     {
         messageBoxes.push_back({text, caption});
     }
@@ -158,9 +156,9 @@ private:
     using NodeMap = std::map<std::wstring, Node>;
     NodeMap::iterator Find(const std::wstring& key);
     void Put(const std::wstring& key, Node node);
-    NodeMap nodes_; // ordered, for listing folders
+    NodeMap nodes_;                                             // ordered, for listing folders
     std::unordered_map<std::wstring, NodeMap::iterator> exact_; // for the frequent exact look-ups
-    using RegKeyId = std::pair<int, std::wstring>; // (hive, folded key path)
+    using RegKeyId = std::pair<int, std::wstring>;              // (hive, folded key path)
     static RegKeyId RegKeyOf(RegRoot root, const std::wstring& keyPath, RegView view);
     // key -> folded value name -> value
     std::map<RegKeyId, std::map<std::wstring, std::wstring>> registry_;

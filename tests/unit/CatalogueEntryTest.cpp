@@ -22,7 +22,7 @@ TEST(CatalogueEntry, ReadsKeysWithDefaults)
     EXPECT_EQ(e.Caption(), L"7-Zip"); // the first key wins
     EXPECT_EQ(e.Selected(), 2);       // empty value: the default, checked
     EXPECT_EQ(e.TypeProcess(), 1);
-    EXPECT_EQ(e.Bit(), 0);            // no number: the default
+    EXPECT_EQ(e.Bit(), 0); // no number: the default
     EXPECT_EQ(e.Reboot(), 0);
     EXPECT_EQ(e.Shortcut(), 0);
     EXPECT_EQ(e.URLName(), L"https://x");

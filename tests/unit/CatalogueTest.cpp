@@ -29,7 +29,7 @@ TEST(LoadCatalogue, CategoryThenBitnessOnTheRawSection)
     } cases[] = {
         {false, 0, true, {L"Free", L"", L"Share32", L"Share64"}}, // the empty entry stays
         {false, 0, false, {L"Free", L"Share32"}},
-        {true, 1, true, {L"Share32", L"Share64"}},  // a section without License counts as 0
+        {true, 1, true, {L"Share32", L"Share64"}}, // a section without License counts as 0
         {true, 1, false, {L"Share32"}},
         {true, 0, false, {L"Free"}},
         {true, 2, true, {}},

@@ -20,12 +20,17 @@ TEST(EditorPages, LayoutOfEachPage)
     // moduleList, checkList, linkList, profileBox, module/builder/profile menus, file buttons,
     // memo scroll bar, back, next
     const Case cases[] = {
-        {kModulePage, true, {true, false, false, false, true, false, false, true, true, false, true}},
-        {kModulePage, false,
+        {kModulePage,
+         true,
+         {true, false, false, false, true, false, false, true, true, false, true}},
+        {kModulePage,
+         false,
          {true, false, false, false, true, false, false, true, true, false, false}},
-        {kBuilderPage, true,
+        {kBuilderPage,
+         true,
          {false, true, false, true, false, true, false, true, false, true, true}},
-        {kProfilePage, true,
+        {kProfilePage,
+         true,
          {false, false, true, true, false, false, true, false, false, true, false}},
     };
     for (const Case& c : cases) {

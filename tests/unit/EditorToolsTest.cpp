@@ -57,7 +57,7 @@ TEST(EditorTools, ExportListsUninstallKeysSortedWithoutDuplicates)
     AddApp(sys, lm, 1, L"{1111-AAAA}", L"zeta Player", L"msiexec /x {1111-AAAA}");
     AddApp(sys, lm, 1, L"7-Zip", L"7-Zip 23.01", L"C:\\7z\\Uninstall.exe");
     AddApp(sys, lm, 1, L"KB123456", L"Update for Windows", L""); // no uninstall command
-    AddApp(sys, lm, 1, L"Component", L"", L"C:\\c\\un.exe");        // no display name
+    AddApp(sys, lm, 1, L"Component", L"", L"C:\\c\\un.exe");     // no display name
     AddApp(sys, lm, 1, L"ToolA", L"Tool", L"C:\\a\\un.exe");
     AddApp(sys, lm, 1, L"ToolB", L"Tool", L"C:\\b\\un.exe"); // one name, two keys: two lines
     AddApp(sys, cu, 0, L"alpha", L"Alpha Notes", L"C:\\Users\\u\\alpha\\un.exe");

@@ -1,9 +1,9 @@
+#include "mainwindow/EntrySequence.h"
 #include "fakes/FakeSystem.h"
 #include "foundation/AppContext.h"
 #include "foundation/DefaultFiles.h"
 #include "foundation/Registry.h"
 #include "foundation/Settings.h"
-#include "mainwindow/EntrySequence.h"
 #include "platform/AppError.h"
 #include "platform/TextCase.h"
 #include "unit/TestUtil.h"
@@ -51,8 +51,8 @@ TEST(EditSwitch, DashOrSlashAnyCaseAnywhere)
     struct Case {
         std::vector<std::wstring> arguments;
         bool edit;
-    } cases[] = {{{L"/edit"}, true},  {{L"-EDIT"}, true},     {{L"x", L"/Edit"}, true},
-                 {{L"edit"}, false},  {{L"/editor"}, false},  {{}, false},
+    } cases[] = {{{L"/edit"}, true},  {{L"-EDIT"}, true},    {{L"x", L"/Edit"}, true},
+                 {{L"edit"}, false},  {{L"/editor"}, false}, {{}, false},
                  {{L"--edit"}, false}};
     for (const auto& c : cases)
         EXPECT_EQ(HasEditSwitch(c.arguments), c.edit);

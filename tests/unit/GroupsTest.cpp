@@ -28,8 +28,7 @@ TEST(LoadGroups, FromDefGroupOrTheLanguagePack)
     EXPECT_TRUE(LoadGroups(ctx).Items().empty());
     EXPECT_EQ(ctx.paths.LanguageFile, L"D:\\Lang\\default.lng");
     ctx.ProgramSettings.Language = L"RUS";
-    EXPECT_EQ(LoadGroups(ctx).Items(),
-              (std::vector<std::wstring>{L"9=Обслуживание", L"10=Офис"}));
+    EXPECT_EQ(LoadGroups(ctx).Items(), (std::vector<std::wstring>{L"9=Обслуживание", L"10=Офис"}));
     EXPECT_TRUE(ctx.ErrorLog.Lines().empty());
 }
 

@@ -1,5 +1,5 @@
-#include "fakes/FakeSystem.h"
 #include "foundation/IniFile.h"
+#include "fakes/FakeSystem.h"
 #include "foundation/Settings.h"
 #include "foundation/Text.h"
 #include "platform/AppError.h"
@@ -39,23 +39,22 @@ TEST(IniRead, FollowsTheReadingRules)
         const wchar_t* key;
         std::optional<std::wstring> value;
     } cases[] = {
-        {L"Setting", L"Language", L"RUS"},  // key right-trimmed, value left-trimmed
-        {L"setting", L"LANGUAGE", L"RUS"},  // names ignore case; the first key wins
-        {L"Setting", L"Delay", L"5"},       // the line is trimmed of tabs and blanks
+        {L"Setting", L"Language", L"RUS"},   // key right-trimmed, value left-trimmed
+        {L"setting", L"LANGUAGE", L"RUS"},   // names ignore case; the first key wins
+        {L"Setting", L"Delay", L"5"},        // the line is trimmed of tabs and blanks
         {L"Setting", L"Quoted", L"\"a b\""}, // quotes are part of the value
         {L"Setting", L"Bare", std::nullopt}, // a key without "=" reads as missing
-        {L"Setting", L"Empty", L""},        // present with an empty value
-        {L"Setting", L"Eq", L"a=b"},        // split at the first "="
-        {L"Setting", L"Late", L"yes"},      // a repeated section continues the first
+        {L"Setting", L"Empty", L""},         // present with an empty value
+        {L"Setting", L"Eq", L"a=b"},         // split at the first "="
+        {L"Setting", L"Late", L"yes"},       // a repeated section continues the first
         {L"Setting", L"ignored", std::nullopt},
         {L"Form", L"Top", L"197"},
-        {L"", L"k", L"v"},                  // "[]" names the empty section
+        {L"", L"k", L"v"}, // "[]" names the empty section
         {L"Missing", L"Top", std::nullopt},
     };
     for (const auto& c : cases) {
         auto found = ini.Find(c.section, c.key);
-        EXPECT_EQ(found ? std::optional<std::wstring>(std::wstring(*found)) : std::nullopt,
-                  c.value)
+        EXPECT_EQ(found ? std::optional<std::wstring>(std::wstring(*found)) : std::nullopt, c.value)
             << ToUtf8(c.section) << "/" << ToUtf8(c.key);
     }
     ASSERT_EQ(ini.Sections().size(), 3u);
@@ -71,8 +70,8 @@ TEST(IniRead, NumbersAndBooleans)
         const wchar_t* key;
         int fallback;
         int expected;
-    } cases[] = {{L"Delay", 0, 0},  {L"Hex", 0, 30},     {L"Neg", 0, -3},  {L"Big", 7, 7},
-                 {L"Empty", 9, 9},  {L"Bare", 4, 4},     {L"Missing", 1, 1}};
+    } cases[] = {{L"Delay", 0, 0}, {L"Hex", 0, 30}, {L"Neg", 0, -3},   {L"Big", 7, 7},
+                 {L"Empty", 9, 9}, {L"Bare", 4, 4}, {L"Missing", 1, 1}};
     for (const auto& c : cases)
         EXPECT_EQ(ini.ReadInteger(L"S", c.key, c.fallback), c.expected) << ToUtf8(c.key);
     EXPECT_TRUE(ini.ReadBool(L"S", L"On", false));
@@ -138,12 +137,12 @@ TEST(IniFileLoad, BadInputLoadsWithoutHarm)
         {"empty file", "", L"S", L"k", std::nullopt},
         {"only a BOM", "\xFF\xFE", L"S", L"k", std::nullopt},
         {"odd byte count", test::Utf16Bom(L"[S]\r\nk=v\r\n") + "\x41", L"S", L"k", L"v"},
-        {"lone surrogate", test::Utf16Bom(L"[S]\r\nk=a") + std::string("\x00\xDC", 2) +
-                               test::Utf16NoBom(L"\r\n"),
+        {"lone surrogate",
+         test::Utf16Bom(L"[S]\r\nk=a") + std::string("\x00\xDC", 2) + test::Utf16NoBom(L"\r\n"),
          L"S", L"k", std::wstring(L"a") + wchar_t(0xDC00)},
         {"no BOM", test::Utf16NoBom(L"[S]\r\nk=v\r\n"), L"S", L"k", L"v"},
-        {"NUL inside a value", test::Utf16Bom(std::wstring(L"[S]\r\nk=a\0b\r\n", 12)), L"S",
-         L"k", std::wstring(L"a\0b", 3)},
+        {"NUL inside a value", test::Utf16Bom(std::wstring(L"[S]\r\nk=a\0b\r\n", 12)), L"S", L"k",
+         std::wstring(L"a\0b", 3)},
         {"1 MB line", test::Utf16Bom(L"[S]\r\nk=" + longValue + L"\r\nn=1"), L"S", L"n", L"1"},
         {"ANSI bytes read as UTF-16", "[S]\r\nk=v\r\n", L"S", L"k", std::nullopt},
     };
@@ -151,8 +150,7 @@ TEST(IniFileLoad, BadInputLoadsWithoutHarm)
         sys.AddFile(L"C:\\t\\f.ini", c.bytes);
         const IniFile ini = IniFile::Open(sys, L"C:\\t\\f.ini", IniOpenMode::Utf16);
         auto found = ini.Find(c.section, c.key);
-        EXPECT_EQ(found ? std::optional<std::wstring>(std::wstring(*found)) : std::nullopt,
-                  c.value)
+        EXPECT_EQ(found ? std::optional<std::wstring>(std::wstring(*found)) : std::nullopt, c.value)
             << c.name;
     }
 }

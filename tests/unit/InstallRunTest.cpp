@@ -1,10 +1,10 @@
+#include "install/InstallRun.h"
 #include "catalogue/StateFiles.h"
 #include "catalogue/TreeLoading.h"
 #include "fakes/FakeSystem.h"
 #include "foundation/AppContext.h"
 #include "foundation/Registry.h"
 #include "foundation/Text.h"
-#include "install/InstallRun.h"
 #include "platform/AppError.h"
 #include "platform/SystemRestore.h"
 #include "platform/TextCase.h"
@@ -143,10 +143,10 @@ TEST_F(InstallRunTest, NothingCheckedWritesOnlyTheFrame)
 {
     Load({{L"A", L"Selected=1"}});
     RunIt();
-    EXPECT_EQ(ctx.ErrorLog.Lines(),
-              (std::vector<std::wstring>{
-                  L"Profile:     D:\\Tools\\AppZLV\\Profile\\Run.pf", kSep, L"",
-                  L"14:03:22 (Install)", kSep, kSep, L"14:03:22 (EndInstall)"}));
+    EXPECT_EQ(
+        ctx.ErrorLog.Lines(),
+        (std::vector<std::wstring>{L"Profile:     D:\\Tools\\AppZLV\\Profile\\Run.pf", kSep, L"",
+                                   L"14:03:22 (Install)", kSep, kSep, L"14:03:22 (EndInstall)"}));
     EXPECT_TRUE(sys.runs.empty());
     EXPECT_EQ(DecodeUtf16LE(sys.Bytes(ctx.paths.EventLogFile)).substr(0, 8), L"Profile:");
 }
@@ -159,15 +159,16 @@ TEST_F(InstallRunTest, InstallRunCommandLinesInTreeOrder)
     ctx.ProgramSettings.PreInstall = L"PreInstall.cmd";
     ctx.ProgramSettings.PostInstall = L"PostInstall.cmd";
     RunIt();
-    EXPECT_EQ(CommandLines(),
-              (std::vector<std::wstring>{
-                  L"\"C:\\Windows\\system32\\cmd.exe\" /C \"D:\\Tools\\AppZLV\\Config\\PreInstall.cmd\" ",
-                  L"\"C:\\Windows\\sysnative\\msiexec.exe\" /i \"D:\\Software\\Office\\Office.msi\" /qn TARGETDIR=D:\\x",
-                  L"\"C:\\Windows\\system32\\msiexec.exe\" /i \"D:\\Software\\Viewer\\Viewer.msi\" /qn",
-                  L"\"C:\\Windows\\system32\\cmd.exe\" /C \"D:\\Software\\Player\\pre.cmd\" ",
-                  L"\"D:\\Software\\Player\\Player.exe\" /S",
-                  L"\"C:\\Windows\\system32\\regedit.exe\" /s \"D:\\Software\\Player\\post.reg\" ",
-                  L"\"C:\\Windows\\system32\\cmd.exe\" /C \"D:\\Tools\\AppZLV\\Config\\PostInstall.cmd\" "}));
+    EXPECT_EQ(
+        CommandLines(),
+        (std::vector<std::wstring>{
+            L"\"C:\\Windows\\system32\\cmd.exe\" /C \"D:\\Tools\\AppZLV\\Config\\PreInstall.cmd\" ",
+            L"\"C:\\Windows\\sysnative\\msiexec.exe\" /i \"D:\\Software\\Office\\Office.msi\" /qn TARGETDIR=D:\\x",
+            L"\"C:\\Windows\\system32\\msiexec.exe\" /i \"D:\\Software\\Viewer\\Viewer.msi\" /qn",
+            L"\"C:\\Windows\\system32\\cmd.exe\" /C \"D:\\Software\\Player\\pre.cmd\" ",
+            L"\"D:\\Software\\Player\\Player.exe\" /S",
+            L"\"C:\\Windows\\system32\\regedit.exe\" /s \"D:\\Software\\Player\\post.reg\" ",
+            L"\"C:\\Windows\\system32\\cmd.exe\" /C \"D:\\Tools\\AppZLV\\Config\\PostInstall.cmd\" "}));
     EXPECT_EQ(sys.runs[1].workingFolder, L"D:\\Software\\Office\\");
     // A successful run writes no line per installer; the local state is gone.
     EXPECT_EQ(ctx.ErrorLog.Lines().back(), L"14:03:22 (EndInstall)");
@@ -190,12 +191,20 @@ TEST_F(InstallRunTest, TestRunLogsEveryStepAndExecutesNothing)
     EXPECT_TRUE(sys.shutdowns.empty());
     EXPECT_TRUE(flags.TestRunStarted);
     const auto lines = ctx.ErrorLog.Lines();
-    const std::vector<std::wstring> expected = {
-        L"Profile:     D:\\Tools\\AppZLV\\Profile\\Run.pf", kSep, L"", L"14:03:22 (Test)", kSep,
-        L"14:03:22 OK: Creating a restore point", L"14:03:22 OK: Pre-setting the system",
-        L"14:03:22 OK: Installation - A.exe /S", L"14:03:22 OK: Executed Pre-setting",
-        L"14:03:22 OK: Installation - B.exe /quiet", L"14:03:22 OK: Installation - C.exe ",
-        L"14:03:22 System reboot", kSep, L"14:03:22 (EndTest)"};
+    const std::vector<std::wstring> expected = {L"Profile:     D:\\Tools\\AppZLV\\Profile\\Run.pf",
+                                                kSep,
+                                                L"",
+                                                L"14:03:22 (Test)",
+                                                kSep,
+                                                L"14:03:22 OK: Creating a restore point",
+                                                L"14:03:22 OK: Pre-setting the system",
+                                                L"14:03:22 OK: Installation - A.exe /S",
+                                                L"14:03:22 OK: Executed Pre-setting",
+                                                L"14:03:22 OK: Installation - B.exe /quiet",
+                                                L"14:03:22 OK: Installation - C.exe ",
+                                                L"14:03:22 System reboot",
+                                                kSep,
+                                                L"14:03:22 (EndTest)"};
     EXPECT_EQ(lines, expected);
     // A two-second pause after the restore point, the script and each installer.
     EXPECT_EQ(std::count(sys.sleeps.begin(), sys.sleeps.end(), 10u), 5 * 201);

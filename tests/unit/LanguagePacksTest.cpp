@@ -1,6 +1,6 @@
+#include "foundation/LanguagePacks.h"
 #include "fakes/FakeSystem.h"
 #include "foundation/DefaultFiles.h"
-#include "foundation/LanguagePacks.h"
 #include "unit/TestUtil.h"
 
 #include <gtest/gtest.h>
@@ -61,19 +61,19 @@ const std::wstring kPack = L"C:\\Lang\\Test.lng";
 TEST(TranslateForm, EachKindTakesItsValues)
 {
     test::FakeSystem sys;
-    sys.AddFile(kPack, test::Utf16Bom(
-                           L"[FrmTest]\r\nCaption=Title\r\n"
-                           L"btnOk=OK!\r\nbtnOkHint=Press@it\r\n"
-                           L"btndtFile=path\r\nbtndtFileHint=h\r\nbtndtFileLBHint=left\r\n"
-                           L"btndtFileRBHint=right\r\n"
-                           L"cbbMode=\"one item\",two\r\ncbbModeHint=mode\r\n"
-                           L"lblInfo=first@second\r\nlblInfoHint=a@b\r\n"
-                           L"pnlBox=panel\r\npnlBoxHint=ignored\r\n"
-                           L"imgLogo=ignored\r\nimgLogoHint=picture\r\n"
-                           L"lstItems=ignored\r\nlstItemsHint=list\r\n"
-                           L"pmAbout=About...\r\npmAboutHint=ignored\r\n"
-                           L"udPage=ignored\r\nudPageHint=pages\r\n"
-                           L"[FrmOther]\r\nchkKeep=other section\r\n"));
+    sys.AddFile(kPack,
+                test::Utf16Bom(L"[FrmTest]\r\nCaption=Title\r\n"
+                               L"btnOk=OK!\r\nbtnOkHint=Press@it\r\n"
+                               L"btndtFile=path\r\nbtndtFileHint=h\r\nbtndtFileLBHint=left\r\n"
+                               L"btndtFileRBHint=right\r\n"
+                               L"cbbMode=\"one item\",two\r\ncbbModeHint=mode\r\n"
+                               L"lblInfo=first@second\r\nlblInfoHint=a@b\r\n"
+                               L"pnlBox=panel\r\npnlBoxHint=ignored\r\n"
+                               L"imgLogo=ignored\r\nimgLogoHint=picture\r\n"
+                               L"lstItems=ignored\r\nlstItemsHint=list\r\n"
+                               L"pmAbout=About...\r\npmAboutHint=ignored\r\n"
+                               L"udPage=ignored\r\nudPageHint=pages\r\n"
+                               L"[FrmOther]\r\nchkKeep=other section\r\n"));
     FakeForm form;
     auto& btn = form.Add(L"btnOk", ControlKind::PushButton, L"OK", L"old");
     auto& edt = form.Add(L"btndtFile", ControlKind::ButtonedEdit);
@@ -167,8 +167,8 @@ TEST(LanguageLists, PacksAndProfilesFromFoldersAndSubfolders)
     languages.items = {L"stale"};
     FillLanguageList(sys, languages, L"C:\\Lang\\", L"*.lng");
     // A pack in a subfolder keeps its folder, so LangDir + name + ".lng" is the file listed.
-    EXPECT_EQ(languages.items, (std::vector<std::wstring>{L"Default", L"arabic", L"Belarus",
-                                                          L"old\\Ukr", L"Rus"}));
+    EXPECT_EQ(languages.items,
+              (std::vector<std::wstring>{L"Default", L"arabic", L"Belarus", L"old\\Ukr", L"Rus"}));
 
     sys.AddFile(L"C:\\Profile\\Office.pf", "x");
     sys.AddFile(L"C:\\Profile\\Lab\\Office.pf", "x");

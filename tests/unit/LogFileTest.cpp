@@ -1,6 +1,6 @@
+#include "foundation/LogFile.h"
 #include "fakes/FakeSystem.h"
 #include "foundation/AppContext.h"
-#include "foundation/LogFile.h"
 #include "platform/AppError.h"
 #include "unit/TestUtil.h"
 
@@ -38,7 +38,7 @@ TEST(ErrorLog, LineShapes)
         const wchar_t* label;
         const wchar_t* expected;
     } cases[] = {
-        {L"Information:", L"Information: x"},   // 12 characters get one blank
+        {L"Information:", L"Information: x"}, // 12 characters get one blank
         {L"User:", L"User:        x"},
         {L"Thirteen123:", L"Thirteen123: x"},
         {L"FourteenChars:", L"FourteenChars:x"}, // 13 or more: no blank added

@@ -1,8 +1,8 @@
+#include "mainwindow/MainWindowLogic.h"
 #include "fakes/FakeSystem.h"
 #include "foundation/AppContext.h"
 #include "foundation/DefaultFiles.h"
 #include "foundation/LogFile.h"
-#include "mainwindow/MainWindowLogic.h"
 #include "platform/AppError.h"
 #include "unit/TestUtil.h"
 
@@ -77,11 +77,11 @@ TEST(MainWindowLogic, DraggingStaysInTheWorkArea)
         ScreenRect proposed;
         ScreenRect kept;
     } cases[] = {
-        {{-40, 10, 500, 390}, {0, 10, 540, 390}},         // past the left edge
-        {{100, -5, 640, 375}, {100, 0, 640, 380}},        // above the top
-        {{900, 700, 1440, 1080}, {740, 604, 1280, 984}},  // past the right and bottom edges
-        {{-10, 0, 1300, 380}, {-30, 0, 1280, 380}},       // wider than the work area: right edge in
-        {{100, 100, 640, 480}, {100, 100, 640, 480}},     // inside: unchanged
+        {{-40, 10, 500, 390}, {0, 10, 540, 390}},        // past the left edge
+        {{100, -5, 640, 375}, {100, 0, 640, 380}},       // above the top
+        {{900, 700, 1440, 1080}, {740, 604, 1280, 984}}, // past the right and bottom edges
+        {{-10, 0, 1300, 380}, {-30, 0, 1280, 380}},      // wider than the work area: right edge in
+        {{100, 100, 640, 480}, {100, 100, 640, 480}},    // inside: unchanged
     };
     for (const auto& c : cases) {
         ScreenRect window = c.proposed;
@@ -210,7 +210,7 @@ TEST_F(StartupTest, ShowWaitsForTheDelayLessTheVisibleCountdown)
         bool editMode;
         int wait;
     } cases[] = {
-        {30, L"30", false, 25}, {5, L"5", false, 0}, {30, L"1", false, 0},
+        {30, L"30", false, 25}, {5, L"5", false, 0},  {30, L"1", false, 0},
         {4, L"30", false, 0},   {30, L"30", true, 0},
     };
     for (const auto& c : cases) {

@@ -1,6 +1,6 @@
+#include "editor/ModuleEditor.h"
 #include "editor/EditorErrors.h"
 #include "editor/IcoFile.h"
-#include "editor/ModuleEditor.h"
 #include "fakes/FakeAskers.h"
 #include "fakes/FakeSystem.h"
 #include "foundation/Paths.h"
@@ -175,13 +175,27 @@ TEST_F(ModulePage, NamesThatCannotBeModules)
         bool good;
     };
     const Case cases[] = {
-        {L"Firefox", true},          {L"Notepad++ 7.8", true}, {L"Mozilla Firefox", true},
-        {L"7-Zip (x64)", true},      {L"", false},             {L"a]b", false},
-        {L"[a", false},              {L"a\\b", false},         {L"a/b", false},
-        {L" Firefox", false},        {L"Firefox ", false},     {L"Firefox.", false},
-        {L"a,b", false},             {L"a:b", false},          {L"a?b", false},
-        {L";comment", false},        {L"CON", false},          {L"com1", false},
-        {L"lpt9.txt", false},        {L"Console", true},       {L"a\tb", false},
+        {L"Firefox", true},
+        {L"Notepad++ 7.8", true},
+        {L"Mozilla Firefox", true},
+        {L"7-Zip (x64)", true},
+        {L"", false},
+        {L"a]b", false},
+        {L"[a", false},
+        {L"a\\b", false},
+        {L"a/b", false},
+        {L" Firefox", false},
+        {L"Firefox ", false},
+        {L"Firefox.", false},
+        {L"a,b", false},
+        {L"a:b", false},
+        {L"a?b", false},
+        {L";comment", false},
+        {L"CON", false},
+        {L"com1", false},
+        {L"lpt9.txt", false},
+        {L"Console", true},
+        {L"a\tb", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -261,9 +275,9 @@ TEST_F(ModulePage, InstallerPickerSteps)
         const wchar_t* title;
         std::wstring path;
         size_t bytes;
-        std::wstring version;   // the file's version record, empty for none
-        ModuleData shown;       // what the page showed before
-        std::wstring folder;    // expected
+        std::wstring version; // the file's version record, empty for none
+        ModuleData shown;     // what the page showed before
+        std::wstring folder;  // expected
         std::wstring groupId;
         bool selectGroup;
         bool install;
@@ -282,8 +296,8 @@ TEST_F(ModulePage, InstallerPickerSteps)
     grouped.Caption = L"Firefox";
     grouped.Description = L"Browser";
     const Case cases[] = {
-        {L"below Software", L"D:\\Software\\Browsers\\Firefox\\setup.exe", 2048, L"1.2.3.4",
-         fresh, L"Browsers\\Firefox", L"0", false, true, L"2.00 Kb", L"setup - ", L"setup -",
+        {L"below Software", L"D:\\Software\\Browsers\\Firefox\\setup.exe", 2048, L"1.2.3.4", fresh,
+         L"Browsers\\Firefox", L"0", false, true, L"2.00 Kb", L"setup - ", L"setup -",
          IconSource::ShellIcon, true, false},
         {L"upper case", L"D:\\SOFTWARE\\Tools\\x.exe", 1536, L"", fresh, L"Tools", L"0", false,
          true, L"1.50 Kb", L"x - ", L"x -", IconSource::ShellIcon, true, false},
@@ -293,16 +307,16 @@ TEST_F(ModulePage, InstallerPickerSteps)
          false, true, L"2.00 Kb", L"x - ", L"x -", IconSource::Application, true, true},
         {L"another medium's Software", L"E:\\Software\\Tools\\x.exe", 2048, L"", fresh, L"Tools",
          L"0", false, true, L"2.00 Kb", L"x - ", L"x -", IconSource::Application, true, true},
-        {L"below 1 KB", L"D:\\Software\\Tiny\\t.cmd", 1023, L"", fresh, L"Tiny", L"0", false,
-         true, L"", L"t - ", L"t -", IconSource::ShellIcon, true, false},
-        {L"zip", L"D:\\Software\\Portable\\Tool\\Tool.zip", 10240, L"", fresh,
-         L"Portable\\Tool", L"0", false, false, L"10.00 Kb", L"Tool - ", L"Tool -",
-         IconSource::ZipArchive, true, false},
+        {L"below 1 KB", L"D:\\Software\\Tiny\\t.cmd", 1023, L"", fresh, L"Tiny", L"0", false, true,
+         L"", L"t - ", L"t -", IconSource::ShellIcon, true, false},
+        {L"zip", L"D:\\Software\\Portable\\Tool\\Tool.zip", 10240, L"", fresh, L"Portable\\Tool",
+         L"0", false, false, L"10.00 Kb", L"Tool - ", L"Tool -", IconSource::ZipArchive, true,
+         false},
         {L"upper-case zip is no zip", L"D:\\Software\\P\\T.ZIP", 10240, L"", fresh, L"P", L"0",
          false, true, L"10.00 Kb", L"T - ", L"T -", IconSource::ShellIcon, true, false},
-        {L"group and caption kept", L"D:\\Software\\Web\\Firefox.exe", 2048, L"115.0.0.1",
-         grouped, L"Web", L"2", true, true, L"2.00 Kb", L"Firefox", L"Browser",
-         IconSource::ShellIcon, true, false},
+        {L"group and caption kept", L"D:\\Software\\Web\\Firefox.exe", 2048, L"115.0.0.1", grouped,
+         L"Web", L"2", true, true, L"2.00 Kb", L"Firefox", L"Browser", IconSource::ShellIcon, true,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -393,13 +407,13 @@ TEST(IcoFile, LayoutWindowsLoads)
                static_cast<unsigned>(static_cast<unsigned char>(ico[at + 1])) << 8;
     };
     const auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
-    EXPECT_EQ(u16(2), 1u);                                  // icon
-    EXPECT_EQ(u16(4), 1u);                                  // one image
-    EXPECT_EQ(static_cast<unsigned char>(ico[6]), 32);      // width
-    EXPECT_EQ(u16(12), 32u);                                // bits a pixel
-    EXPECT_EQ(u32(14), ico.size() - 22);                    // bytes of the image
-    EXPECT_EQ(u32(18), 22u);                                // where it starts
-    EXPECT_EQ(u32(22 + 8), 64u);                            // height: colours and mask
+    EXPECT_EQ(u16(2), 1u);                             // icon
+    EXPECT_EQ(u16(4), 1u);                             // one image
+    EXPECT_EQ(static_cast<unsigned char>(ico[6]), 32); // width
+    EXPECT_EQ(u16(12), 32u);                           // bits a pixel
+    EXPECT_EQ(u32(14), ico.size() - 22);               // bytes of the image
+    EXPECT_EQ(u32(18), 22u);                           // where it starts
+    EXPECT_EQ(u32(22 + 8), 64u);                       // height: colours and mask
     // The top-left pixel is the first of the last colour row; the mask marks it transparent.
     const size_t lastRow = 22 + 40 + 31 * 32 * 4;
     EXPECT_EQ(u32(lastRow), 0u);

@@ -12,10 +12,12 @@ TEST(NaturalOrder, DigitRunsByValueCaseIgnored)
         const wchar_t* b;
         int sign;
     } cases[] = {
-        {L"2", L"10", -1},          {L"Group 9", L"Group 10", -1}, {L"1=x", L"10=y", -1},
-        {L"9=Y", L"10=X", -1},      {L"abc", L"ABC", 0},           {L"a2b", L"a2b1", -1},
-        {L"x007", L"x7", 0},        {L"v1.10", L"v1.9", 1},        {L"", L"a", -1},
-        {L"Яблоко", L"яблоко", 0},  {L"b", L"a10", 1},
+        {L"2", L"10", -1},     {L"Group 9", L"Group 10", -1},
+        {L"1=x", L"10=y", -1}, {L"9=Y", L"10=X", -1},
+        {L"abc", L"ABC", 0},   {L"a2b", L"a2b1", -1},
+        {L"x007", L"x7", 0},   {L"v1.10", L"v1.9", 1},
+        {L"", L"a", -1},       {L"Яблоко", L"яблоко", 0},
+        {L"b", L"a10", 1},
     };
     for (const auto& c : cases) {
         const int result = NaturalCompare(c.a, c.b);

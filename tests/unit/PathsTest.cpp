@@ -1,7 +1,7 @@
+#include "foundation/Paths.h"
 #include "fakes/FakeSystem.h"
 #include "foundation/AppContext.h"
 #include "foundation/DefaultFiles.h"
-#include "foundation/Paths.h"
 #include "platform/AppError.h"
 #include "unit/TestUtil.h"
 
@@ -49,13 +49,22 @@ TEST(FoundationStart, FirstRunCreatesTheLayout)
     AppContext ctx(sys);
     RunFoundationStart(ctx);
     const std::vector<std::wstring> expected = {
-        L"C:\\Users\\", L"C:\\Users\\tech\\", L"C:\\Users\\tech\\AppData\\",
-        L"C:\\Users\\tech\\AppData\\Roaming\\", L"C:\\Users\\tech\\AppData\\Roaming\\Zelvarin\\",
-        L"C:\\Users\\tech\\AppData\\Roaming\\Zelvarin\\LocalSet\\", L"D:\\Tools\\",
-        L"D:\\Tools\\AppZLV\\", L"D:\\Tools\\AppZLV\\Config\\",
-        L"D:\\Tools\\AppZLV\\Config\\Config.ini", L"D:\\Tools\\AppZLV\\Config\\PostInstall.cmd",
-        L"D:\\Tools\\AppZLV\\Config\\PreInstall.cmd", L"D:\\Tools\\AppZLV\\Config\\Setting.ini",
-        L"D:\\Tools\\AppZLV\\Module\\", L"D:\\Tools\\AppZLV\\Profile\\", L"D:\\Tools\\Lang\\",
+        L"C:\\Users\\",
+        L"C:\\Users\\tech\\",
+        L"C:\\Users\\tech\\AppData\\",
+        L"C:\\Users\\tech\\AppData\\Roaming\\",
+        L"C:\\Users\\tech\\AppData\\Roaming\\Zelvarin\\",
+        L"C:\\Users\\tech\\AppData\\Roaming\\Zelvarin\\LocalSet\\",
+        L"D:\\Tools\\",
+        L"D:\\Tools\\AppZLV\\",
+        L"D:\\Tools\\AppZLV\\Config\\",
+        L"D:\\Tools\\AppZLV\\Config\\Config.ini",
+        L"D:\\Tools\\AppZLV\\Config\\PostInstall.cmd",
+        L"D:\\Tools\\AppZLV\\Config\\PreInstall.cmd",
+        L"D:\\Tools\\AppZLV\\Config\\Setting.ini",
+        L"D:\\Tools\\AppZLV\\Module\\",
+        L"D:\\Tools\\AppZLV\\Profile\\",
+        L"D:\\Tools\\Lang\\",
         L"D:\\Tools\\Lang\\Rus.lng"};
     EXPECT_EQ(Sorted(sys.AllPaths()), Sorted(expected));
 
@@ -120,9 +129,8 @@ TEST(FoundationStart, RussianPackOnlyIntoAnEmptyLanguageFolder)
     struct Case {
         const wchar_t* existing; // what Lang holds before the start
         bool rusWritten;
-    } cases[] = {{nullptr, true},
-                 {L"D:\\Tools\\Lang\\En.lng", false},
-                 {L"D:\\Tools\\Lang\\old\\", false}};
+    } cases[] = {
+        {nullptr, true}, {L"D:\\Tools\\Lang\\En.lng", false}, {L"D:\\Tools\\Lang\\old\\", false}};
     for (const auto& c : cases) {
         test::FakeSystem sys;
         sys.AddDirectory(L"D:\\Tools\\Lang");

@@ -1,8 +1,8 @@
+#include "install/PortableCopy.h"
 #include "catalogue/CatalogueEntry.h"
 #include "fakes/FakeSystem.h"
 #include "foundation/AppContext.h"
 #include "foundation/IniFile.h"
-#include "install/PortableCopy.h"
 #include "unit/ZipTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,8 @@ const std::wstring kDesktop = L"C:\\Users\\tech\\Desktop";
 TMyObject Entry(const std::wstring& extra)
 {
     IniFile ini;
-    ini.Parse(L"[App]\r\n" + extra + L"\r\nGroupId=1\r\nFolder=Portable\\Tools\\App\r\n"
+    ini.Parse(L"[App]\r\n" + extra +
+              L"\r\nGroupId=1\r\nFolder=Portable\\Tools\\App\r\n"
               L"FileName=App.zip\r\nCaption=App\r\nTypeProcess=0\r\nShortcut=1\r\n");
     return TMyObject::Create(ini.Sections()[0]);
 }
@@ -67,11 +68,17 @@ TEST_F(PortableCopyTest, OutcomesWithoutAShortcut)
         bool program;
     } cases[] = {
         {"missing archive", {}, L"", {L"14:03:22 Error extracting: App.zip"}, false},
-        {"climbing name", {{"../evil.exe", "x"}}, L"", {L"14:03:22 Error extracting: App.zip"},
+        {"climbing name",
+         {{"../evil.exe", "x"}},
+         L"",
+         {L"14:03:22 Error extracting: App.zip"},
          false},
         {"program named otherwise", {{"App64.exe", "MZ"}}, L"", {}, false},
-        {"shortcuts off", {{"App.exe", "MZ"}}, L"Shortcut=0",
-         {L"14:03:22 OK: Extracting   - App.zip"}, true},
+        {"shortcuts off",
+         {{"App.exe", "MZ"}},
+         L"Shortcut=0",
+         {L"14:03:22 OK: Extracting   - App.zip"},
+         true},
     };
     for (const auto& c : cases) {
         test::FakeSystem caseSys;

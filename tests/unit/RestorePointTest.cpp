@@ -1,6 +1,6 @@
+#include "foundation/RestorePoint.h"
 #include "fakes/FakeSystem.h"
 #include "foundation/AppContext.h"
-#include "foundation/RestorePoint.h"
 #include "platform/AppError.h"
 #include "platform/SystemRestore.h"
 
@@ -37,10 +37,15 @@ TEST(RestorePoint, ResultsAndErrorsBecomeTheirLogLines)
         {"refused", [] { return 5; }, false, {L"14:03:22 Error: Creating a restore point 5"}},
         {"automation error",
          []() -> int { throw OleError(L"Not implemented", static_cast<long>(0x80004001)); },
-         false, {L"14:03:22 Error: EOleException Not implemented 80004001"}},
-        {"small code", []() -> int { throw OleError(L"M", 0x1F); }, false,
+         false,
+         {L"14:03:22 Error: EOleException Not implemented 80004001"}},
+        {"small code",
+         []() -> int { throw OleError(L"M", 0x1F); },
+         false,
          {L"14:03:22 Error: EOleException M 1F"}},
-        {"other error", []() -> int { throw AppError(L"EVariantError", L"bad type"); }, false,
+        {"other error",
+         []() -> int { throw AppError(L"EVariantError", L"bad type"); },
+         false,
          {L"14:03:22 Error: EVariantError: bad type"}},
     };
     for (const auto& c : cases) {

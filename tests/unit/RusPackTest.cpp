@@ -23,16 +23,15 @@ const std::vector<SectionKeys> kLayout = {
      {L"Caption", L"chkCreateFolderGroup", L"chkGroup", L"lblGroupNames", L"lblGroupOrder",
       L"lblSoftwareFolder", L"rbProgramm", L"rbRoot", L"btnAddHint", L"btnInsertHint",
       L"btnDeleteHint", L"btnOkHint"}},
-    {L"FrmMain", {L"btnAllChkHint",  L"btnEditorHint", L"btnExitHint",      L"btnExpandHint",
-                  L"btnFilterHint",  L"btnHelpHint",   L"btnInstallHint",   L"btnOptionsHint",
-                  L"lblDelay",       L"lblEndInstall", L"lblPointMsg",      L"lblTitle",
-                  L"pmAbout",        L"pmAll",         L"pmCancel",         L"pmCheckall",
-                  L"pmCommercial",   L"pmDefault",     L"pmAppdiscription", L"pmFreeware",
-                  L"pmHelp",         L"pmShareware",   L"pmUnCheckall",     L"pnlDelay",
-                  L"pnlDiscription", L"pnlEndInstall", L"pnlResPoint",      L"lblPreInstall",
-                  L"lblPostInstall", L"pnlOfInstall",
-                  // added later, at the end of the file
-                  L"pmDefIcons", L"btnApplyHint", L"btnCancelHint"}},
+    {L"FrmMain",
+     {L"btnAllChkHint", L"btnEditorHint", L"btnExitHint", L"btnExpandHint", L"btnFilterHint",
+      L"btnHelpHint", L"btnInstallHint", L"btnOptionsHint", L"lblDelay", L"lblEndInstall",
+      L"lblPointMsg", L"lblTitle", L"pmAbout", L"pmAll", L"pmCancel", L"pmCheckall",
+      L"pmCommercial", L"pmDefault", L"pmAppdiscription", L"pmFreeware", L"pmHelp", L"pmShareware",
+      L"pmUnCheckall", L"pnlDelay", L"pnlDiscription", L"pnlEndInstall", L"pnlResPoint",
+      L"lblPreInstall", L"lblPostInstall", L"pnlOfInstall",
+      // added later, at the end of the file
+      L"pmDefIcons", L"btnApplyHint", L"btnCancelHint"}},
     {L"FrmSettings",
      {L"Caption",
       L"btnApplyHint",
@@ -193,15 +192,15 @@ IniFile ParsedPack()
 TEST(RusPack, SectionsAndKeysInOrder)
 {
     const IniFile ini = ParsedPack();
-    const auto &sections = ini.Sections();
+    const auto& sections = ini.Sections();
     ASSERT_EQ(sections.size(), kLayout.size());
     for (size_t i = 0; i < kLayout.size(); ++i) {
-        const auto &expected = kLayout[i];
-        const auto &actual = sections[i];
+        const auto& expected = kLayout[i];
+        const auto& actual = sections[i];
         SCOPED_TRACE(std::wstring(expected.name));
         EXPECT_EQ(actual.name, expected.name);
         std::vector<std::wstring_view> keys;
-        for (const auto &entry : actual.entries) {
+        for (const auto& entry : actual.entries) {
             EXPECT_TRUE(entry.hasValue) << std::wstring(entry.key);
             EXPECT_FALSE(entry.value.empty()) << std::wstring(entry.key);
             keys.push_back(entry.key);
@@ -213,7 +212,7 @@ TEST(RusPack, SectionsAndKeysInOrder)
 TEST(RusPack, FixedValuesAreExact)
 {
     const IniFile ini = ParsedPack();
-    for (const auto &fixed : kFixedValues) {
+    for (const auto& fixed : kFixedValues) {
         SCOPED_TRACE(std::wstring(fixed.section) + L"/" + std::wstring(fixed.key));
         EXPECT_EQ(ini.Find(fixed.section, fixed.key), fixed.value);
     }
@@ -231,7 +230,7 @@ TEST(RusPack, SharedHintsMatch)
         {{L"FrmEditor", L"btnPreviousHint"}, {L"FrmSettings", L"btnPreviousHint"}},
         {{L"FrmZip", L"btnExitHint"}, {L"FrmMain", L"btnExitHint"}},
     };
-    for (const auto &[copy, original] : kSame) {
+    for (const auto& [copy, original] : kSame) {
         SCOPED_TRACE(std::wstring(copy.section) + L"/" + std::wstring(copy.key));
         const auto value = ini.Find(original.section, original.key);
         ASSERT_TRUE(value.has_value());

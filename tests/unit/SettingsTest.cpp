@@ -1,7 +1,7 @@
+#include "foundation/Settings.h"
 #include "fakes/FakeSystem.h"
 #include "foundation/AppContext.h"
 #include "foundation/DefaultFiles.h"
-#include "foundation/Settings.h"
 #include "platform/AppError.h"
 #include "unit/TestUtil.h"
 
@@ -122,7 +122,9 @@ TEST(FormPlacement, StateNamesAndDefaults)
         WindowBounds bounds;
     } cases[] = {
         {L"Top=197\r\nLeft=408\r\nHeight=375\r\nWidth=550\r\nPosition=1\r\nState=0\r\n",
-         WindowState::Normal, true, {408, 197, 550, 375}},
+         WindowState::Normal,
+         true,
+         {408, 197, 550, 375}},
         {L"State=WSMAXIMIZED\r\nPosition=0\r\n", WindowState::Maximized, false, {10, 20, 300, 200}},
         {L"State=wsMinimized\r\nTop=abc\r\n", WindowState::Normal, true, {10, 20, 300, 200}},
         {L"State=bogus\r\nWidth=640\r\n", WindowState::Normal, true, {10, 20, 640, 200}},

@@ -1,7 +1,7 @@
+#include "foundation/SystemLogic.h"
 #include "fakes/FakeSystem.h"
 #include "foundation/AppContext.h"
 #include "foundation/Registry.h"
-#include "foundation/SystemLogic.h"
 #include "foundation/Text.h"
 #include "platform/AppError.h"
 
@@ -17,8 +17,8 @@ TEST(CheckMinWindowsVersion, ComparesMajorThenMinor)
         bool expected;
     } cases[] = {
         {L"6", {6, 1}, false}, // no dot: false without conversion
-        {L"6.1", {6, 1}, true},   {L"6.2", {6, 1}, false}, {L"10.0", {6, 1}, false},
-        {L"6.0", {10, 0}, true},  {L"5.1", {6, 0}, true},  {L"6.1", {6, 0}, false},
+        {L"6.1", {6, 1}, true},  {L"6.2", {6, 1}, false}, {L"10.0", {6, 1}, false},
+        {L"6.0", {10, 0}, true}, {L"5.1", {6, 0}, true},  {L"6.1", {6, 0}, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CheckMinWindowsVersion(c.minimum, c.running), c.expected) << ToUtf8(c.minimum);

@@ -8,8 +8,14 @@
 
 namespace zlv::test {
 
-inline std::string Utf16Bom(const std::wstring& text) { return EncodeUtf16LE(text, true); }
-inline std::string Utf16NoBom(const std::wstring& text) { return EncodeUtf16LE(text, false); }
+inline std::string Utf16Bom(const std::wstring& text)
+{
+    return EncodeUtf16LE(text, true);
+}
+inline std::string Utf16NoBom(const std::wstring& text)
+{
+    return EncodeUtf16LE(text, false);
+}
 
 inline IniFile Parse(const std::wstring& text)
 {

@@ -13,13 +13,26 @@ TEST(ParseInteger, AcceptsDecimalAndHexOnly)
         const wchar_t* text;
         std::optional<int> expected;
     } cases[] = {
-        {L"0", 0},          {L"30", 30},        {L"-5", -5},         {L"+7", 7},
-        {L"0x1E", 30},      {L"0X1e", 30},      {L"$1E", 30},        {L"0xFFFFFFFF", -1},
-        {L"2147483647", 2147483647},            {L"-2147483648", -2147483647 - 1},
-        {L"2147483648", std::nullopt},          {L"99999999999", std::nullopt},
-        {L"", std::nullopt},  {L"abc", std::nullopt}, {L"1 ", std::nullopt},
-        {L" 1", std::nullopt}, {L"0x", std::nullopt}, {L"0x123456789", std::nullopt},
-        {L"1.5", std::nullopt}, {L"-", std::nullopt},
+        {L"0", 0},
+        {L"30", 30},
+        {L"-5", -5},
+        {L"+7", 7},
+        {L"0x1E", 30},
+        {L"0X1e", 30},
+        {L"$1E", 30},
+        {L"0xFFFFFFFF", -1},
+        {L"2147483647", 2147483647},
+        {L"-2147483648", -2147483647 - 1},
+        {L"2147483648", std::nullopt},
+        {L"99999999999", std::nullopt},
+        {L"", std::nullopt},
+        {L"abc", std::nullopt},
+        {L"1 ", std::nullopt},
+        {L" 1", std::nullopt},
+        {L"0x", std::nullopt},
+        {L"0x123456789", std::nullopt},
+        {L"1.5", std::nullopt},
+        {L"-", std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ParseInteger(c.text), c.expected) << "text: \"" << ToUtf8(c.text) << "\"";
@@ -35,7 +48,7 @@ TEST(CommaText, SplitsQuotedAndBareItems)
         {LR"("закрыть программу","перезагрузить систему","выключить компьютер")",
          {L"закрыть программу", L"перезагрузить систему", L"выключить компьютер"}},
         {L"a,b,c", {L"a", L"b", L"c"}},
-        {L"a b", {L"a", L"b"}},                       // a blank separates outside quotes
+        {L"a b", {L"a", L"b"}},                        // a blank separates outside quotes
         {LR"("say ""hi""",x)", {L"say \"hi\"", L"x"}}, // doubled quote inside quotes
         {L"a,,b", {L"a", L"", L"b"}},
         {L"a,", {L"a", L""}},
@@ -78,7 +91,10 @@ TEST(Utf8Codec, RoundTripsAndReplacesInvalidBytes)
 {
     const std::wstring text = L"Zelvarin Яндекс.Диск \U0001F600";
     EXPECT_EQ(FromUtf8(ToUtf8(text)), text);
-    EXPECT_EQ(FromUtf8("a\xFF" "b"), L"a\xFFFD" L"b");
+    EXPECT_EQ(FromUtf8("a\xFF"
+                       "b"),
+              L"a\xFFFD"
+              L"b");
     EXPECT_EQ(FromUtf8("\xE2\x82"), L"\xFFFD\xFFFD");
 }
 

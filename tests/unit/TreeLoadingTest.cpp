@@ -1,6 +1,6 @@
+#include "catalogue/TreeLoading.h"
 #include "catalogue/Selection.h"
 #include "catalogue/StateFiles.h"
-#include "catalogue/TreeLoading.h"
 #include "fakes/FakeSystem.h"
 #include "foundation/AppContext.h"
 #include "foundation/Text.h"
@@ -41,8 +41,8 @@ protected:
         for (const App& app : apps) {
             const std::wstring s = app.section;
             text += L"[" + s + L"]\r\nGroupId=" + app.group + L"\r\nFolder=" + s +
-                    L"\r\nFileName=" + s + L".exe\r\nCaption=" + s +
-                    L"\r\nSelected=" + std::to_wstring(app.selected) + L"\r\n" + app.extra + L"\r\n";
+                    L"\r\nFileName=" + s + L".exe\r\nCaption=" + s + L"\r\nSelected=" +
+                    std::to_wstring(app.selected) + L"\r\n" + app.extra + L"\r\n";
             if (app.present)
                 sys.AddFile(L"D:\\Software\\" + s + L"\\" + s + L".exe", "MZ");
         }
@@ -85,9 +85,9 @@ TEST_F(TreeTest, GroupsInOrderWithPresentApplications)
                   {L"Orphan", L"7", 2},
                   {L"Excel", L"10", 2}});
     LoadTree(ctx, session);
-    EXPECT_EQ(Shape(), (std::vector<std::wstring>{L"#Drivers:1", L"Driver:1", L"#Media:3",
-                                                  L"Player:0", L"Codec:2", L"#Office:2",
-                                                  L"Word:2", L"Excel:2"}));
+    EXPECT_EQ(Shape(),
+              (std::vector<std::wstring>{L"#Drivers:1", L"Driver:1", L"#Media:3", L"Player:0",
+                                         L"Codec:2", L"#Office:2", L"Word:2", L"Excel:2"}));
     EXPECT_EQ(session.controls.counter, L"3/5");
     EXPECT_TRUE(session.controls.btnInstall);
     EXPECT_FALSE(session.controls.pmCheckall); // only in user-choice mode
@@ -253,11 +253,12 @@ TEST(NameInList, PartsUntrimmedNameTrimmed)
         const wchar_t* list;
         const wchar_t* name;
         bool expected;
-    } cases[] = {{L"A,B", L"b", true},  {L" A,B ", L"A", true}, {L"A, B", L"B", false},
-                 {L"A,,B", L"", true},  {L"A", L" a ", true},   {L"", L"A", false},
+    } cases[] = {{L"A,B", L"b", true}, {L" A,B ", L"A", true}, {L"A, B", L"B", false},
+                 {L"A,,B", L"", true}, {L"A", L" a ", true},   {L"", L"A", false},
                  {L"AB", L"A", false}};
     for (const auto& c : cases)
-        EXPECT_EQ(NameInList(c.list, c.name), c.expected) << ToUtf8(c.list) << "|" << ToUtf8(c.name);
+        EXPECT_EQ(NameInList(c.list, c.name), c.expected)
+            << ToUtf8(c.list) << "|" << ToUtf8(c.name);
 }
 
 TEST_F(TreeTest, StateFilesSaveAndRestore)
@@ -271,12 +272,15 @@ TEST_F(TreeTest, StateFilesSaveAndRestore)
         size_t errors;
     } cases[] = {
         {"2,2,3,2,1", {2, 2, 3, 2, 1}, 0},
-        {"3,0,2,2,2,2,2,2,1,1", {3, 0, 2, 2, 2}, 0},   // ten numbers for five nodes
-        {"2,2", {2, 2, 1, 1, 1}, 0},                  // nodes beyond the numbers stay unchecked
-        {"", {1, 1, 1, 1, 1}, 0},                     // an empty file unchecks everything
-        {"\xEF\xBB\xBF" "2,0,2", {2, 0, 2, 1, 1}, 0}, // a byte-order mark is understood
-        {"2,x,2", {2, 1, 1, 1, 1}, 1},                // junk stops the restore
-        {"2,7,2", {2, 1, 1, 1, 1}, 1},                // so does a number that is no state
+        {"3,0,2,2,2,2,2,2,1,1", {3, 0, 2, 2, 2}, 0}, // ten numbers for five nodes
+        {"2,2", {2, 2, 1, 1, 1}, 0},                 // nodes beyond the numbers stay unchecked
+        {"", {1, 1, 1, 1, 1}, 0},                    // an empty file unchecks everything
+        {"\xEF\xBB\xBF"
+         "2,0,2",
+         {2, 0, 2, 1, 1},
+         0},                           // a byte-order mark is understood
+        {"2,x,2", {2, 1, 1, 1, 1}, 1}, // junk stops the restore
+        {"2,7,2", {2, 1, 1, 1, 1}, 1}, // so does a number that is no state
     };
     for (const auto& c : cases) {
         sys.AddFile(selected, c.bytes);
@@ -326,8 +330,8 @@ TEST_F(TreeTest, BadProfilesLoadByTheRules)
     std::wstring text = DecodeUtf16LE(sys.Bytes(L"D:\\AppZLV\\Profile\\Test.pf")) + extra;
     sys.AddFile(L"D:\\AppZLV\\Profile\\Test.pf", test::Utf16Bom(text));
     LoadTree(ctx, session);
-    EXPECT_EQ(Shape(), (std::vector<std::wstring>{L"#Tools:1", L"Self:1", L"Ping:1", L"Pong:1",
-                                                  L"Dup:1"}));
+    EXPECT_EQ(Shape(),
+              (std::vector<std::wstring>{L"#Tools:1", L"Self:1", L"Ping:1", L"Pong:1", L"Dup:1"}));
     EXPECT_EQ(session.catalogue.CatalogueList->size(), 5u); // NoKeys is an empty entry
 
     // An application that requires itself satisfies its own requirement. A cycle can't be

@@ -55,8 +55,8 @@ TEST(ZipTool, ProgressPercent)
     const struct {
         std::uint64_t position, size;
         int percent;
-    } cases[] = {{0, 0, 0}, {5, 0, 0}, {0, 10, 0}, {5, 10, 50}, {10, 10, 100},
-                 {3'000'000'000ull, 6'000'000'000ull, 50}};
+    } cases[] = {{0, 0, 0},   {5, 0, 0},     {0, 10, 0},
+                 {5, 10, 50}, {10, 10, 100}, {3'000'000'000ull, 6'000'000'000ull, 50}};
     for (const auto& c : cases)
         EXPECT_EQ(ZipProgressPercent(c.position, c.size), c.percent) << c.position << "/" << c.size;
 }
@@ -64,7 +64,7 @@ TEST(ZipTool, ProgressPercent)
 TEST(ZipTool, IcoFileLayout)
 {
     Icon16 icon;
-    icon.pixels[0] = 0xFF102030;  // top left, opaque
+    icon.pixels[0] = 0xFF102030;   // top left, opaque
     icon.pixels[255] = 0x00000000; // bottom right, transparent
     const std::string ico = EncodeIcoFile(icon);
     ASSERT_EQ(ico.size(), 6u + 16u + 40u + 16u * 16u * 4u + 16u * 4u);

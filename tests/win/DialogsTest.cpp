@@ -265,10 +265,17 @@ TEST_F(Dialogs, ScriptPickerOutcomes)
         const wchar_t* setting;
         size_t logLines;
     } cases[] = {
-        {"failed", {ScriptPick::Outcome::Failed, L"The script file dialog failed (show, 80004005)"},
-         L"PreInstall.cmd", L"PreInstall.cmd", 1},
+        {"failed",
+         {ScriptPick::Outcome::Failed, L"The script file dialog failed (show, 80004005)"},
+         L"PreInstall.cmd",
+         L"PreInstall.cmd",
+         1},
         {"cancelled", {ScriptPick::Outcome::Cancelled, L""}, L"", L"PreInstall.cmd", 0},
-        {"picked elsewhere", {ScriptPick::Outcome::Picked, elsewhere}, L"Setup.cmd", L"Setup.cmd", 0},
+        {"picked elsewhere",
+         {ScriptPick::Outcome::Picked, elsewhere},
+         L"Setup.cmd",
+         L"Setup.cmd",
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.outcome);

@@ -3,10 +3,10 @@
 #include "editor/win/uCreateZip.h"
 #include "editor/win/uEditor.h"
 #include "fakes/FakeAskers.h"
-#include "mainwindow/win/aMain.h"
-#include "platform/SystemRestore.h"
 #include "foundation/AppContext.h"
 #include "foundation/TextCodec.h"
+#include "mainwindow/win/aMain.h"
+#include "platform/SystemRestore.h"
 #include "platform/win/UiFont.h"
 #include "platform/win/Win32System.h"
 #include "win/DialogTestSupport.h"
@@ -68,8 +68,8 @@ void ChooseMenu(const TFrmEditor& form, const MenuBarItem* item)
 
 bool MenuGreyed(const TFrmEditor& form, int position)
 {
-    const UINT state = ::GetMenuState(::GetMenu(form.Handle()), static_cast<UINT>(position),
-                                      MF_BYPOSITION);
+    const UINT state =
+        ::GetMenuState(::GetMenu(form.Handle()), static_cast<UINT>(position), MF_BYPOSITION);
     return (state & (MF_GRAYED | MF_DISABLED)) != 0;
 }
 
@@ -270,7 +270,8 @@ TEST_F(Editor, MissingDefGroupIsReported)
     sys.RemoveFile(ctx.paths.ConfigDir + L"\\DefGroup.txt");
     TFrmEditor& f = Open();
     ASSERT_EQ(askers.boxes.size(), 1u);
-    EXPECT_EQ(askers.boxes[0].text, L"File not found\r\n" + ctx.paths.ConfigDir + L"\\DefGroup.txt");
+    EXPECT_EQ(askers.boxes[0].text,
+              L"File not found\r\n" + ctx.paths.ConfigDir + L"\\DefGroup.txt");
     EXPECT_EQ(askers.boxes[0].caption, L"ZLV");
     EXPECT_EQ(f.cbbGroup.Count(), 0);
     // GroupId stays as the module reads it.
@@ -350,13 +351,12 @@ TEST_F(Editor, NewModuleFromAnInstallerSavedUnderAName)
     EXPECT_EQ(read->data.GroupId, L"0");
     EXPECT_TRUE(sys.FileExists(ModuleIconPath(ctx.paths, L"Delta 2.0")));
     // The list is read again and shows its first entry.
-    EXPECT_EQ(f.lstModule.Items(),
-              (std::vector<std::wstring>{L"Alpha", L"Beta", L"Delta 2.0"}));
+    EXPECT_EQ(f.lstModule.Items(), (std::vector<std::wstring>{L"Alpha", L"Beta", L"Delta 2.0"}));
     EXPECT_EQ(f.State.CurrentEntry, L"Alpha");
     // The icon the editor wrote loads as an icon.
-    IconHandle icon(static_cast<HICON>(::LoadImageW(
-        nullptr, ModuleIconPath(ctx.paths, L"Delta 2.0").c_str(), IMAGE_ICON, 32, 32,
-        LR_LOADFROMFILE)));
+    IconHandle icon(
+        static_cast<HICON>(::LoadImageW(nullptr, ModuleIconPath(ctx.paths, L"Delta 2.0").c_str(),
+                                        IMAGE_ICON, 32, 32, LR_LOADFROMFILE)));
     EXPECT_TRUE(icon);
 }
 
@@ -563,8 +563,8 @@ TEST_F(Editor, EditorButtonOpensItAndRebuildsTheTree)
                                            L"alpha.exe\r\nCaption=Alpha\r\n[Beta]\r\nGroupId=2"
                                            L"\r\nFolder=Web\r\nFileName=beta.exe\r\n"
                                            L"Caption=Beta\r\n"));
-        ::PostMessageW(static_cast<TFrmEditor&>(shown).lstModule.Handle(), WM_KEYDOWN,
-                       VK_ESCAPE, 0);
+        ::PostMessageW(static_cast<TFrmEditor&>(shown).lstModule.Handle(), WM_KEYDOWN, VK_ESCAPE,
+                       0);
     });
     ClickControl(main.btnEditor);
     EXPECT_TRUE(editorShown);

@@ -95,12 +95,11 @@ TEST(EditorToolsWin, ExportReadsBothViewsAndTheUser)
     const std::string bytes = sys.ReadFileBytes(GuidTmpFile(ctx.paths));
     // This test program is 64-bit: its own view is the 64-bit one, so the 32-bit view's key is
     // not among them; the shipped 32-bit program reads it through its own view.
-    EXPECT_EQ(OurLines(bytes),
-              (std::vector<std::wstring>{L"ZlvExport a user=ZlvExportUser",
-                                         L"ZlvExport b64={ZlvExport-64}",
-                                         L"ZlvExport Both=ZlvExportBoth",
-                                         L"ZlvExport twin=ZlvExportTwin1",
-                                         L"ZlvExport twin=ZlvExportTwin2"}));
+    EXPECT_EQ(OurLines(bytes), (std::vector<std::wstring>{L"ZlvExport a user=ZlvExportUser",
+                                                          L"ZlvExport b64={ZlvExport-64}",
+                                                          L"ZlvExport Both=ZlvExportBoth",
+                                                          L"ZlvExport twin=ZlvExportTwin1",
+                                                          L"ZlvExport twin=ZlvExportTwin2"}));
     EXPECT_EQ(sys.opened, std::vector<std::wstring>{GuidTmpFile(ctx.paths)});
     // The whole file: byte-order mark, UTF-16LE, every line ending in CR LF.
     std::wstring text;

@@ -49,7 +49,10 @@ bool Pump(DWORD milliseconds)
     return quit;
 }
 
-std::string Utf16(const std::wstring& text) { return EncodeUtf16LE(text, true); }
+std::string Utf16(const std::wstring& text)
+{
+    return EncodeUtf16LE(text, true);
+}
 
 // Handles messages until the condition holds (true) or two seconds have passed (false): the
 // system may deliver an activation a while after it was asked for.
@@ -164,8 +167,8 @@ protected:
              {ctx.paths.ConfigDir, ctx.paths.ProfileDir, ctx.paths.LocalSetDir,
               ctx.paths.SoftwareDir + L"\\Apps", ctx.paths.LangDir})
             sys.ForceDirectories(folder);
-        for (const wchar_t* file : {L"base.exe", L"addon.exe", L"playera.exe", L"playerb.exe",
-                                    L"viewer.exe"})
+        for (const wchar_t* file :
+             {L"base.exe", L"addon.exe", L"playera.exe", L"playerb.exe", L"viewer.exe"})
             sys.WriteFileAtomic(ctx.paths.SoftwareDir + L"\\Apps\\" + file, "MZ");
         sys.WriteFileAtomic(ctx.paths.ConfigDir + L"\\DefGroup.txt",
                             Utf16(L"0=Tools\r\n1=Media\r\n"));
@@ -183,9 +186,9 @@ protected:
     {
         test::WriteScratchSettings(sys, ctx.paths, settings, L"Test");
         ctx.LogToFile = !edit;
-        form = std::make_unique<TFrmMain>(MainFormArgs{
-            ctx, font.Handle(), flags, restore, edit,
-            [this](const std::wstring& arguments) { restarts.push_back(arguments); }});
+        form = std::make_unique<TFrmMain>(
+            MainFormArgs{ctx, font.Handle(), flags, restore, edit,
+                         [this](const std::wstring& arguments) { restarts.push_back(arguments); }});
     }
     // The window as the program shows it, with its progress window.
     void MakeShown(const std::wstring& settings = L"", bool edit = false)
@@ -296,8 +299,7 @@ TEST_F(MainWindow, TogglingByMouseStripAndSpaceBar)
     // A real click on the state image of another row selects that row and toggles it.
     form->tv1.Expand(form->ItemOfNode(NodeOf(L"Media")), true);
     const RECT other = *form->tv1.TextRect(form->ItemOfNode(NodeOf(L"Player B")));
-    const LPARAM point =
-        MAKELPARAM(other.left - form->Scale(28), (other.top + other.bottom) / 2);
+    const LPARAM point = MAKELPARAM(other.left - form->Scale(28), (other.top + other.bottom) / 2);
     ::PostMessageW(form->tv1.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, point);
     ::PostMessageW(form->tv1.Handle(), WM_LBUTTONUP, 0, point);
     Pump(100);
@@ -466,9 +468,9 @@ TEST_F(MainWindow, EditModeShowsTheEditorButton)
     Make(L"", true);
     EXPECT_TRUE(form->btnEditor.Visible());
     EXPECT_FALSE(ctx.LogToFile);
-    EXPECT_TRUE(sys.FileExists(root + L"\\Zelvar.lnk") ||
-                sys.FileExists(sys.ExecutablePath().substr(0, sys.ExecutablePath().rfind(L'.')) +
-                               L".lnk"));
+    EXPECT_TRUE(
+        sys.FileExists(root + L"\\Zelvar.lnk") ||
+        sys.FileExists(sys.ExecutablePath().substr(0, sys.ExecutablePath().rfind(L'.')) + L".lnk"));
 }
 
 TEST_F(MainWindow, AnotherMonitorsDpiScalesTheTreesPictures)
@@ -480,8 +482,8 @@ TEST_F(MainWindow, AnotherMonitorsDpiScalesTheTreesPictures)
     EXPECT_EQ(form->Dpi(), 144u);
     for (const int list : {TVSIL_NORMAL, TVSIL_STATE}) {
         int width = 0, height = 0;
-        ASSERT_TRUE(::ImageList_GetIconSize(TreeView_GetImageList(form->tv1.Handle(), list),
-                                            &width, &height));
+        ASSERT_TRUE(::ImageList_GetIconSize(TreeView_GetImageList(form->tv1.Handle(), list), &width,
+                                            &height));
         EXPECT_EQ(width, 24) << list;
     }
     EXPECT_EQ(form->tv1.Count(), static_cast<int>(Tree().Count()));
@@ -591,13 +593,13 @@ TEST_F(MainWindow, TwoClicksOnACheckBoxToggleTwice)
     const struct {
         const char* clicks;
         DWORD pause;
-    } cases[] = {{"within the double-click time", 50},
-                 {"slower", ::GetDoubleClickTime() + 200}};
+    } cases[] = {{"within the double-click time", 50}, {"slower", ::GetDoubleClickTime() + 200}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.clicks);
         form.reset();
         MakeShown();
-        Select(L"Viewer"); // no box: the first toggle gives it an unchecked one, the second ticks it
+        Select(
+            L"Viewer"); // no box: the first toggle gives it an unchecked one, the second ticks it
         Pump(50);
         ASSERT_EQ(State(L"Viewer"), StateNone);
         const POINT box = CheckBoxOnScreen(L"Viewer");
@@ -720,9 +722,10 @@ TEST_F(MainWindow, ExpandAllScrollsToTheTop)
 {
     std::wstring profile = kProfile;
     for (int i = 0; i < 40; ++i)
-        profile += L"\r\n[More" + std::to_wstring(i) + L"]\r\nGroupId=1\r\nFolder=Apps\r\n"
-                   L"FileName=viewer.exe\r\nCaption=More " + std::to_wstring(i) +
-                   L"\r\nSelected=1\r\n";
+        profile += L"\r\n[More" + std::to_wstring(i) +
+                   L"]\r\nGroupId=1\r\nFolder=Apps\r\n"
+                   L"FileName=viewer.exe\r\nCaption=More " +
+                   std::to_wstring(i) + L"\r\nSelected=1\r\n";
     sys.WriteFileAtomic(ctx.paths.ProfileDir + L"\\Test.pf", Utf16(profile));
     MakeShown();
     form->btnExpandClick();

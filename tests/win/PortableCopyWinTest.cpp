@@ -63,8 +63,8 @@ TEST_P(PortableCopyWinTest, UnpacksBelowPortableAppsWithADesktopShortcut)
 {
     const std::string program = ToUtf8(folder_) + ".exe";
     sys_.ForceDirectories(ExtractFilePath(ZipPath()));
-    sys_.WriteFileAtomic(ZipPath(), test::MakeZip({{program, "MZ program"},
-                                                   {"data/readme.txt", "hello"}}));
+    sys_.WriteFileAtomic(ZipPath(),
+                         test::MakeZip({{program, "MZ program"}, {"data/readme.txt", "hello"}}));
     EXPECT_TRUE(CopyPortableApplication(ctx_, Entry()));
     EXPECT_EQ(sys_.ReadFileBytes(target_ + L"\\" + folder_ + L".exe"), "MZ program");
     EXPECT_EQ(sys_.ReadFileBytes(target_ + L"\\data\\readme.txt"), "hello");

@@ -42,7 +42,8 @@ inline void WriteScratchSettings(Win32System& sys, const Paths& paths, const std
 {
     const std::wstring text = L"[Setting]\r\n" + keys +
                               L"\r\nLanguage=Default\r\nAutoLanguage=0\r\nMinVerOS=5.0\r\n"
-                              L"Profile=" + profile + L"\r\nDelay=0\r\n";
+                              L"Profile=" +
+                              profile + L"\r\nDelay=0\r\n";
     for (const std::wstring& file : {paths.DefaultSettingsFile, paths.LocalSettingsFile})
         sys.WriteFileAtomic(file, EncodeUtf16LE(text, true));
 }

@@ -1,7 +1,7 @@
 // The Win32 system services against the real registry, files, environment and message queue.
 
-#include "foundation/SystemLogic.h"
 #include "platform/win/Win32System.h"
+#include "foundation/SystemLogic.h"
 #include "platform/AppError.h"
 #include "platform/win/Handles.h"
 #include "win/ScratchFolder.h"
@@ -496,7 +496,8 @@ TEST(RedirectLikeWow64, SystemFoldersAsA32BitProcessSeesThem)
         // No 32-bit copy on this system: the native one serves.
         {L"\"C:\\windows\\system32\\cmd.exe\" /C \"x.cmd\"",
          L"\"C:\\windows\\system32\\cmd.exe\" /C \"x.cmd\""},
-        {L"\"D:\\Software\\sysnative\\setup.exe\" /S", L"\"D:\\Software\\sysnative\\setup.exe\" /S"},
+        {L"\"D:\\Software\\sysnative\\setup.exe\" /S",
+         L"\"D:\\Software\\sysnative\\setup.exe\" /S"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(RedirectLikeWow64(c.command, windows, has32Bit), c.started);

@@ -2,11 +2,11 @@
 // Enable or CreateRestorePoint (or the provider is missing), so both calls take the automation
 // error path: each must log one line and report false without raising.
 
+#include "platform/win/WmiSystemRestore.h"
 #include "foundation/AppContext.h"
 #include "foundation/RestorePoint.h"
 #include "platform/AppError.h"
 #include "platform/win/Win32System.h"
-#include "platform/win/WmiSystemRestore.h"
 
 #include <gtest/gtest.h>
 

@@ -32,13 +32,13 @@ void ShowFor(zlv::Form& form, zlv::SystemServices& sys)
 void PrepareMedium(zlv::AppContext& ctx, const std::wstring& language)
 {
     zlv::SystemServices& sys = ctx.sys;
-    for (const std::wstring& folder : {ctx.paths.ConfigDir, ctx.paths.ProfileDir,
-                                       ctx.paths.LangDir, ctx.paths.ModuleDir})
+    for (const std::wstring& folder :
+         {ctx.paths.ConfigDir, ctx.paths.ProfileDir, ctx.paths.LangDir, ctx.paths.ModuleDir})
         sys.ForceDirectories(folder);
     zlv::WriteDefaultFile(sys, ctx.paths.LangDir + L"Rus.lng", zlv::RusPackText(), zlv::kUtf16Bom);
-    sys.WriteFileAtomic(ctx.paths.ConfigDir + L"\\DefGroup.txt",
-                        zlv::EncodeUtf16LE(L"0=Drivers\r\n1=Browsers\r\n2=Office\r\n10=Tools\r\n",
-                                           true));
+    sys.WriteFileAtomic(
+        ctx.paths.ConfigDir + L"\\DefGroup.txt",
+        zlv::EncodeUtf16LE(L"0=Drivers\r\n1=Browsers\r\n2=Office\r\n10=Tools\r\n", true));
     for (const wchar_t* profile : {L"\\Home.pf", L"\\Office.pf"})
         sys.WriteFileAtomic(ctx.paths.ProfileDir + profile, zlv::EncodeUtf16LE(L"[A]\r\n", true));
     struct Sample {
@@ -52,8 +52,9 @@ void PrepareMedium(zlv::AppContext& ctx, const std::wstring& language)
         {L"Firefox", L"1", L"Firefox Setup 115.exe", L"Mozilla Firefox 115 - a fast web browser",
          true},
         {L"Notepad++ 7.8", L"10", L"npp.7.8.Installer.x64.exe", L"Notepad++ 7.8", true},
-        {L"7-Zip", L"10", L"7z1900-x64.msi", L"7-Zip 19.00 - file archiver with a high "
-                                             L"compression ratio and many formats",
+        {L"7-Zip", L"10", L"7z1900-x64.msi",
+         L"7-Zip 19.00 - file archiver with a high "
+         L"compression ratio and many formats",
          true},
         {L"PortableTool", L"10", L"PortableTool.zip", L"Portable Tool", false},
     };

@@ -14,7 +14,6 @@
 
 #include <windows.h>
 
-
 namespace {
 
 struct NoRestorePoints : zlv::SystemRestoreProvider {

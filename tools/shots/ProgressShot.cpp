@@ -8,7 +8,6 @@
 
 #include <windows.h>
 
-
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
     zlv::Win32System sys;

@@ -44,8 +44,8 @@ int Show(zlv::Win32System& sys, const std::vector<std::wstring>& args, HFONT fon
     ctx.LogToFile = false;
     const std::wstring state = args[1];
     const std::wstring language = args.size() > 2 ? args[2] : L"Default";
-    for (const std::wstring& folder : {ctx.paths.LangDir, ctx.paths.ModuleDir,
-                                       ctx.paths.SoftwareDir + L"\\Portable"})
+    for (const std::wstring& folder :
+         {ctx.paths.LangDir, ctx.paths.ModuleDir, ctx.paths.SoftwareDir + L"\\Portable"})
         sys.ForceDirectories(folder);
     zlv::WriteDefaultFile(sys, ctx.paths.LangDir + L"Rus.lng", zlv::RusPackText(), zlv::kUtf16Bom);
     ctx.paths.LanguageFile = ctx.paths.LangDir + language + L".lng";
@@ -77,8 +77,9 @@ int Show(zlv::Win32System& sys, const std::vector<std::wstring>& args, HFONT fon
         form.edbtnSourceRightButtonClick();
     if (state == L"target" || state == L"packing")
         form.edbtnTargetRightButtonClick();
-    ShowFor(form, sys, state == L"packing" ? std::function<void()>([&] { form.btnOkClick(); })
-                                          : std::function<void()>());
+    ShowFor(form, sys,
+            state == L"packing" ? std::function<void()>([&] { form.btnOkClick(); })
+                                : std::function<void()>());
     return 0;
 }
 

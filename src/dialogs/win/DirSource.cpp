@@ -88,7 +88,8 @@ void TFrmSource::CreateControls()
                          {.name = L"lblGroupOrder",
                           .bounds = {12, 348, 296, 30},
                           .text = L"The position of the group in the list determines the "
-                                  L"installation order"}, {.autoSize = false});
+                                  L"installation order"},
+                         {.autoSize = false});
     chkCreateFolderGroup.Create(*this, {.name = L"chkCreateFolderGroup",
                                         .bounds = {12, 388, 262, 18},
                                         .text = L"Create folders from group names"});

@@ -59,8 +59,9 @@ void TFrmAbout::FormCreate(const AboutFormArgs& args)
 
 void TFrmAbout::CreateControls()
 {
-    lblMainInstaller.Create(
-        *this, {.name = L"lblMainInstaller", .text = L"Zelvarin", .style = SS_CENTER}, {.autoSize = false});
+    lblMainInstaller.Create(*this,
+                            {.name = L"lblMainInstaller", .text = L"Zelvarin", .style = SS_CENTER},
+                            {.autoSize = false});
     lblMainInstaller.SetFontSpec({.height96 = 13, .bold = true});
     img1.Create(*this, {.name = L"img1"});
     img1.onPaint = [](HDC dc, const RECT& rect) { DrawPicture(dc, rect, PictureId::ProgramLogo); };
@@ -68,7 +69,8 @@ void TFrmAbout::CreateControls()
     lblVer.SetFontSpec({.height96 = 13});
     redt1.Create(*this, {.name = L"redt1"});
     redt1.SetFontSpec({.face = L"Tahoma", .height96 = 11});
-    lblCopyright.Create(*this, {.name = L"lblCopyright", .style = SS_ENDELLIPSIS}, {.autoSize = false});
+    lblCopyright.Create(*this, {.name = L"lblCopyright", .style = SS_ENDELLIPSIS},
+                        {.autoSize = false});
     lblCopyright.SetFontSpec({.height96 = 11});
     lblURL.Create(*this, {.name = L"lblURL", .style = SS_NOTIFY}, {.autoSize = false});
     lblURL.onMouseMove = [this] { lblURLMouseMove(); };

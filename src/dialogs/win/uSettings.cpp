@@ -131,7 +131,8 @@ void TFrmSettings::CreateInstallPage()
     Control* page = &crdInstall;
     lblProfile.Create(
         *this, {.name = L"lblProfile", .parent = page, .bounds = {12, 12}, .text = L"Profile"});
-    cbbProfile.Create(*this, {.name = L"cbbProfile", .parent = page, .bounds = {12, 30, kWide, 21}}, {.sorted = true});
+    cbbProfile.Create(*this, {.name = L"cbbProfile", .parent = page, .bounds = {12, 30, kWide, 21}},
+                      {.sorted = true});
     cbbProfile.onChange = [this] { cbbProfileChange(); };
     lblTypeInstall.Create(*this, {.name = L"lblTypeInstall",
                                   .parent = page,
@@ -181,7 +182,8 @@ void TFrmSettings::CreateAppearancePage()
     lblDefStyle.Create(
         *this,
         {.name = L"lblDefStyle", .parent = page, .bounds = {12, 12}, .text = L"Application style"});
-    cbbStyle.Create(*this, {.name = L"cbbStyle", .parent = page, .bounds = {12, 30, 150, 21}}, {.sorted = true});
+    cbbStyle.Create(*this, {.name = L"cbbStyle", .parent = page, .bounds = {12, 30, 150, 21}},
+                    {.sorted = true});
     lblLanguage.Create(*this, {.name = L"lblLanguage",
                                .parent = page,
                                .bounds = {177, 12},
@@ -227,7 +229,8 @@ void TFrmSettings::CreateAppearancePage()
                      .parent = page,
                      .bounds = {242, 184, 75, 16},
                      .text = L"00 sec",
-                     .style = SS_RIGHT}, {.autoSize = false});
+                     .style = SS_RIGHT},
+                    {.autoSize = false});
     trckbr1.Create(*this, {.name = L"trckbr1", .parent = page, .bounds = {18, 204, 303, 26}});
     trckbr1.SetRange(0, kDelayMaxPosition);
     trckbr1.SetSteps(10, 5);
@@ -392,8 +395,8 @@ void TFrmSettings::PickScript(ButtonedEdit& field, const wchar_t* proposed, std:
     }
     const std::optional<std::wstring> name =
         AdoptScript(ctx_, pick.text, [this](const std::wstring& question) {
-            return ::MessageBoxW(Handle(), question.c_str(), L"ZLV",
-                                 MB_YESNO | MB_ICONQUESTION) == IDYES;
+            return ::MessageBoxW(Handle(), question.c_str(), L"ZLV", MB_YESNO | MB_ICONQUESTION) ==
+                   IDYES;
         });
     if (!name)
         return;

@@ -23,7 +23,8 @@ FileDialogArgs DialogArgs(HWND owner, const std::wstring& folder, const std::wst
 
 std::optional<std::wstring> WindowAskers::OpenFile(const OpenFileRequest& request)
 {
-    return ShowOpenFileDialog(DialogArgs(owner_, request.folder, request.fileName, request.filters));
+    return ShowOpenFileDialog(
+        DialogArgs(owner_, request.folder, request.fileName, request.filters));
 }
 
 std::optional<std::wstring> WindowAskers::SaveFile(const SaveFileRequest& request)
@@ -46,7 +47,7 @@ std::optional<std::wstring> WindowAskers::InputBox(const std::wstring& caption,
 }
 
 void WindowAskers::ShowMessage(const std::wstring& text, const std::wstring& caption,
-                              MessageIcon icon)
+                               MessageIcon icon)
 {
     UINT type = MB_OK;
     switch (icon) {

@@ -16,7 +16,7 @@ public:
     std::optional<std::wstring> InputBox(const std::wstring& caption, const std::wstring& prompt,
                                          const std::wstring& value) override;
     void ShowMessage(const std::wstring& text, const std::wstring& caption,
-                    MessageIcon icon) override;
+                     MessageIcon icon) override;
 
 private:
     HWND owner_;

@@ -37,8 +37,9 @@ void TFrmEditor::CreateButtonPanel()
     button(btnNew, L"btnNew", 40);
     button(btnSaveAs, L"btnSaveAs", 72);
     button(btnSave, L"btnSave", 104);
-    lblLongFileName.Create(*this,
-                           {.name = L"lblLongFileName", .parent = band, .bounds = {142, 4, 440, 36}}, {.autoSize = false});
+    lblLongFileName.Create(
+        *this, {.name = L"lblLongFileName", .parent = band, .bounds = {142, 4, 440, 36}},
+        {.autoSize = false});
     button(btnPrevious, L"btnPrevious", 600);
     button(btnNext, L"btnNext", 632);
     button(btnExit, L"btnExit", 680);
@@ -58,11 +59,10 @@ void TFrmEditor::CreateButtonPanel()
 
 void TFrmEditor::PaintButtons()
 {
-    const std::pair<PictureButton*, EditorPicture> files[] = {
-        {&btnDelete, EditorPicture::Delete},
-        {&btnNew, EditorPicture::New},
-        {&btnSaveAs, EditorPicture::SaveAs},
-        {&btnSave, EditorPicture::Save}};
+    const std::pair<PictureButton*, EditorPicture> files[] = {{&btnDelete, EditorPicture::Delete},
+                                                              {&btnNew, EditorPicture::New},
+                                                              {&btnSaveAs, EditorPicture::SaveAs},
+                                                              {&btnSave, EditorPicture::Save}};
     for (auto [button, picture] : files) {
         button->onPaintPicture = [button, picture](HDC dc, const RECT& rect) {
             RECT inner = rect;
@@ -101,8 +101,8 @@ void TFrmEditor::CreateLeftPanel()
     lstModule.SetHint(L"All modules");
     lstModule.onDrawRow = [this](const RowPaint& row) { DrawListRow(lstModule, row); };
     lstModule.onClick = [this] { lstModuleClick(); };
-    chklstListFile.Create(
-        *this, {.name = L"chklstListFile", .parent = panel, .bounds = {8, 8, 196, 398}});
+    chklstListFile.Create(*this,
+                          {.name = L"chklstListFile", .parent = panel, .bounds = {8, 8, 196, 398}});
     chklstListFile.SetHint(L"Modules in profile");
     chklstListFile.SetDragging(true);
     chklstListFile.SetVisible(false);
@@ -110,7 +110,8 @@ void TFrmEditor::CreateLeftPanel()
     lstLink.SetHint(L"The application in the list");
     lstLink.onDrawRow = [this](const RowPaint& row) { DrawListRow(lstLink, row); };
     lstLink.SetVisible(false);
-    cbbProfile.Create(*this, {.name = L"cbbProfile", .parent = panel, .bounds = {8, 412, 196, 21}}, {.sorted = true});
+    cbbProfile.Create(*this, {.name = L"cbbProfile", .parent = panel, .bounds = {8, 412, 196, 21}},
+                      {.sorted = true});
     cbbProfile.SetVisible(false);
     pbLoad.Create(*this, {.name = L"pbLoad", .parent = panel, .bounds = {8, 440, 196, 6}});
     pbLoad.SetVisible(false);
@@ -126,7 +127,8 @@ void TFrmEditor::CreateFieldPanel()
         l.Create(*this, {.name = name, .parent = p, .bounds = {x, y}, .text = text});
     };
     label(lblFile, L"lblFile", 8, 10, L"Name in installation list");
-    btndtFile.Create(*this, {.name = L"btndtFile", .parent = p, .bounds = {8, 28, 420, 22}}, {.leftButton = true});
+    btndtFile.Create(*this, {.name = L"btndtFile", .parent = p, .bounds = {8, 28, 420, 22}},
+                     {.leftButton = true});
     btndtFile.onRightButtonClick = [this] { btndtFileRightButtonClick(); };
     btndtFile.onLeftButtonClick = [this] { btndtFileLeftButtonClick(); };
     btndtFile.onChange = [this] { btndtFileChange(); };
@@ -146,8 +148,8 @@ void TFrmEditor::CreateFieldPanel()
                              .bounds = {8, 60, 110, 20},
                              .text = L"Installation",
                              .style = WS_GROUP});
-    rbCopy.Create(*this,
-                  {.name = L"rbCopy", .parent = p, .bounds = {122, 60, 110, 20}, .text = L"Copying"});
+    rbCopy.Create(
+        *this, {.name = L"rbCopy", .parent = p, .bounds = {122, 60, 110, 20}, .text = L"Copying"});
     rbInstall.onClick = [this] { rbInstallClick(); };
     rbCopy.onClick = [this] { rbInstallClick(); };
     chkReboot.Create(*this, {.name = L"chkReboot",
@@ -168,11 +170,12 @@ void TFrmEditor::CreateFieldPanel()
     cbbLicense.Create(*this,
                       {.name = L"cbbLicense", .parent = p, .bounds = {kColumn2, 108, 114, 21}});
     label(lblBit, L"lblBit", kColumn2 + 124, 90, L"x-Bit");
-    cbbBit.Create(*this, {.name = L"cbbBit", .parent = p, .bounds = {kColumn2 + 124, 108, 114, 21}});
+    cbbBit.Create(*this,
+                  {.name = L"cbbBit", .parent = p, .bounds = {kColumn2 + 124, 108, 114, 21}});
 
     label(lblDiscription, L"lblDiscription", 8, 140, L"Discription");
-    mmoDiscription.Create(*this,
-                          {.name = L"mmoDiscription", .parent = p, .bounds = {8, 158, kWideField, 92}});
+    mmoDiscription.Create(
+        *this, {.name = L"mmoDiscription", .parent = p, .bounds = {8, 158, kWideField, 92}});
 
     label(lblVersion, L"lblVersion", 8, 258, L"Version");
     edtVer.Create(*this, {.name = L"edtVer", .parent = p, .bounds = {8, 276, kHalfField, 22}});
@@ -182,8 +185,9 @@ void TFrmEditor::CreateFieldPanel()
     btndtGUID.SetRightButtonHint(L"List GUID");
 
     label(lblKeyApp, L"lblKeyApp", 8, 306, L"Silent Key");
-    btndtKeyApp.Create(
-        *this, {.name = L"btndtKeyApp", .parent = p, .bounds = {8, 324, kWideField, 22}}, {.leftButton = true});
+    btndtKeyApp.Create(*this,
+                       {.name = L"btndtKeyApp", .parent = p, .bounds = {8, 324, kWideField, 22}},
+                       {.leftButton = true});
     btndtKeyApp.SetRightButtonHint(L"List silent key");
 
     label(lblPreInstall, L"lblPreInstall", 8, 354, L"PreInstall file");
@@ -221,12 +225,13 @@ void TFrmEditor::CreatePickerPanel()
         crdHelper.AddCard(c);
     };
     card(crdGUID, L"crdGUID", 485, 214);
-    lblpnlGUID.Create(*this, {.name = L"lblpnlGUID", .parent = &crdGUID, .bounds = {6, 4}, .text = L"GUID"});
+    lblpnlGUID.Create(
+        *this, {.name = L"lblpnlGUID", .parent = &crdGUID, .bounds = {6, 4}, .text = L"GUID"});
     lstGUID.Create(*this, {.name = L"lstGUID", .parent = &crdGUID, .bounds = {4, 22, 475, 186}});
 
     card(crdKey, L"crdKey", 485, 260);
-    lblpnlKey.Create(*this,
-                     {.name = L"lblpnlKey", .parent = &crdKey, .bounds = {6, 4}, .text = L"Silent key"});
+    lblpnlKey.Create(
+        *this, {.name = L"lblpnlKey", .parent = &crdKey, .bounds = {6, 4}, .text = L"Silent key"});
     vlstKey.Create(*this, {.name = L"vlstKey", .parent = &crdKey, .bounds = {4, 22, 475, 232}});
 
     card(crdExlude, L"crdExlude", 240, 352);
@@ -235,14 +240,16 @@ void TFrmEditor::CreatePickerPanel()
                                  .bounds = {6, 4},
                                  .text = L"Program group"});
     chklstExclude.Create(
-        *this, {.name = L"chklstExclude", .parent = &crdExlude, .bounds = {4, 22, 230, 170}}, {.sorted = true});
+        *this, {.name = L"chklstExclude", .parent = &crdExlude, .bounds = {4, 22, 230, 170}},
+        {.sorted = true});
     lblpnlExcludeSelected.Create(*this, {.name = L"lblpnlExcludeSelected",
                                          .parent = &crdExlude,
                                          .bounds = {6, 196},
                                          .text = L"Selected"});
-    chklstExcludeSelected.Create(*this, {.name = L"chklstExcludeSelected",
-                                         .parent = &crdExlude,
-                                         .bounds = {4, 214, 230, 96}}, {.sorted = true});
+    chklstExcludeSelected.Create(
+        *this,
+        {.name = L"chklstExcludeSelected", .parent = &crdExlude, .bounds = {4, 214, 230, 96}},
+        {.sorted = true});
     const auto cardButton = [&](PictureButton& b, const wchar_t* name, Panel& on, int x,
                                 const wchar_t* hint) {
         b.Create(*this, {.name = name, .parent = &on, .bounds = {x, 316, 28, 28}});
@@ -257,9 +264,8 @@ void TFrmEditor::CreatePickerPanel()
                                   .parent = &crdRequires,
                                   .bounds = {6, 4},
                                   .text = L"Installation required "});
-    chklstRequires.Create(*this, {.name = L"chklstRequires",
-                                  .parent = &crdRequires,
-                                  .bounds = {4, 22, 230, 288}});
+    chklstRequires.Create(
+        *this, {.name = L"chklstRequires", .parent = &crdRequires, .bounds = {4, 22, 230, 288}});
     cardButton(btnRequiresOk, L"btnRequiresOk", crdRequires, 170, L"OK");
     cardButton(btnRequiresCancel, L"btnRequiresCancel", crdRequires, 202, L"Cancel");
     cardButton(btnRequiresDelete, L"btnRequiresDelete", crdRequires, 138, L"Delete");

@@ -121,8 +121,7 @@ void TFrmEditor::ShowLongCaption()
     SIZE size{};
     if (dc.Get()) {
         SelectIn font(dc.Get(), FontFor(false));
-        ::GetTextExtentPoint32W(dc.Get(), caption.c_str(), static_cast<int>(caption.size()),
-                                &size);
+        ::GetTextExtentPoint32W(dc.Get(), caption.c_str(), static_cast<int>(caption.size()), &size);
     }
     RECT client{};
     ::GetClientRect(btndtFile.Handle(), &client);

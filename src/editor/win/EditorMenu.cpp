@@ -44,8 +44,8 @@ void TFrmEditor::CreateMenu()
     mmTools = &mmEditor.AddMenu(L"mmTools", L"Tools");
     mmCreateZip = &mmEditor.AddItem(*mmTools, L"mmCreateZip", L"Create a ZIP File", &ilButton_,
                                     static_cast<int>(PictureId::ZipArchive));
-    mmExportaRegKey = &mmEditor.AddItem(*mmTools, L"mmExportaRegKey",
-                                        L"Export a Registry Key (UnInstall GUID)");
+    mmExportaRegKey =
+        &mmEditor.AddItem(*mmTools, L"mmExportaRegKey", L"Export a Registry Key (UnInstall GUID)");
     mmEditiConfig = &mmEditor.AddItem(*mmTools, L"mmEditiConfig", L"Editing the config file");
 
     mmCreateZip->onClick = [this] { mmCreateZipClick(); };
@@ -65,9 +65,7 @@ ZipAsker TFrmEditor::ArchiveToolAsker()
         return askers_->OpenFile({.folder = folder, .fileName = {}, .filters = {{L"", L"*.exe"}}});
     };
     asker.folder = [this](HWND, const std::wstring& folder) { return askers_->PickFolder(folder); };
-    asker.done = [this](HWND) {
-        askers_->ShowMessage(L"", L"TZipFile", MessageIcon::Information);
-    };
+    asker.done = [this](HWND) { askers_->ShowMessage(L"", L"TZipFile", MessageIcon::Information); };
     return asker;
 }
 

@@ -78,7 +78,7 @@ void TFrmEditor::lstModuleClick()
 void TFrmEditor::ModuleFileGone(const std::wstring& file, const wchar_t* caption)
 {
     askers_->ShowMessage(L"File not found\r\n" + file + L"\r\nThe module list is read again.",
-                        caption, MessageIcon::Warning);
+                         caption, MessageIcon::Warning);
     const std::vector<std::wstring> now = ListModules(ctx_.sys, ctx_.paths);
     // Read again only when that helps: the same list would show the same missing file.
     if (now != modules_)
@@ -94,8 +94,8 @@ void TFrmEditor::ReadSection(const std::wstring& file, const std::wstring& secti
         ShowModule(read->data);
         if (!read->problem.empty() && lstModule.Visible())
             askers_->ShowMessage(file + L"\r\n" + read->problem +
-                                    L"\r\nSave writes the module in the editor's layout.",
-                                L"ReadSection", MessageIcon::Warning);
+                                     L"\r\nSave writes the module in the editor's layout.",
+                                 L"ReadSection", MessageIcon::Warning);
         ShowIcon(read->data, lstLink.Visible(), file);
     });
 }
@@ -225,7 +225,7 @@ void TFrmEditor::mmModuleSaveAsClick()
         const std::wstring name = ModuleNameOfFile(*chosen);
         if (const auto problem = ModuleNameProblem(name)) {
             askers_->ShowMessage(*problem + L"\r\nNothing was saved.", L"SaveAsModule",
-                                MessageIcon::Warning);
+                                 MessageIcon::Warning);
             return;
         }
         SaveModuleFile(name);

@@ -101,8 +101,18 @@ void DrawEditorPicture(HDC dc, const RECT& rect, EditorPicture picture, bool ena
         g.Polygon({{9, 13}, {14, 8}, {16, 10}, {11, 15}, {9, 15}}, c.green, c.line);
         break;
     case EditorPicture::Delete:
-        g.Polygon({{2, 4}, {4, 2}, {8, 6}, {12, 2}, {14, 4}, {10, 8}, {14, 12}, {12, 14}, {8, 10},
-                   {4, 14}, {2, 12}, {6, 8}},
+        g.Polygon({{2, 4},
+                   {4, 2},
+                   {8, 6},
+                   {12, 2},
+                   {14, 4},
+                   {10, 8},
+                   {14, 12},
+                   {12, 14},
+                   {8, 10},
+                   {4, 14},
+                   {2, 12},
+                   {6, 8}},
                   c.red, c.red);
         break;
     }
@@ -112,9 +122,10 @@ ImageList MakeEditorMenuImages(int size)
 {
     ImageList list = ImageList::Create(size);
     for (int i = 0; i < kEditorPictureCount; ++i) {
-        const std::vector<std::uint32_t> argb = RenderWithAlpha(size, [i](HDC dc, const RECT& rect) {
-            DrawEditorPicture(dc, rect, static_cast<EditorPicture>(i));
-        });
+        const std::vector<std::uint32_t> argb =
+            RenderWithAlpha(size, [i](HDC dc, const RECT& rect) {
+                DrawEditorPicture(dc, rect, static_cast<EditorPicture>(i));
+            });
         list.AddPixels(argb.data(), size);
     }
     return list;

@@ -222,8 +222,7 @@ void TFrmZip::SaveIcon()
 {
     if (!icon_)
         return;
-    const std::wstring file =
-        ZipIconFile(state_, chkSaveModule.Checked(), ctx_.paths.ModuleDir);
+    const std::wstring file = ZipIconFile(state_, chkSaveModule.Checked(), ctx_.paths.ModuleDir);
     ctx_.sys.WriteFileAtomic(file, EncodeIcoFile(IconToPixels(icon_.Get())));
 }
 

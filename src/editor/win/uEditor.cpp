@@ -64,17 +64,16 @@ void TFrmEditor::FormCreate(const EditorFormArgs& args)
     // The Builder menu takes the Module menu's captions; the file buttons' hints become the
     // Module menu's captions, so a translated text reaches both. A button without a hint takes
     // the item's caption as its hint instead.
-    const std::pair<MenuBarItem*, MenuBarItem*> builderOfModule[] = {
-        {mmPfNew, mmModuleNew},
-        {mmPfDelete, mmModuleDelete},
-        {mmPfSave, mmModuleSave},
-        {mmPfSaveAs, mmModuleSaveAs}};
+    const std::pair<MenuBarItem*, MenuBarItem*> builderOfModule[] = {{mmPfNew, mmModuleNew},
+                                                                     {mmPfDelete, mmModuleDelete},
+                                                                     {mmPfSave, mmModuleSave},
+                                                                     {mmPfSaveAs, mmModuleSaveAs}};
     for (auto [builder, module] : builderOfModule)
         builder->SetText(module->Text());
     const std::pair<PictureButton*, MenuBarItem*> buttonOfItem[] = {{&btnNew, mmModuleNew},
-                                                                     {&btnDelete, mmModuleDelete},
-                                                                     {&btnSave, mmModuleSave},
-                                                                     {&btnSaveAs, mmModuleSaveAs}};
+                                                                    {&btnDelete, mmModuleDelete},
+                                                                    {&btnSave, mmModuleSave},
+                                                                    {&btnSaveAs, mmModuleSaveAs}};
     for (auto [button, item] : buttonOfItem) {
         if (button->Hint().empty())
             button->SetHint(item->Text());
@@ -113,7 +112,8 @@ void TFrmEditor::FormShow()
     LOGFONTW font{};
     ::GetObjectW(FontFor(false), sizeof(font), &font);
     // One point smaller than the window's font.
-    const int points = ::MulDiv(std::abs(static_cast<int>(font.lfHeight)), 72, static_cast<int>(Dpi()));
+    const int points =
+        ::MulDiv(std::abs(static_cast<int>(font.lfHeight)), 72, static_cast<int>(Dpi()));
     lblLongFileName.SetFontSpec({.height96 = ::MulDiv(std::max(1, points - 1), 96, 72)});
 }
 
@@ -238,20 +238,19 @@ void TFrmEditor::UpdateControlStates()
 {
     const FieldStates states = ControlStates(lstModule.Visible(), lstLink.Visible(),
                                              rbInstall.Checked(), rbCopy.Checked());
-    for (Control* control :
-         std::initializer_list<Control*>{&btndtFile, &btndtPre, &btndtPost, &cbbBit, &cbbGroup,
-                                         &cbbLicense, &edtVer, &mmoDiscription, &rbInstall,
-                                         &rbCopy, &lblFile, &lblBit, &lblDiscription, &lblGroup,
-                                         &lblGUID, &lblKeyApp, &lblLicense, &lblPreInstall,
-                                         &lblPostInstall, &lblVersion})
+    for (Control* control : std::initializer_list<Control*>{
+             &btndtFile,  &btndtPre,   &btndtPost,      &cbbBit,         &cbbGroup,
+             &cbbLicense, &edtVer,     &mmoDiscription, &rbInstall,      &rbCopy,
+             &lblFile,    &lblBit,     &lblDiscription, &lblGroup,       &lblGUID,
+             &lblKeyApp,  &lblLicense, &lblPreInstall,  &lblPostInstall, &lblVersion})
         EnableField(*control, states.moduleFields);
     for (Control* control : {static_cast<Control*>(&btndtGUID), static_cast<Control*>(&btndtKeyApp),
                              static_cast<Control*>(&chkReboot)})
         EnableField(*control, states.installFields);
     chkShortcut.SetEnabled(states.copyFields);
-    for (Control* control : {static_cast<Control*>(&btndtExclude),
-                             static_cast<Control*>(&btndtRequires),
-                             static_cast<Control*>(&lblExclude), static_cast<Control*>(&lblRequires)})
+    for (Control* control :
+         {static_cast<Control*>(&btndtExclude), static_cast<Control*>(&btndtRequires),
+          static_cast<Control*>(&lblExclude), static_cast<Control*>(&lblRequires)})
         EnableField(*control, states.relationFields);
     chkSelected.SetEnabled(states.selected);
 }

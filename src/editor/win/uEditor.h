@@ -221,8 +221,8 @@ private:
     std::vector<GroupEntry> groups_;
     std::vector<std::wstring> modules_;
     ModuleIcon icon_;
-    ImageList ilMenu_;    // the editor's menu pictures
-    ImageList ilButton_;  // the main window's button pictures, for the list rows
+    ImageList ilMenu_;   // the editor's menu pictures
+    ImageList ilButton_; // the main window's button pictures, for the list rows
     bool haveModules_ = false;
     bool saved_ = false; // the last SaveModuleFile wrote its file
 };

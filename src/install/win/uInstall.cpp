@@ -70,7 +70,8 @@ void TFrmInstall::CreateControls()
                              {.name = L"lblInstallProgram",
                               .parent = panel,
                               .bounds = {72, 65, 266, 16},
-                              .style = SS_ENDELLIPSIS}, {.autoSize = false});
+                              .style = SS_ENDELLIPSIS},
+                             {.autoSize = false});
     lblOwerallProgress.Create(*this, {.name = L"lblOwerallProgress",
                                       .parent = panel,
                                       .bounds = {24, 94},
@@ -79,13 +80,15 @@ void TFrmInstall::CreateControls()
         *this, {.name = L"prgbOwerallProgress", .parent = panel, .bounds = {24, 117, 246, 8}});
     lblCounter.Create(
         *this,
-        {.name = L"lblCounter", .parent = panel, .bounds = {270, 111, 68, 16}, .style = SS_RIGHT}, {.autoSize = false});
+        {.name = L"lblCounter", .parent = panel, .bounds = {270, 111, 68, 16}, .style = SS_RIGHT},
+        {.autoSize = false});
     actvPB1.Create(*this, {.name = L"actvPB1", .parent = panel, .bounds = {322, 11, 32, 32}});
     lblMain.Create(*this,
                    {.name = L"lblMain",
                     .parent = panel,
                     .bounds = {12, 152, 310, 16},
-                    .style = SS_ENDELLIPSIS}, {.autoSize = false});
+                    .style = SS_ENDELLIPSIS},
+                   {.autoSize = false});
     btnCancel.Create(
         *this,
         {.name = L"btnCancel", .parent = panel, .bounds = {329, 148, 25, 25}, .id = IDCANCEL});

@@ -69,7 +69,7 @@ private:
 
     bool& stopRequested_;
     std::wstring nameCaption_; // lblNameInstall's text, shown again by every run
-    IconHandle ownIcon_; // the program's icon; the system's when the program has none
+    IconHandle ownIcon_;       // the program's icon; the system's when the program has none
     HICON icon_ = nullptr;
 };
 

@@ -22,9 +22,8 @@ void TFrmMain::SetBorderIcons(bool visible)
 
 void TFrmMain::SetEnabledCom(bool enabled)
 {
-    for (PictureButton* button :
-         {&btnAllChk, &btnEditor, &btnExit, &btnExpand, &btnFilter, &btnHelp, &btnInstall,
-          &btnOptions})
+    for (PictureButton* button : {&btnAllChk, &btnEditor, &btnExit, &btnExpand, &btnFilter,
+                                  &btnHelp, &btnInstall, &btnOptions})
         button->SetEnabled(enabled);
     tv1.SetRedraw(enabled);
 }

@@ -58,9 +58,8 @@ void TFrmMain::MirrorTree()
     HTREEITEM group = nullptr;
     for (size_t i = 0; i < tree.Count(); ++i) {
         const TreeNode& node = tree[i];
-        const HTREEITEM item =
-            tv1.Add(node.level == 0 ? nullptr : group, node.text, node.image, node.selectedImage,
-                    node.state + 1, static_cast<LPARAM>(i));
+        const HTREEITEM item = tv1.Add(node.level == 0 ? nullptr : group, node.text, node.image,
+                                       node.selectedImage, node.state + 1, static_cast<LPARAM>(i));
         if (node.level == 0)
             group = item;
         items_.push_back(item);

@@ -207,11 +207,14 @@ void TFrmMain::CreateControls()
     lblTitle.Create(*this,
                     {.name = L"lblTitle",
                      .text = L"Auto installation of programs",
-                     .style = SS_CENTER | SS_ENDELLIPSIS}, {.autoSize = false});
+                     .style = SS_CENTER | SS_ENDELLIPSIS},
+                    {.autoSize = false});
     lblTitle.SetFontSpec({.face = L"Tahoma", .height96 = 13, .bold = true});
     lblTitle.SetTextColor(kTitleBlue);
     lblOS.Create(
-        *this, {.name = L"lblOS", .text = L"System information", .style = SS_CENTER | SS_ENDELLIPSIS}, {.autoSize = false});
+        *this,
+        {.name = L"lblOS", .text = L"System information", .style = SS_CENTER | SS_ENDELLIPSIS},
+        {.autoSize = false});
 
     const auto button = [this](PictureButton& control, const wchar_t* name, const wchar_t* hint,
                                PictureId picture, std::function<void()> click) {
@@ -226,8 +229,7 @@ void TFrmMain::CreateControls()
     button(btnExpand, L"btnExpand", L"Expand / Collapse All", PictureId::ExpandCollapse,
            [this] { btnExpandClick(); });
     lblChkCount.Create(*this, {.name = L"lblChkCount", .text = L"0/0"});
-    button(btnHelp, L"btnHelp", L"Information", PictureId::Information,
-           [this] { btnHelpClick(); });
+    button(btnHelp, L"btnHelp", L"Information", PictureId::Information, [this] { btnHelpClick(); });
     btnHelp.onRightClick = [this] { btnHelpClick(); };
 
     tv1.Create(*this, {.name = L"tv1"});
@@ -254,8 +256,7 @@ void TFrmMain::CreateControls()
     btnEditor.SetVisible(false);
     button(btnOptions, L"btnOptions", L"Options", PictureId::Options,
            [this] { btnOptionsClick(); });
-    button(btnInstall, L"btnInstall", L"Setup", PictureId::Install,
-           [this] { btnInstallClick(); });
+    button(btnInstall, L"btnInstall", L"Setup", PictureId::Install, [this] { btnInstallClick(); });
     button(btnExit, L"btnExit", L"Exit", PictureId::Exit, [this] { btnExitClick(); });
 }
 
@@ -264,9 +265,9 @@ void TFrmMain::CreateOverlayPanels()
     const HCURSOR wait = ::LoadCursorW(nullptr, IDC_WAIT);
     const auto overlay = [this](Panel& panel, const wchar_t* name, Panel& heading,
                                 const wchar_t* headingName, const wchar_t* headingText) {
-        panel.Create(*this, {.name = name,
-                             .bounds = {0, 0, kOverlayWidth, kOverlayHeight},
-                             .style = WS_BORDER});
+        panel.Create(
+            *this,
+            {.name = name, .bounds = {0, 0, kOverlayWidth, kOverlayHeight}, .style = WS_BORDER});
         panel.SetVisible(false);
         heading.Create(*this, {.name = headingName,
                                .parent = &panel,
@@ -292,7 +293,8 @@ void TFrmMain::CreateOverlayPanels()
     pnlPoint.SetCursor(wait);
 
     overlay(pnlEnd, L"pnlEnd", pnlOfInstall, L"pnlOfInstall", L"Performance of tasks");
-    message(lblPreInstall, L"lblPreInstall", pnlEnd, L"Initialization of install!\r\nPlease wait...");
+    message(lblPreInstall, L"lblPreInstall", pnlEnd,
+            L"Initialization of install!\r\nPlease wait...");
     message(lblPostInstall, L"lblPostInstall", pnlEnd, L"Completion of install\r\nPlease wait...");
     pnlEnd.SetCursor(wait);
 
@@ -309,23 +311,23 @@ void TFrmMain::CreateOverlayPanels()
                     {.name = L"lblTimer",
                      .parent = &pnlStart,
                      .bounds = {212, 30, 56, 50},
-                     .style = SS_CENTER | SS_CENTERIMAGE}, {.autoSize = false});
+                     .style = SS_CENTER | SS_CENTERIMAGE},
+                    {.autoSize = false});
     lblTimer.SetFontSpec({.height96 = 36, .bold = true});
     lblTimer.SetTextColor(kTitleBlue);
-    btnApply.Create(*this, {.name = L"btnApply",
-                            .parent = &pnlStart,
-                            .bounds = {206, 88, kButton, kButton}});
+    btnApply.Create(
+        *this, {.name = L"btnApply", .parent = &pnlStart, .bounds = {206, 88, kButton, kButton}});
     btnApply.SetHint(L"Install now");
     PaintButton(btnApply, PictureId::Apply);
     btnApply.onClick = [this] { btnApplyClick(); };
-    btnCancel.Create(*this, {.name = L"btnCancel",
-                             .parent = &pnlStart,
-                             .bounds = {237, 88, kButton, kButton}});
+    btnCancel.Create(
+        *this, {.name = L"btnCancel", .parent = &pnlStart, .bounds = {237, 88, kButton, kButton}});
     btnCancel.SetHint(L"Cancel");
     PaintButton(btnCancel, PictureId::Cancel);
     btnCancel.onClick = [this] { btnCancelClick(); };
 
-    pnlAppInfo.Create(*this, {.name = L"pnlAppInfo", .bounds = {0, 0, 254, 214}, .style = WS_BORDER});
+    pnlAppInfo.Create(*this,
+                      {.name = L"pnlAppInfo", .bounds = {0, 0, 254, 214}, .style = WS_BORDER});
     pnlAppInfo.SetVisible(false);
     pnlDiscription.Create(*this, {.name = L"pnlDiscription",
                                   .parent = &pnlAppInfo,
@@ -348,18 +350,21 @@ void TFrmMain::CreateOverlayPanels()
                       {.name = L"lblAppFile",
                        .parent = &pnlAppInfo,
                        .bounds = {30, 30, 216, 18},
-                       .style = SS_ENDELLIPSIS | SS_NOTIFY}, {.autoSize = false});
+                       .style = SS_ENDELLIPSIS | SS_NOTIFY},
+                      {.autoSize = false});
     lblAppFile.SetBold(true);
     lblDiscription.Create(*this,
                           {.name = L"lblDiscription",
                            .parent = &pnlAppInfo,
                            .bounds = {8, 54, 238, 128},
-                           .style = SS_EDITCONTROL}, {.autoSize = false});
+                           .style = SS_EDITCONTROL},
+                          {.autoSize = false});
     lblURL.Create(*this,
                   {.name = L"lblURL",
                    .parent = &pnlAppInfo,
                    .bounds = {8, 188, 238, 18},
-                   .style = SS_ENDELLIPSIS | SS_NOTIFY}, {.autoSize = false});
+                   .style = SS_ENDELLIPSIS | SS_NOTIFY},
+                  {.autoSize = false});
     lblURL.SetFontSpec({.bold = true});
     lblURL.SetTextColor(kTitleBlue);
     lblURL.onMouseMove = [this] { lblURLMouseMove(); };
@@ -383,8 +388,7 @@ void TFrmMain::CreateMenus()
     pmOptions.Create(*this);
     pmCheckall = &pmOptions.AddItem(L"pmCheckall", L"Check All", &ilStatus_, StateChecked);
     pmCheckall->onClick = [this] { pmCheckallClick(); };
-    pmUnCheckAll =
-        &pmOptions.AddItem(L"pmUnCheckAll", L"Uncheck All", &ilStatus_, StateUnchecked);
+    pmUnCheckAll = &pmOptions.AddItem(L"pmUnCheckAll", L"Uncheck All", &ilStatus_, StateUnchecked);
     pmUnCheckAll->onClick = [this] { pmUnCheckAllClick(); };
     pmDefault = &pmOptions.AddItem(L"pmDefault", L"Default", &ilStatus_, StateMixed);
     pmDefault->onClick = [this] { pmDefaultClick(); };

@@ -59,14 +59,13 @@ int Run(zlv::Win32System& sys, const zlv::UiFont& uiFont)
         if (result <= 32)
             sys.ShowMessageBox(L"Cannot start " + exe, L"ZLV", zlv::MessageIcon::Error);
     };
-    zlv::TFrmMain main({ctx, uiFont.Handle(), flags, restore, zlv::HasEditSwitch(arguments),
-                        restart});
+    zlv::TFrmMain main(
+        {ctx, uiFont.Handle(), flags, restore, zlv::HasEditSwitch(arguments), restart});
     if (main.EndRequested())
         return 0;
-    zlv::TFrmInstall progress({sys, uiFont.Handle(), ctx.paths.LanguageFile, flags.StopRequested,
-                               [&ctx](const std::wstring& message) {
-                                   zlv::ReportErrorText(ctx, message);
-                               }});
+    zlv::TFrmInstall progress(
+        {sys, uiFont.Handle(), ctx.paths.LanguageFile, flags.StopRequested,
+         [&ctx](const std::wstring& message) { zlv::ReportErrorText(ctx, message); }});
     main.AttachProgressWindow(progress);
     main.Show();
     RunMessageLoop();

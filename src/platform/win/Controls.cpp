@@ -70,7 +70,8 @@ bool ComboBox::Create(Form& form, const ControlArgs& args, const ComboBoxOptions
 {
     // The height is that of the closed box; the list opens below it.
     return CreateControl(form, args, WC_COMBOBOXW,
-                         WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | (options.sorted ? CBS_SORT : 0),
+                         WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST |
+                             (options.sorted ? CBS_SORT : 0),
                          ControlKind::ComboBox);
 }
 
@@ -175,8 +176,7 @@ void Edit::OnCommand(WORD code)
         onChange();
 }
 
-bool ButtonedEdit::Create(Form& form, const ControlArgs& args,
-                          const ButtonedEditOptions& options)
+bool ButtonedEdit::Create(Form& form, const ControlArgs& args, const ButtonedEditOptions& options)
 {
     ControlArgs own = args;
     own.kind = args.kind.value_or(ControlKind::ButtonedEdit);

@@ -36,9 +36,8 @@ std::optional<std::wstring> Run(IFileDialog& dialog, const FileDialogArgs& args,
     if (!args.fileName.empty())
         dialog.SetFileName(args.fileName.c_str());
     ComPtr<IShellItem> start;
-    if (!args.folder.empty() &&
-        SUCCEEDED(::SHCreateItemFromParsingName(args.folder.c_str(), nullptr, IID_IShellItem,
-                                                PutVoid(start))))
+    if (!args.folder.empty() && SUCCEEDED(::SHCreateItemFromParsingName(
+                                    args.folder.c_str(), nullptr, IID_IShellItem, PutVoid(start))))
         dialog.SetFolder(start.Get());
     const HRESULT shown = dialog.Show(args.owner);
     if (shown == HRESULT_FROM_WIN32(ERROR_CANCELLED))
@@ -52,8 +51,7 @@ std::optional<std::wstring> Run(IFileDialog& dialog, const FileDialogArgs& args,
     return std::wstring(path);
 }
 
-template <typename Interface>
-ComPtr<Interface> MakeDialog(REFCLSID type, REFIID id)
+template <typename Interface> ComPtr<Interface> MakeDialog(REFCLSID type, REFIID id)
 {
     ComPtr<Interface> dialog;
     Check(::CoCreateInstance(type, nullptr, CLSCTX_INPROC_SERVER, id, PutVoid(dialog)),

@@ -14,8 +14,8 @@ namespace zlv {
 
 struct FileDialogArgs {
     HWND owner = nullptr;
-    std::wstring folder;   // where it opens
-    std::wstring fileName; // proposed name
+    std::wstring folder;                                        // where it opens
+    std::wstring fileName;                                      // proposed name
     std::vector<std::pair<std::wstring, std::wstring>> filters; // caption, patterns
     std::wstring defaultExtension; // save dialog: added to a name without one
 };

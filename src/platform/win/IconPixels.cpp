@@ -14,7 +14,6 @@ namespace {
 
 constexpr int kSide = Icon16::kSize;
 
-
 [[noreturn]] void Fail(const wchar_t* call)
 {
     const DWORD error = ::GetLastError();

@@ -22,9 +22,9 @@ InputBoxForm::InputBoxForm(HWND owner, HFONT font, const std::wstring& caption,
                          .text = L"OK",
                          .style = BS_DEFPUSHBUTTON,
                          .id = IDOK});
-    btnCancel.Create(*this,
-                     {.name = L"btnCancel", .bounds = {253, 68, 75, 25}, .text = L"Cancel",
-                      .id = IDCANCEL});
+    btnCancel.Create(
+        *this,
+        {.name = L"btnCancel", .bounds = {253, 68, 75, 25}, .text = L"Cancel", .id = IDCANCEL});
     btnOk.onClick = [this] { EndModal(ModalResult::Ok); };
     btnCancel.onClick = [this] { EndModal(ModalResult::Cancel); };
     CenterOver(owner);

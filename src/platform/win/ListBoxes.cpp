@@ -27,8 +27,7 @@ void PaintRowText(const RowPaint& row, const std::wstring& text, int left, HFONT
 {
     const HGDIOBJ old = ::SelectObject(row.dc, font);
     ::SetBkMode(row.dc, TRANSPARENT);
-    ::SetTextColor(row.dc,
-                   ::GetSysColor(row.selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    ::SetTextColor(row.dc, ::GetSysColor(row.selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
     RECT rect = row.rect;
     rect.left += left;
     ::DrawTextW(row.dc, text.c_str(), static_cast<int>(text.size()), &rect,

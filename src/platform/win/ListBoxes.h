@@ -11,7 +11,7 @@ namespace zlv {
 
 struct RowPaint {
     HDC dc;
-    RECT rect;   // the whole row
+    RECT rect; // the whole row
     int index;
     bool selected;
     bool focused; // the list has the keyboard focus

@@ -34,8 +34,7 @@ void MenuBarItem::Apply() const
     info.hbmpItem = images_ && image_ >= 0 ? HBMMENU_CALLBACK : nullptr;
     info.dwItemData = reinterpret_cast<ULONG_PTR>(static_cast<const MenuPicture*>(this));
     if (!::SetMenuItemInfoW(parent_, static_cast<UINT>(position_), TRUE, &info) && bar_->form_)
-        bar_->form_->ReportError(L"Cannot change the menu item " + name_ + L": " +
-                                 LastErrorText());
+        bar_->form_->ReportError(L"Cannot change the menu item " + name_ + L": " + LastErrorText());
     if (parent_ == bar_->menu_)
         bar_->Redraw();
 }
@@ -100,8 +99,8 @@ MenuBarItem& MenuBar::AddMenu(const std::wstring& name, const std::wstring& text
     return *items_.back();
 }
 
-MenuBarItem& MenuBar::AddItem(MenuBarItem& menu, const std::wstring& name,
-                              const std::wstring& text, const ImageList* images, int image)
+MenuBarItem& MenuBar::AddItem(MenuBarItem& menu, const std::wstring& name, const std::wstring& text,
+                              const ImageList* images, int image)
 {
     auto item = std::make_unique<MenuBarItem>();
     item->bar_ = this;

@@ -43,9 +43,9 @@ private:
 
     MenuBar* bar_ = nullptr;
     const MenuBarItem* menu_ = nullptr; // the top menu of an item
-    HMENU parent_ = nullptr;  // the menu that holds the item
-    HMENU submenu_ = nullptr; // owned by the bar's menu
-    int position_ = 0;        // within parent_
+    HMENU parent_ = nullptr;            // the menu that holds the item
+    HMENU submenu_ = nullptr;           // owned by the bar's menu
+    int position_ = 0;                  // within parent_
     std::wstring name_;
     std::wstring text_;
     UINT id_ = 0;

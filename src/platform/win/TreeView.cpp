@@ -263,8 +263,8 @@ bool TreeView::OnNotify(const NMHDR& header, LRESULT& result)
         return false;
     }
     case NM_CUSTOMDRAW:
-        result = CustomDraw(const_cast<NMTVCUSTOMDRAW&>(
-            reinterpret_cast<const NMTVCUSTOMDRAW&>(header)));
+        result = CustomDraw(
+            const_cast<NMTVCUSTOMDRAW&>(reinterpret_cast<const NMTVCUSTOMDRAW&>(header)));
         return true;
     default:
         return false;

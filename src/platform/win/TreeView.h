@@ -55,7 +55,7 @@ public:
     std::function<void(HTREEITEM)> onChange; // after the delay; nullptr for no selection
     std::function<void(HTREEITEM)> onSelect; // at once
     std::function<void(HTREEITEM, bool expanded)> onExpandedChanged;
-    std::function<void(POINT)> onMouseDown; // after the tree has handled the click
+    std::function<void(POINT)> onMouseDown;  // after the tree has handled the click
     std::function<bool(UINT key)> onKeyDown; // true: the key was used
     std::function<ItemStyle(HTREEITEM)> onItemStyle;
 

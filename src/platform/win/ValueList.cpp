@@ -57,9 +57,8 @@ void ValueList::ApplyLayout(UINT dpi)
     ::GetClientRect(Handle(), &client);
     const int keyWidth = ScaleForDpi(keyWidth96_, dpi);
     ListView_SetColumnWidth(Handle(), 0, keyWidth);
-    ListView_SetColumnWidth(Handle(), 1,
-                            std::max<int>(10, client.right - keyWidth -
-                                                  ::GetSystemMetrics(SM_CXVSCROLL)));
+    ListView_SetColumnWidth(
+        Handle(), 1, std::max<int>(10, client.right - keyWidth - ::GetSystemMetrics(SM_CXVSCROLL)));
 }
 
 void ValueList::Clear()

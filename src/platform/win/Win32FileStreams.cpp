@@ -155,11 +155,11 @@ std::unique_ptr<InputFile> Win32System::OpenInputFile(const std::wstring& path)
         fail(::GetLastError());
     LARGE_INTEGER size = {};
     FILETIME written = {};
-    if (!::GetFileSizeEx(file.Get(), &size) || !::GetFileTime(file.Get(), nullptr, nullptr, &written))
+    if (!::GetFileSizeEx(file.Get(), &size) ||
+        !::GetFileTime(file.Get(), nullptr, nullptr, &written))
         fail(::GetLastError());
-    return std::make_unique<Win32InputFile>(std::move(file), path,
-                                            static_cast<std::uint64_t>(size.QuadPart),
-                                            LocalTimeOf(written));
+    return std::make_unique<Win32InputFile>(
+        std::move(file), path, static_cast<std::uint64_t>(size.QuadPart), LocalTimeOf(written));
 }
 
 std::unique_ptr<OutputFile> Win32System::CreateFileReplacing(const std::wstring& path,

@@ -53,9 +53,10 @@ SysError Win32System::RunProcess(const std::wstring& commandLine, const std::wst
     PROCESS_INFORMATION started{};
     // CreateProcessW may write into the command line.
     const std::wstring launched =
-        actsAsWow64_ ? RedirectLikeWow64(commandLine, GetWindowsDir(),
-                                         [this](const std::wstring& file) { return FileExists(file); })
-                     : commandLine;
+        actsAsWow64_
+            ? RedirectLikeWow64(commandLine, GetWindowsDir(),
+                                [this](const std::wstring& file) { return FileExists(file); })
+            : commandLine;
     std::vector<wchar_t> line(launched.begin(), launched.end());
     line.push_back(L'\0');
     if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,

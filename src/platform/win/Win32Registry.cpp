@@ -35,9 +35,9 @@ SysError Win32System::RegWriteString(RegRoot root, const std::wstring& keyPath,
                                      const std::wstring& value)
 {
     RegKey key;
-    LSTATUS status =
-        ::RegCreateKeyExW(RootKey(root), keyPath.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                          KEY_SET_VALUE | ViewAccess(view, actsAsWow64_), nullptr, key.Put(), nullptr);
+    LSTATUS status = ::RegCreateKeyExW(
+        RootKey(root), keyPath.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+        KEY_SET_VALUE | ViewAccess(view, actsAsWow64_), nullptr, key.Put(), nullptr);
     if (status != ERROR_SUCCESS)
         return static_cast<SysError>(status);
     auto size = static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t));
@@ -49,7 +49,8 @@ std::optional<std::wstring> Win32System::RegReadString(RegRoot root, const std::
                                                        const std::wstring& name, RegView view)
 {
     RegKey key;
-    if (::RegOpenKeyExW(RootKey(root), keyPath.c_str(), 0, KEY_QUERY_VALUE | ViewAccess(view, actsAsWow64_),
+    if (::RegOpenKeyExW(RootKey(root), keyPath.c_str(), 0,
+                        KEY_QUERY_VALUE | ViewAccess(view, actsAsWow64_),
                         key.Put()) != ERROR_SUCCESS)
         return std::nullopt;
     // The value may grow between the size query and the read.
@@ -91,8 +92,8 @@ SysError Win32System::RegRemoveValue(RegRoot root, const std::wstring& keyPath,
 bool Win32System::RegKeyExists(RegRoot root, const std::wstring& keyPath, RegView view)
 {
     RegKey key;
-    return ::RegOpenKeyExW(RootKey(root), keyPath.c_str(), 0, KEY_READ | ViewAccess(view, actsAsWow64_),
-                           key.Put()) == ERROR_SUCCESS;
+    return ::RegOpenKeyExW(RootKey(root), keyPath.c_str(), 0,
+                           KEY_READ | ViewAccess(view, actsAsWow64_), key.Put()) == ERROR_SUCCESS;
 }
 
 std::optional<std::vector<std::wstring>>

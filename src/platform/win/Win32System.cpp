@@ -12,9 +12,9 @@
 #include <wininet.h>
 
 #include <algorithm>
-#include <optional>
 #include <climits>
 #include <cwctype>
+#include <optional>
 
 namespace zlv {
 
@@ -182,7 +182,10 @@ std::wstring SystemErrorMessage(unsigned long code)
     return text.empty() ? L"System error " + std::to_wstring(code) + L"." : text;
 }
 
-std::wstring Win32System::SystemErrorText(SysError code) { return SystemErrorMessage(code); }
+std::wstring Win32System::SystemErrorText(SysError code)
+{
+    return SystemErrorMessage(code);
+}
 
 // Messages, waits, clock and locale -------------------------------------------------------------
 
@@ -295,8 +298,9 @@ void Win32System::OpenWithClass(const std::wstring& file)
     const size_t dot = file.rfind(L'.');
     const size_t slash = file.find_last_of(L"\\/");
     const std::wstring extension =
-        dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash) ? L""
-                                                                                  : file.substr(dot);
+        dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash)
+            ? L""
+            : file.substr(dot);
     SHELLEXECUTEINFOW info = {};
     info.cbSize = sizeof(info);
     info.fMask = SEE_MASK_CLASSNAME;

@@ -58,8 +58,8 @@ public:
     std::wstring ExpandEnvironment(const std::wstring& text) override;
     void OpenWithClass(const std::wstring& file) override;
     bool CreateShellLink(const std::wstring& linkFile, const std::wstring& target,
-                         const std::wstring& workingFolder,
-                         const std::wstring& description, const std::wstring& arguments) override;
+                         const std::wstring& workingFolder, const std::wstring& description,
+                         const std::wstring& arguments) override;
     bool RemoveFile(const std::wstring& path) override;
     bool CopyFileOver(const std::wstring& from, const std::wstring& to) override;
 
@@ -70,9 +70,8 @@ public:
     SysError RegRemoveValue(RegRoot root, const std::wstring& keyPath, const std::wstring& name,
                             RegView view) override;
     bool RegKeyExists(RegRoot root, const std::wstring& keyPath, RegView view) override;
-    std::optional<std::vector<std::wstring>> RegSubkeyNames(RegRoot root,
-                                                            const std::wstring& keyPath,
-                                                            RegView view) override;
+    std::optional<std::vector<std::wstring>>
+    RegSubkeyNames(RegRoot root, const std::wstring& keyPath, RegView view) override;
     bool SetProcessEnvironmentVariable(const std::wstring& name,
                                        const std::wstring& value) override;
     std::optional<std::wstring> GetProcessEnvironmentVariable(const std::wstring& name) override;
@@ -108,6 +107,6 @@ private:
 // What a command line names when a 32-bit process on 64-bit Windows starts it: a program in the
 // system folder is the 32-bit one (where the system has it), one in "sysnative" the native one.
 std::wstring RedirectLikeWow64(const std::wstring& commandLine, const std::wstring& windowsDir,
-                              const std::function<bool(const std::wstring&)>& fileExists);
+                               const std::function<bool(const std::wstring&)>& fileExists);
 
 } // namespace zlv

@@ -11,7 +11,7 @@
 namespace zlv {
 
 std::wstring RedirectLikeWow64(const std::wstring& commandLine, const std::wstring& windowsDir,
-                              const std::function<bool(const std::wstring&)>& fileExists)
+                               const std::function<bool(const std::wstring&)>& fileExists)
 {
     struct Redirect {
         const wchar_t* from;

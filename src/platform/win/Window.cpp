@@ -18,7 +18,10 @@ constexpr const wchar_t* kControlProperty = L"ZelvarinControl";
 
 } // namespace
 
-std::wstring LastErrorText() { return SystemErrorMessage(::GetLastError()); }
+std::wstring LastErrorText()
+{
+    return SystemErrorMessage(::GetLastError());
+}
 
 std::wstring WindowText(HWND hwnd)
 {
