@@ -58,7 +58,7 @@ std::string Utf16(const std::wstring& text)
 // system may deliver an activation a while after it was asked for.
 bool PumpUntil(const std::function<bool()>& condition)
 {
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 100; ++i) {
         if (condition())
             return true;
         Pump(50);
@@ -557,10 +557,20 @@ TEST_F(MainWindow, ActivationGivesTheFocusBack)
     int expected = State(L"Viewer");
     for (const auto& sequence : sequences) {
         SCOPED_TRACE(sequence.how);
-        sequence.away();
-        ASSERT_TRUE(PumpUntil([&] { return ::GetActiveWindow() != form->Handle(); }));
-        sequence.back();
-        ASSERT_TRUE(PumpUntil([&] { return ::GetActiveWindow() == form->Handle(); }));
+        // Wine may drop an activation request while an earlier one is still being delivered:
+        // each step is asked again until it has happened.
+        ASSERT_TRUE(PumpUntil([&] {
+            if (::GetActiveWindow() != form->Handle())
+                return true;
+            sequence.away();
+            return false;
+        }));
+        ASSERT_TRUE(PumpUntil([&] {
+            if (::GetActiveWindow() == form->Handle())
+                return true;
+            sequence.back();
+            return false;
+        }));
         Pump(50);
         EXPECT_EQ(::GetFocus(), form->tv1.Handle());
         ::PostMessageW(::GetFocus(), WM_KEYDOWN, VK_SPACE, 0);
@@ -575,10 +585,18 @@ TEST_F(MainWindow, ActivationGivesTheFocusBack)
     WhenShown(L"TFrmAbout", [&](Form& dialog) {
         auto& about = static_cast<TFrmAbout&>(dialog);
         aboutText = about.redt1.Handle();
-        other.ToFront();
-        PumpUntil([&] { return ::GetActiveWindow() == other.Handle(); });
-        ::SetForegroundWindow(about.Handle());
-        PumpUntil([&] { return ::GetActiveWindow() == about.Handle(); });
+        PumpUntil([&] {
+            if (::GetActiveWindow() == other.Handle())
+                return true;
+            other.ToFront();
+            return false;
+        });
+        PumpUntil([&] {
+            if (::GetActiveWindow() == about.Handle())
+                return true;
+            ::SetForegroundWindow(about.Handle());
+            return false;
+        });
         Pump(50);
         aboutFocus = ::GetFocus();
         about.EndModal(ModalResult::Cancel);

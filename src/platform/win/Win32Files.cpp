@@ -214,30 +214,10 @@ std::vector<std::wstring> Win32System::ListFiles(const std::wstring& folder,
 
 std::string Win32System::ReadFileBytes(const std::wstring& path)
 {
-    auto fail = [&](DWORD error) {
-        throw AppError(kFileOpenError,
-                       L"Cannot open file \"" + path + L"\". " + SystemErrorText(error));
-    };
-    // Writers replace files by renaming, so sharing everything never yields a half file.
-    FileHandle file(::CreateFileW(path.c_str(), GENERIC_READ,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!file)
-        fail(::GetLastError());
-    LARGE_INTEGER size = {};
-    if (!::GetFileSizeEx(file.Get(), &size))
-        fail(::GetLastError());
-    std::string bytes;
-    bytes.reserve(static_cast<size_t>(size.QuadPart));
-    char chunk[65536];
-    for (;;) {
-        DWORD read = 0;
-        if (!::ReadFile(file.Get(), chunk, sizeof(chunk), &read, nullptr))
-            fail(::GetLastError());
-        if (read == 0)
-            return bytes;
-        bytes.append(chunk, read);
-    }
+    const std::unique_ptr<InputFile> file = OpenInputFile(path);
+    std::string bytes(static_cast<size_t>(file->Size()), '\0');
+    bytes.resize(file->ReadAt(0, bytes.data(), bytes.size()));
+    return bytes;
 }
 
 void Win32System::WriteFileReplacing(const std::wstring& path, const std::string& bytes,
