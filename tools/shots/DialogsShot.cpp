@@ -4,6 +4,7 @@
 // settings1, settings2 (the appearance page), settings2edit (the same in edit mode), source,
 // about.
 
+#include "ShotProgram.h"
 #include "dialogs/AboutChoices.h"
 #include "dialogs/win/DirSource.h"
 #include "dialogs/win/uAbout.h"
@@ -28,17 +29,6 @@ constexpr const char* kSampleRtf =
     "set of applications one after another, without anybody at the keyboard.\\par\\par "
     "Tick the applications in the tree and press {\\b Install}, or let the countdown press "
     "it.\\par}";
-
-void ShowFor(zlv::Form& form, zlv::SystemServices& sys)
-{
-    ::ShowWindow(form.Handle(), SW_SHOW);
-    ::SetForegroundWindow(form.Handle());
-    const ULONGLONG end = ::GetTickCount64() + 6000;
-    while (::GetTickCount64() < end) {
-        sys.ProcessPendingMessages();
-        ::Sleep(20);
-    }
-}
 
 void PrepareMedium(zlv::AppContext& ctx, const std::wstring& language)
 {
@@ -75,14 +65,14 @@ int Show(zlv::Win32System& sys, const std::vector<std::wstring>& args, HFONT fon
         zlv::TFrmSettings form({ctx, font, nullptr, nullptr});
         if (dialog != L"settings1")
             form.btnPreviousClick(true);
-        ShowFor(form, sys);
+        shots::ShowFor(form, sys);
     } else if (dialog == L"source") {
         zlv::TFrmSource form({ctx, font, nullptr});
         form.chkGroup.SetChecked(true);
         form.chkGroupClick();
         form.lstGroup.SetItemIndex(2);
         form.lstGroupClick();
-        ShowFor(form, sys);
+        shots::ShowFor(form, sys);
     } else if (dialog == L"about") {
         zlv::TFrmAbout form({ctx, font, nullptr});
         const zlv::PixelSize size = zlv::AboutWindowSize({550, 375}, form.Dpi());
@@ -90,7 +80,7 @@ int Show(zlv::Win32System& sys, const std::vector<std::wstring>& args, HFONT fon
                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         form.CenterOver(nullptr);
         form.redt1.LoadBytes(kSampleRtf);
-        ShowFor(form, sys);
+        shots::ShowFor(form, sys);
     } else {
         sys.ShowMessageBox(L"Unknown dialog " + dialog, L"DialogsShot", zlv::MessageIcon::Error);
         return 1;
@@ -102,18 +92,5 @@ int Show(zlv::Win32System& sys, const std::vector<std::wstring>& args, HFONT fon
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
-    zlv::Win32System sys;
-    const zlv::UiFont font = zlv::UiFont::Create(sys.GetWindowsVersion());
-    const std::vector<std::wstring> args = zlv::CommandLineArguments();
-    if (args.size() < 2) {
-        sys.ShowMessageBox(L"DialogsShot medium dialog [language]", L"DialogsShot",
-                           zlv::MessageIcon::Information);
-        return 1;
-    }
-    try {
-        return Show(sys, args, font.Handle());
-    } catch (const zlv::AppError& e) {
-        sys.ShowMessageBox(e.Message(), L"DialogsShot", zlv::MessageIcon::Error);
-        return 1;
-    }
+    return shots::RunShot(L"DialogsShot", L"DialogsShot medium dialog [language]", Show);
 }

@@ -2,6 +2,7 @@
 // for screenshots of its pages in English or with a language pack. Pages: module, new (the
 // module page after New), builder, profile.
 
+#include "ShotProgram.h"
 #include "catalogue/ModuleFiles.h"
 #include "editor/win/uEditor.h"
 #include "foundation/AppContext.h"
@@ -17,17 +18,6 @@
 #include <vector>
 
 namespace {
-
-void ShowFor(zlv::Form& form, zlv::SystemServices& sys)
-{
-    ::ShowWindow(form.Handle(), SW_SHOW);
-    ::SetForegroundWindow(form.Handle());
-    const ULONGLONG end = ::GetTickCount64() + 6000;
-    while (::GetTickCount64() < end) {
-        sys.ProcessPendingMessages();
-        ::Sleep(20);
-    }
-}
 
 void PrepareMedium(zlv::AppContext& ctx, const std::wstring& language)
 {
@@ -102,7 +92,7 @@ int Show(zlv::Win32System& sys, const std::vector<std::wstring>& args, HFONT fon
         sys.ShowMessageBox(L"Unknown page " + page, L"EditorShot", zlv::MessageIcon::Error);
         return 1;
     }
-    ShowFor(form, sys);
+    shots::ShowFor(form, sys);
     return 0;
 }
 
@@ -110,18 +100,5 @@ int Show(zlv::Win32System& sys, const std::vector<std::wstring>& args, HFONT fon
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
-    zlv::Win32System sys;
-    const zlv::UiFont font = zlv::UiFont::Create(sys.GetWindowsVersion());
-    const std::vector<std::wstring> args = zlv::CommandLineArguments();
-    if (args.size() < 2) {
-        sys.ShowMessageBox(L"EditorShot medium page [language]", L"EditorShot",
-                           zlv::MessageIcon::Information);
-        return 1;
-    }
-    try {
-        return Show(sys, args, font.Handle());
-    } catch (const zlv::AppError& e) {
-        sys.ShowMessageBox(e.Message(), L"EditorShot", zlv::MessageIcon::Error);
-        return 1;
-    }
+    return shots::RunShot(L"EditorShot", L"EditorShot medium page [language]", Show);
 }

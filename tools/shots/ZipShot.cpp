@@ -4,6 +4,7 @@
 // lasts a few seconds). The medium folder receives Lang\Rus.lng, the program folder Apps\Tool
 // (this program as Tool.exe) and Software\Portable.
 
+#include "ShotProgram.h"
 #include "editor/win/uCreateZip.h"
 #include "foundation/AppContext.h"
 #include "foundation/DefaultFiles.h"
@@ -18,23 +19,6 @@
 #include <vector>
 
 namespace {
-
-void ShowFor(zlv::Form& form, zlv::SystemServices& sys, const std::function<void()>& start)
-{
-    ::ShowWindow(form.Handle(), SW_SHOW);
-    ::SetForegroundWindow(form.Handle());
-    const ULONGLONG end = ::GetTickCount64() + 6000;
-    const ULONGLONG startAt = ::GetTickCount64() + 500;
-    bool started = false;
-    while (::GetTickCount64() < end) {
-        sys.ProcessPendingMessages();
-        if (start && !started && ::GetTickCount64() >= startAt) {
-            started = true;
-            start();
-        }
-        ::Sleep(20);
-    }
-}
 
 int Show(zlv::Win32System& sys, const std::vector<std::wstring>& args, HFONT font)
 {
@@ -77,9 +61,9 @@ int Show(zlv::Win32System& sys, const std::vector<std::wstring>& args, HFONT fon
         form.edbtnSourceRightButtonClick();
     if (state == L"target" || state == L"packing")
         form.edbtnTargetRightButtonClick();
-    ShowFor(form, sys,
-            state == L"packing" ? std::function<void()>([&] { form.btnOkClick(); })
-                                : std::function<void()>());
+    shots::ShowFor(form, sys,
+                   state == L"packing" ? std::function<void()>([&] { form.btnOkClick(); })
+                                       : std::function<void()>());
     return 0;
 }
 
@@ -87,18 +71,5 @@ int Show(zlv::Win32System& sys, const std::vector<std::wstring>& args, HFONT fon
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
-    zlv::Win32System sys;
-    const zlv::UiFont font = zlv::UiFont::Create(sys.GetWindowsVersion());
-    const std::vector<std::wstring> args = zlv::CommandLineArguments();
-    if (args.size() < 2) {
-        sys.ShowMessageBox(L"ZipShot medium state [language]", L"ZipShot",
-                           zlv::MessageIcon::Information);
-        return 1;
-    }
-    try {
-        return Show(sys, args, font.Handle());
-    } catch (const zlv::AppError& e) {
-        sys.ShowMessageBox(e.Message(), L"ZipShot", zlv::MessageIcon::Error);
-        return 1;
-    }
+    return shots::RunShot(L"ZipShot", L"ZipShot medium state [language]", Show);
 }
