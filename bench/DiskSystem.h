@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -46,6 +47,11 @@ public:
         struct stat st;
         return ::stat(Map(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
     }
+    bool IsDirectoryEmpty(const std::wstring& path) override
+    {
+        std::error_code error;
+        return fs::is_empty(Map(path), error) || error;
+    }
     void ForceDirectories(const std::wstring& path) override
     {
         std::error_code error;
@@ -53,13 +59,15 @@ public:
         if (error)
             throw AppError(kOsError, L"Cannot create directory " + path);
     }
-    std::vector<std::wstring> ListFiles(const std::wstring& folder, const std::wstring&,
+    // In name order, as the fake lists them.
+    std::vector<std::wstring> ListFiles(const std::wstring& folder, const std::wstring& pattern,
                                         bool recursive) override
     {
         std::vector<std::wstring> names;
         const fs::path base = Map(folder);
         auto add = [&](const fs::directory_entry& e) {
-            if (!e.is_regular_file())
+            if (!e.is_regular_file() ||
+                !test::WildcardMatch(FromUtf8(e.path().filename().string()), pattern))
                 return;
             std::wstring name = FromUtf8(fs::relative(e.path(), base).string());
             for (wchar_t& c : name)
@@ -73,6 +81,7 @@ public:
         else
             for (const auto& e : fs::directory_iterator(base))
                 add(e);
+        std::sort(names.begin(), names.end());
         return names;
     }
     bool RemoveFile(const std::wstring& path) override { return ::unlink(Map(path).c_str()) == 0; }

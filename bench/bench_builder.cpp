@@ -1,12 +1,13 @@
-// The editor's Builder page on 2,000 module files: entering the page (the check list and the ticks
-// of a 2,000-section profile) against only reading and decoding the same files; saving 2,000
-// ticked modules as a profile against reading the module files and writing the profile's bytes;
-// and a drop that renumbers a group of 200 modules. Each pair is timed in the same iteration, in
-// the thread's CPU time, so the ratio compares like with like on a busy machine.
+// The editor's Builder page on 2,000 module files in a real folder: entering the page (the check
+// list and the ticks of a 2,000-section profile) against only reading and decoding the same files;
+// saving 2,000 ticked modules as a profile against reading the module files and writing the
+// profile's bytes; and a drop that renumbers a group of 200 modules. Each pair is timed in the
+// same iteration, in the thread's CPU time, so the ratio compares like with like on a busy
+// machine and a disk's waits count on neither side.
 
+#include "DiskSystem.h"
 #include "catalogue/ModuleFiles.h"
 #include "editor/ProfileBuilder.h"
-#include "fakes/FakeSystem.h"
 #include "foundation/AppContext.h"
 #include "foundation/IniFile.h"
 #include "foundation/TextCodec.h"
@@ -27,18 +28,21 @@ double CpuNow()
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// ModuleDir with 2,000 module files as the editor writes them, and a profile made of all of them.
+// ModuleDir with 2,000 module files as the editor writes them, and a profile made of all of them,
+// in a scratch folder removed at the end.
 struct Medium {
-    zlv::test::FakeSystem sys;
+    std::filesystem::path root = std::filesystem::temp_directory_path() / "zlv-bench-builder";
+    zlv::bench::DiskSystem sys{root};
     zlv::AppContext ctx{sys};
     std::vector<std::wstring> names;
     std::wstring profile;
     Medium()
     {
+        std::filesystem::remove_all(root);
         ctx.paths.ModuleDir = L"D:\\AppZLV\\Module";
         ctx.paths.ProfileDir = L"D:\\AppZLV\\Profile";
-        sys.AddDirectory(ctx.paths.ModuleDir);
-        sys.AddDirectory(ctx.paths.ProfileDir);
+        sys.ForceDirectories(ctx.paths.ModuleDir);
+        sys.ForceDirectories(ctx.paths.ProfileDir);
         std::vector<std::wstring> files;
         for (int i = 0; i < kModules; ++i) {
             const std::wstring n = std::to_wstring(i);
@@ -63,6 +67,7 @@ struct Medium {
         profile = ctx.paths.ProfileDir + L"\\Big.pf";
         zlv::WriteProfile(sys, profile, files, nullptr);
     }
+    ~Medium() { std::filesystem::remove_all(root); }
     std::wstring ModuleFile(const std::wstring& name) const
     {
         return ctx.paths.ModuleDir + L"\\" + name + L".txt";
@@ -113,7 +118,7 @@ void BM_ConstructorPfSave(benchmark::State& state)
     Enter(m, builder);
     const std::wstring target = m.ctx.paths.ProfileDir + L"\\Saved.pf";
     builder.ConstructorPfSave(target);
-    const std::string bytes = m.sys.Bytes(target);
+    const std::string bytes = m.sys.ReadFileBytes(target);
     const std::wstring copy = m.ctx.paths.ProfileDir + L"\\Copy.pf";
     double save = 0, baseline = 0;
     for (auto _ : state) {
@@ -145,7 +150,7 @@ void BM_ConstructorPfSaveHalves(benchmark::State& state)
     const std::wstring target = m.ctx.paths.ProfileDir + L"\\Saved.pf";
     const std::wstring copy = m.ctx.paths.ProfileDir + L"\\Copy.pf";
     zlv::WriteProfile(m.sys, target, files, nullptr);
-    const std::string bytes = m.sys.Bytes(target);
+    const std::string bytes = m.sys.ReadFileBytes(target);
     double open = 0, write = 0, baseline = 0;
     for (auto _ : state) {
         const double t0 = CpuNow();

@@ -94,26 +94,32 @@ int wmain(int argc, wchar_t** argv)
     });
 
     zlv::TFrmEditor editor({ctx, font.Handle(), nullptr, nullptr});
-    const std::wstring name = L"Module 0";
-    const std::wstring file = zlv::ModuleFilePath(ctx.paths, name);
+    // Two modules in turn, as when the author walks the list: the fields really change.
+    const std::wstring names[2] = {L"Module 0", L"Module 1"};
+    const std::wstring paths[2] = {zlv::ModuleFilePath(ctx.paths, names[0]),
+                                   zlv::ModuleFilePath(ctx.paths, names[1])};
     constexpr int kRounds = 20;
     const double plain = MedianMs(5, [&] {
         for (int i = 0; i < kRounds; ++i) {
-            const std::wstring text = zlv::DecodeUtf16LE(sys.ReadFileBytes(file));
-            sys.WriteFileAtomic(file, zlv::EncodeUtf16LE(text, true));
+            const std::wstring text = zlv::DecodeUtf16LE(sys.ReadFileBytes(paths[i % 2]));
+            sys.WriteFileAtomic(paths[i % 2], zlv::EncodeUtf16LE(text, true));
         }
     });
     const double round = MedianMs(5, [&] {
         for (int i = 0; i < kRounds; ++i) {
-            editor.ReadSection(file, name);
-            editor.SaveModuleFile(name);
+            editor.ReadSection(paths[i % 2], names[i % 2]);
+            editor.SaveModuleFile(names[i % 2]);
         }
     });
     // Where the round's time goes: showing the values in the fields and reading them back.
-    const zlv::ModuleData shown = editor.ShownModule();
+    zlv::ModuleData shown[2];
+    for (int i = 0; i < 2; ++i) {
+        editor.ReadSection(paths[i], names[i]);
+        shown[i] = editor.ShownModule();
+    }
     const double show = MedianMs(5, [&] {
         for (int i = 0; i < kRounds; ++i)
-            editor.ShowModule(shown);
+            editor.ShowModule(shown[i % 2]);
     });
     const double collect = MedianMs(5, [&] {
         for (int i = 0; i < kRounds; ++i)

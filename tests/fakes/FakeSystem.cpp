@@ -9,8 +9,8 @@ namespace zlv::test {
 
 namespace {
 constexpr SysError kFileNotFound = 2;
+} // namespace
 
-// "*" any run, "?" one character; case ignored.
 bool WildcardMatch(std::wstring_view name, std::wstring_view pattern)
 {
     if (pattern.empty())
@@ -27,7 +27,6 @@ bool WildcardMatch(std::wstring_view name, std::wstring_view pattern)
         return false;
     return WildcardMatch(name.substr(1), pattern.substr(1));
 }
-} // namespace
 
 FakeSystem::FakeSystem() = default;
 

@@ -16,6 +16,9 @@
 
 namespace zlv::test {
 
+// A file name against a pattern of FindFirstFile: "*" any run, "?" one character; case ignored.
+bool WildcardMatch(std::wstring_view name, std::wstring_view pattern);
+
 class FakeSystem : public SystemServices {
 public:
     FakeSystem();

@@ -14,6 +14,8 @@
 #include "win/DialogTestSupport.h"
 #include "win/ScratchFolder.h"
 
+#include <commctrl.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -603,6 +605,43 @@ TEST_F(MainWindow, ActivationGivesTheFocusBack)
     });
     PopupMenu::Choose(*form->pmHelp);
     EXPECT_EQ(aboutFocus, aboutText);
+}
+
+// A hint comes up when the mouse rests on its control: the control hands its mouse messages to
+// the form's tool tip.
+TEST_F(MainWindow, AHintShowsWhereTheMouseRests)
+{
+    MakeShown();
+    PopupMenu::Choose(*form->pmAppdiscription);
+    Select(L"Base");
+    Pump(TreeView::kChangeDelayMilliseconds + 150);
+    ASSERT_EQ(form->lblURL.Hint(), L"http://example.com/base");
+    RECT label{};
+    ::GetWindowRect(form->lblURL.Handle(), &label);
+    ::SetCursorPos(label.left + 5, (label.top + label.bottom) / 2);
+    HWND shownFor = nullptr;
+    for (int waited = 0; waited < 4000 && !shownFor; waited += 50) {
+        INPUT move{};
+        move.type = INPUT_MOUSE;
+        move.mi.dwFlags = MOUSEEVENTF_MOVE; // a move of no distance still reaches the window
+        ::SendInput(1, &move, sizeof(INPUT));
+        Pump(50);
+        ::EnumThreadWindows(
+            ::GetCurrentThreadId(),
+            [](HWND window, LPARAM found) -> BOOL {
+                wchar_t name[64]{};
+                ::GetClassNameW(window, name, 64);
+                if (std::wstring(name) != TOOLTIPS_CLASSW || !::IsWindowVisible(window))
+                    return TRUE;
+                TTTOOLINFOW tool{};
+                tool.cbSize = sizeof(tool);
+                if (::SendMessageW(window, TTM_GETCURRENTTOOLW, 0, reinterpret_cast<LPARAM>(&tool)))
+                    *reinterpret_cast<HWND*>(found) = reinterpret_cast<HWND>(tool.uId);
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&shownFor));
+    }
+    EXPECT_EQ(shownFor, form->lblURL.Handle());
 }
 
 // Two clicks on a check box toggle it twice, quick ones (a double click) as slow ones.

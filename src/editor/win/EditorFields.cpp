@@ -11,6 +11,14 @@ namespace zlv {
 
 namespace {
 
+// Setting an edit's text costs server calls and a repaint under Wine; a value that is already
+// shown is left alone.
+void ShowText(Control& field, const std::wstring& text)
+{
+    if (field.Text() != text)
+        field.SetText(text);
+}
+
 void SelectIndex(ComboBox& box, int index)
 {
     box.SetItemIndex(index >= 0 && index < box.Count() ? index : -1);
@@ -63,10 +71,10 @@ void TFrmEditor::ShowModule(const ModuleData& m)
     buffer_.URL = m.URL;
     buffer_.GroupId = m.GroupId;
     buffer_.Items = m.Items;
-    btndtFile.SetText(m.Caption);
+    ShowText(btndtFile, m.Caption);
     ShowLongCaption();
     chkSelected.SetChecked(m.Selected);
-    mmoDiscription.SetText(m.Description);
+    ShowText(mmoDiscription, m.Description);
     rbInstall.SetChecked(m.TypeProcess);
     rbCopy.SetChecked(!m.TypeProcess);
     chkReboot.SetChecked(m.Reboot);
@@ -76,13 +84,13 @@ void TFrmEditor::ShowModule(const ModuleData& m)
         cbbGroup.SetItemIndex(FindGroupIndex(groups_, buffer_.GroupId));
     SelectIndex(cbbLicense, m.License);
     SelectIndex(cbbBit, m.Bit);
-    edtVer.SetText(m.Version);
-    btndtGUID.SetText(m.UnInsallGUID);
-    btndtKeyApp.SetText(m.SilentKey);
-    btndtPre.SetText(m.PreFile);
-    btndtPost.SetText(m.PostFile);
-    btndtExclude.SetText(m.ExcludeFile);
-    btndtRequires.SetText(m.RequiresFile);
+    ShowText(edtVer, m.Version);
+    ShowText(btndtGUID, m.UnInsallGUID);
+    ShowText(btndtKeyApp, m.SilentKey);
+    ShowText(btndtPre, m.PreFile);
+    ShowText(btndtPost, m.PostFile);
+    ShowText(btndtExclude, m.ExcludeFile);
+    ShowText(btndtRequires, m.RequiresFile);
 }
 
 std::optional<std::wstring> TFrmEditor::SelectedModule() const

@@ -130,6 +130,15 @@ void Form::AddControl(Control& control)
     controls_.push_back(&control);
 }
 
+Control* Form::ControlFromHandle(HWND hwnd) const
+{
+    if (!hwnd)
+        return nullptr;
+    const auto found = std::find_if(controls_.begin(), controls_.end(),
+                                    [hwnd](const Control* c) { return c->Handle() == hwnd; });
+    return found != controls_.end() ? *found : nullptr;
+}
+
 std::optional<RECT> WorkArea(HWND window)
 {
     if (!window) {

@@ -30,7 +30,9 @@ void Form::SetWindowHint(HWND window, const std::wstring& hint)
     }
     TTTOOLINFOW tool{};
     tool.cbSize = sizeof(tool);
-    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    // The control's procedure relays its mouse messages (RelayToHint); the tool tip's own
+    // subclassing would look up a window property on every message.
+    tool.uFlags = TTF_IDISHWND;
     tool.hwnd = Handle();
     tool.uId = reinterpret_cast<UINT_PTR>(window);
     ::SendMessageW(tooltip_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
@@ -40,6 +42,21 @@ void Form::SetWindowHint(HWND window, const std::wstring& hint)
     tool.lpszText = text.data();
     if (!::SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool)))
         ReportError(L"Cannot add a tool tip: " + hint);
+}
+
+void Form::RelayToHint(const Control& control, UINT msg, WPARAM wParam, LPARAM lParam) const
+{
+    if (!tooltip_ || control.Hint().empty() || msg < WM_MOUSEFIRST || msg > WM_MOUSELAST)
+        return;
+    MSG relayed{};
+    relayed.hwnd = control.Handle();
+    relayed.message = msg;
+    relayed.wParam = wParam;
+    relayed.lParam = lParam;
+    relayed.time = static_cast<DWORD>(::GetMessageTime());
+    const DWORD pos = ::GetMessagePos();
+    relayed.pt = {static_cast<short>(LOWORD(pos)), static_cast<short>(HIWORD(pos))};
+    ::SendMessageW(tooltip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
 }
 
 void Form::PopHint(const Control& control)

@@ -145,7 +145,7 @@ bool CheckListBox::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& re
             // The line is selected as by any click, then its box toggles.
             const bool handled = OwnerDrawListBox::OnMessage(msg, wParam, lParam, result);
             if (!handled)
-                result = ::DefSubclassProc(Handle(), msg, wParam, lParam);
+                result = DefaultProc(msg, wParam, lParam);
             Toggle(*line);
             return true;
         }

@@ -182,7 +182,7 @@ bool ListBox::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)
     switch (msg) {
     case WM_LBUTTONDOWN:
         // The list selects the line first; the drag starts from it at once.
-        result = ::DefSubclassProc(Handle(), msg, wParam, lParam);
+        result = DefaultProc(msg, wParam, lParam);
         dragFrom_ = ItemAt(point);
         if (dragFrom_)
             ::SetCapture(Handle());
@@ -199,7 +199,7 @@ bool ListBox::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)
         const int from = *dragFrom_;
         dragFrom_.reset();
         // The list ends its own tracking first.
-        result = ::DefSubclassProc(Handle(), msg, wParam, lParam);
+        result = DefaultProc(msg, wParam, lParam);
         if (::GetCapture() == Handle())
             ::ReleaseCapture();
         const std::optional<int> to = ItemAt(point);

@@ -210,7 +210,7 @@ bool TreeView::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result
         // clicks on a check box toggle it twice, and don't expand or collapse the row.
         const UINT passed =
             msg == WM_LBUTTONDBLCLK && (hit.flags & TVHT_ONITEMSTATEICON) ? WM_LBUTTONDOWN : msg;
-        result = ::DefSubclassProc(Handle(), passed, wParam, lParam);
+        result = DefaultProc(passed, wParam, lParam);
         // A selection that collapses another group moves the rows: the click stays on its row.
         if (const std::optional<RECT> after = TextRect(clicked); before && after)
             point.y += after->top - before->top;

@@ -10,14 +10,6 @@
 
 namespace zlv {
 
-namespace {
-
-constexpr UINT_PTR kSubclassId = 1;
-// The window property that leads from a control's handle to its wrapper.
-constexpr const wchar_t* kControlProperty = L"ZelvarinControl";
-
-} // namespace
-
 std::wstring LastErrorText()
 {
     return SystemErrorMessage(::GetLastError());
@@ -33,11 +25,6 @@ std::wstring WindowText(HWND hwnd)
     return text;
 }
 
-Control* ControlFromHandle(HWND hwnd)
-{
-    return hwnd ? static_cast<Control*>(::GetPropW(hwnd, kControlProperty)) : nullptr;
-}
-
 // Control ----------------------------------------------------------------------------------------
 
 Control::~Control()
@@ -48,8 +35,6 @@ Control::~Control()
         form_->RemoveWindowHint(hwnd_);
         std::erase(form_->controls_, this);
     }
-    ::RemovePropW(hwnd_, kControlProperty);
-    ::RemoveWindowSubclass(hwnd_, &Control::SubclassProc, kSubclassId);
     ::DestroyWindow(hwnd_);
 }
 
@@ -72,15 +57,17 @@ bool Control::CreateControl(Form& form, const ControlArgs& args, const wchar_t* 
         form.ReportError(L"Cannot create the control " + name_ + L": " + LastErrorText());
         return false;
     }
-    if (!::SetWindowSubclass(hwnd_, &Control::SubclassProc, kSubclassId,
-                             reinterpret_cast<DWORD_PTR>(this))) {
-        form.ReportError(L"Cannot subclass the control " + name_);
-        ::DestroyWindow(std::exchange(hwnd_, nullptr));
-        return false;
-    }
-    if (!::SetPropW(hwnd_, kControlProperty, this)) {
-        form.ReportError(L"Cannot attach the control " + name_ + L": " + LastErrorText());
-        ::RemoveWindowSubclass(hwnd_, &Control::SubclassProc, kSubclassId);
+    // The control's own procedure in front of its class's, with the wrapper in the window's
+    // user data: reached without a window property, which costs a server call per message under
+    // Wine.
+    ::SetLastError(0);
+    ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    classProc_ = reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(
+        hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Control::SubclassProc)));
+    if (!classProc_ || ::GetLastError() != 0) {
+        form.ReportError(L"Cannot subclass the control " + name_ + L": " + LastErrorText());
+        if (classProc_)
+            ::SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(classProc_));
         ::DestroyWindow(std::exchange(hwnd_, nullptr));
         return false;
     }
@@ -216,34 +203,41 @@ void Control::ApplyLayout(UINT dpi)
     ::SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(CurrentFont()), TRUE);
 }
 
-LRESULT CALLBACK Control::SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                       DWORD_PTR refData)
+LRESULT CALLBACK Control::SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    auto* control = reinterpret_cast<Control*>(refData);
+    auto* control = reinterpret_cast<Control*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!control || control->hwnd_ != hwnd)
+        return ::DefWindowProcW(hwnd, msg, wParam, lParam);
     try {
         return control->HandleMessage(msg, wParam, lParam);
     } catch (...) {
         control->form_->ReportCurrentException(L"Unknown error in the control " + control->name_);
     }
-    return ::DefSubclassProc(hwnd, msg, wParam, lParam);
+    return control->DefaultProc(msg, wParam, lParam);
+}
+
+LRESULT Control::DefaultProc(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return ::CallWindowProcW(classProc_, hwnd_, msg, wParam, lParam);
 }
 
 LRESULT Control::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    const HWND hwnd = hwnd_;
     if (msg == WM_NCDESTROY) {
-        ::RemovePropW(hwnd, kControlProperty);
-        ::RemoveWindowSubclass(hwnd, &Control::SubclassProc, kSubclassId);
-        hwnd_ = nullptr;
-        return ::DefSubclassProc(hwnd, msg, wParam, lParam);
+        // The class's procedure takes the window back for its last message.
+        const HWND hwnd = std::exchange(hwnd_, nullptr);
+        ::SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(classProc_));
+        ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        return ::CallWindowProcW(classProc_, hwnd, msg, wParam, lParam);
     }
+    form_->RelayToHint(*this, msg, wParam, lParam);
     // Keys reach the form first, so Esc works wherever the focus is.
     if (msg == WM_KEYDOWN && form_->KeyPreview(static_cast<UINT>(wParam)))
         return 0;
     LRESULT result = 0;
     if (OnMessage(msg, wParam, lParam, result))
         return result;
-    return ::DefSubclassProc(hwnd, msg, wParam, lParam);
+    return DefaultProc(msg, wParam, lParam);
 }
 
 } // namespace zlv

@@ -120,16 +120,18 @@ protected:
 
     // Makes the control's own font, when it has one, for the DPI.
     void MakeOwnFont(UINT dpi);
+    // The window class's own handling of a message, for OnMessage overrides that add to it.
+    LRESULT DefaultProc(UINT msg, WPARAM wParam, LPARAM lParam);
 
 private:
     friend class Form;
 
-    static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
-                                         UINT_PTR id, DWORD_PTR refData);
+    static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
 
     Form* form_ = nullptr;
     HWND hwnd_ = nullptr;
+    WNDPROC classProc_ = nullptr; // the procedure the control's class gave it
     std::wstring name_;
     ControlKind kind_ = ControlKind::OtherVisual;
     std::wstring hint_;
@@ -322,10 +324,14 @@ private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     void AddControl(Control& control);
+    // The wrapper of one of the form's controls; nullptr for any other window.
+    Control* ControlFromHandle(HWND hwnd) const;
     // Reports the exception being handled, inside a catch block at a window procedure.
     void ReportCurrentException(const std::wstring& unknown) const;
     void UpdateHint(Control& control);
     void RemoveWindowHint(HWND window);
+    // Hands a mouse message of a control with a hint to the tool tip.
+    void RelayToHint(const Control& control, UINT msg, WPARAM wParam, LPARAM lParam) const;
     void MakeFonts();
     void ChangeDpi(UINT dpi, const RECT& suggested);
 
@@ -344,8 +350,5 @@ private:
     HWND lastFocus_ = nullptr; // the control that had the focus when the form was deactivated
     static inline int modalLoops_ = 0;
 };
-
-// The wrapper of one of our controls; nullptr for any other window.
-Control* ControlFromHandle(HWND hwnd);
 
 } // namespace zlv
