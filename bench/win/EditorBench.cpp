@@ -89,11 +89,10 @@ int wmain(int argc, wchar_t** argv)
         for (const std::wstring& file : files)
             chars += zlv::DecodeUtf16LE(sys.ReadFileBytes(file)).size();
     });
-    const double open = MedianMs(5, [&] {
-        zlv::TFrmEditor editor({ctx, font.Handle(), nullptr, nullptr});
-    });
+    const double open =
+        MedianMs(5, [&] { zlv::TFrmEditor editor({.ctx = ctx, .uiFont = font.Handle()}); });
 
-    zlv::TFrmEditor editor({ctx, font.Handle(), nullptr, nullptr});
+    zlv::TFrmEditor editor({.ctx = ctx, .uiFont = font.Handle()});
     const std::wstring name = L"Module 0";
     const std::wstring file = zlv::ModuleFilePath(ctx.paths, name);
     constexpr int kRounds = 20;

@@ -78,7 +78,7 @@ int Show(zlv::Win32System& sys, const std::vector<std::wstring>& args, HFONT fon
     zlv::AppContext ctx(sys);
     ctx.paths = zlv::ComputePaths(sys, args[0] + L"\\Zelvar.exe");
     PrepareMedium(ctx, args.size() > 2 ? args[2] : L"Default");
-    zlv::TFrmEditor form({ctx, font, nullptr, nullptr});
+    zlv::TFrmEditor form({.ctx = ctx, .uiFont = font});
     const std::wstring& page = args[1];
     form.FormShow();
     if (page == L"new") {

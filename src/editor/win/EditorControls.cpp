@@ -110,8 +110,8 @@ void TFrmEditor::CreateLeftPanel()
     lstLink.SetHint(L"The application in the list");
     lstLink.onDrawRow = [this](const RowPaint& row) { DrawListRow(lstLink, row); };
     lstLink.SetVisible(false);
-    cbbProfile.Create(*this, {.name = L"cbbProfile", .parent = panel, .bounds = {8, 412, 196, 21}},
-                      {.sorted = true});
+    // In the order of the folder listing, as the builder keeps them.
+    cbbProfile.Create(*this, {.name = L"cbbProfile", .parent = panel, .bounds = {8, 412, 196, 21}});
     cbbProfile.SetVisible(false);
     pbLoad.Create(*this, {.name = L"pbLoad", .parent = panel, .bounds = {8, 440, 196, 6}});
     pbLoad.SetVisible(false);
@@ -210,7 +210,8 @@ void TFrmEditor::CreateFieldPanel()
 
 void TFrmEditor::CreatePickerPanel()
 {
-    // Placed over the fields; each card sets its own place when it opens.
+    // Placed over the fields; each card sets its own place when it opens. The exclusion lists
+    // come sorted from the pickers, so their lines keep the pickers' order.
     crdHelper.Create(*this, {.name = L"crdHelper",
                              .parent = &pnlRight,
                              .bounds = {3, 58, 485, 214},
@@ -240,16 +241,14 @@ void TFrmEditor::CreatePickerPanel()
                                  .bounds = {6, 4},
                                  .text = L"Program group"});
     chklstExclude.Create(
-        *this, {.name = L"chklstExclude", .parent = &crdExlude, .bounds = {4, 22, 230, 170}},
-        {.sorted = true});
+        *this, {.name = L"chklstExclude", .parent = &crdExlude, .bounds = {4, 22, 230, 170}});
     lblpnlExcludeSelected.Create(*this, {.name = L"lblpnlExcludeSelected",
                                          .parent = &crdExlude,
                                          .bounds = {6, 196},
                                          .text = L"Selected"});
     chklstExcludeSelected.Create(
         *this,
-        {.name = L"chklstExcludeSelected", .parent = &crdExlude, .bounds = {4, 214, 230, 96}},
-        {.sorted = true});
+        {.name = L"chklstExcludeSelected", .parent = &crdExlude, .bounds = {4, 214, 230, 96}});
     const auto cardButton = [&](PictureButton& b, const wchar_t* name, Panel& on, int x,
                                 const wchar_t* hint) {
         b.Create(*this, {.name = name, .parent = &on, .bounds = {x, 316, 28, 28}});
