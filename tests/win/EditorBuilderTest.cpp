@@ -3,6 +3,7 @@
 
 #include "catalogue/IconStore.h"
 #include "catalogue/ModuleFiles.h"
+#include "catalogue/TreeLoading.h"
 #include "editor/ModuleEditor.h"
 #include "editor/win/uEditor.h"
 #include "fakes/FakeAskers.h"
@@ -221,12 +222,16 @@ protected:
         return value;
     }
 
+    // The editor over a main window's catalogue, loaded from the profile as at the program's
+    // start.
     TFrmEditor& Open()
     {
-        form = std::make_unique<TFrmEditor>(EditorFormArgs{
-            .ctx = ctx, .uiFont = font.Handle(), .askers = &askers, .onTreeRebuilt = [this] {
-                ++rebuilt;
-            }});
+        OpenProfile(ctx, session, ProfileFile(L"Home"));
+        form = std::make_unique<TFrmEditor>(EditorFormArgs{.ctx = ctx,
+                                                           .uiFont = font.Handle(),
+                                                           .askers = &askers,
+                                                           .session = &session,
+                                                           .onTreeRebuilt = [this] { ++rebuilt; }});
         form->FormShow();
         Pump();
         return *form;
@@ -256,6 +261,7 @@ protected:
     AppContext ctx{sys};
     test::FakeAskers askers;
     std::wstring root;
+    CatalogueSession session;
     std::unique_ptr<TFrmEditor> form;
     int rebuilt = 0;
 };

@@ -55,13 +55,9 @@ void TFrmEditor::FormCreate(const EditorFormArgs& args)
     });
     ShowProfileList();
     if (!session_) {
-        // Without the main window the editor reads the selected profile as the main window
-        // would have at its start: the pickers offer its entries.
+        // Without the main window the editor keeps its own catalogue, read at profile changes.
         ownSession_ = std::make_unique<CatalogueSession>();
         session_ = ownSession_.get();
-        if (const std::wstring profile = builder_.SelectedProfilePath();
-            !profile.empty() && sys.FileExists(profile))
-            OpenProfile(ctx_, *session_, profile);
     }
     cbbBit.SetItems({L"All", L"x86", L"x64"});
     cbbBit.SetItemIndex(0);

@@ -39,8 +39,8 @@ struct EditorFormArgs {
     HWND owner = nullptr;
     // Who answers the dialogs; nullptr: the system's dialogs and message boxes.
     Askers* askers = nullptr;
-    // The main window's catalogue and tree, which a profile change reads anew; nullptr: the
-    // editor keeps its own, loaded from the selected profile when it opens.
+    // The main window's catalogue and tree, which a profile change reads anew and the pickers
+    // offer; nullptr: the editor keeps its own, empty until a profile change.
     CatalogueSession* session = nullptr;
     // Called after a profile change has rebuilt the session, so the main window shows it.
     std::function<void()> onTreeRebuilt = {};
