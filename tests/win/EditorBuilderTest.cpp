@@ -500,6 +500,8 @@ TEST_F(ProfilePage, EntryListShowsTheProfilesCopy)
     EXPECT_EQ(f.State.CurrentEntry, L"Tool");
     EXPECT_EQ(f.btndtFile.Text(), L"Tool");
     EXPECT_TRUE(f.btndtExclude.Enabled());
+    // Modules without an icon file show theirs without a word.
+    EXPECT_TRUE(askers.boxes.empty());
 }
 
 TEST_F(ProfilePage, ExclusionGroupWrittenToEveryMember)

@@ -20,8 +20,11 @@ constexpr int kCardRequires = 3;
 constexpr int kCardTop = 58;
 constexpr Bounds kGUIDPlace{3, kCardTop, 485, 214};
 constexpr Bounds kKeyPlace{3, kCardTop, 485, 260};
-constexpr Bounds kExcludePlace{3, kCardTop, 240, 352};
-constexpr Bounds kRequiresPlace{248, kCardTop, 240, 352};
+// The tall cards start under the caption's edit, so their foot leaves the labels of their own
+// edits free.
+constexpr int kTallCardTop = 50;
+constexpr Bounds kExcludePlace{3, kTallCardTop, 240, 352};
+constexpr Bounds kRequiresPlace{248, kTallCardTop, 240, 352};
 
 Icon16 LoadModuleIcon(const std::wstring& icoPath)
 {
