@@ -335,8 +335,8 @@ int Lines(HWND list)
     for (LRESULT i = 0; i < count; ++i) {
         const LRESULT length = Ask(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
         std::wstring text(length > 0 ? static_cast<size_t>(length) + 1 : 1, L'\0');
-        const LRESULT got = Ask(list, LB_GETTEXT, static_cast<WPARAM>(i),
-                                reinterpret_cast<LPARAM>(text.data()));
+        const LRESULT got =
+            Ask(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
         text.resize(got > 0 ? static_cast<size_t>(got) : 0);
         const LRESULT data = Ask(list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0);
         Print(std::wstring(data != 0 && data != LB_ERR ? L"1" : L"0") + L"\t" + Escaped(text));
