@@ -366,6 +366,37 @@ TEST_F(BuilderEditor, TickAndSaveWriteTheProfileAndRebuildTheTree)
     EXPECT_EQ(ReadIconStore(sys, ctx.paths.ProfileDir + L"\\Home.dat").size(), 3u);
 }
 
+TEST_F(BuilderEditor, CommandsFollowTheTickAndTheProfileName)
+{
+    // No profile matches the setting: the list has no selection.
+    ctx.ProgramSettings.Profile = L"Elsewhere";
+    TFrmEditor& f = OpenOnPage(kBuilderPage);
+    ASSERT_EQ(f.cbbProfile.ItemIndex(), -1);
+    ClickLine(f.chklstListFile, 0);
+    TickLine(f.chklstListFile, 3);
+    struct Row {
+        const wchar_t* name;
+        const MenuBarItem* item;
+        const PictureButton* button;
+        bool enabled;
+    };
+    // A ticked line: a profile can be begun or saved under a name, not saved or deleted.
+    const Row rows[] = {{L"New", f.mmPfNew, &f.btnNew, true},
+                        {L"Save As", f.mmPfSaveAs, &f.btnSaveAs, true},
+                        {L"Save", f.mmPfSave, &f.btnSave, false},
+                        {L"Delete", f.mmPfDelete, &f.btnDelete, false}};
+    for (const Row& row : rows) {
+        EXPECT_EQ(row.item->Enabled(), row.enabled) << row.name;
+        EXPECT_EQ(row.button->Enabled(), row.enabled) << row.name;
+    }
+    // Save without a profile writes nothing, even when its command arrives.
+    const std::string home = sys.ReadFileBytes(ProfileFile(L"Home"));
+    ChooseMenu(f, f.mmPfSave);
+    EXPECT_EQ(sys.ListFiles(ctx.paths.ProfileDir, L"*.*", false).size(), 1u);
+    EXPECT_EQ(sys.ReadFileBytes(ProfileFile(L"Home")), home);
+    EXPECT_TRUE(sys.boxes.empty());
+}
+
 TEST_F(BuilderEditor, ProfileChangeSaveAsAndDelete)
 {
     WriteProfile(L"Work", Section(L"Tool", L"10"));
