@@ -89,11 +89,10 @@ int wmain(int argc, wchar_t** argv)
         for (const std::wstring& file : files)
             chars += zlv::DecodeUtf16LE(sys.ReadFileBytes(file)).size();
     });
-    const double open = MedianMs(5, [&] {
-        zlv::TFrmEditor editor({ctx, font.Handle(), nullptr, nullptr});
-    });
+    const double open =
+        MedianMs(5, [&] { zlv::TFrmEditor editor({.ctx = ctx, .uiFont = font.Handle()}); });
 
-    zlv::TFrmEditor editor({ctx, font.Handle(), nullptr, nullptr});
+    zlv::TFrmEditor editor({.ctx = ctx, .uiFont = font.Handle()});
     // Two modules in turn, as when the author walks the list: the fields really change.
     const std::wstring names[2] = {L"Module 0", L"Module 1"};
     const std::wstring paths[2] = {zlv::ModuleFilePath(ctx.paths, names[0]),

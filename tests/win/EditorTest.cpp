@@ -127,7 +127,8 @@ protected:
 
     TFrmEditor& Open()
     {
-        form = std::make_unique<TFrmEditor>(EditorFormArgs{ctx, font.Handle(), nullptr, &askers});
+        form = std::make_unique<TFrmEditor>(
+            EditorFormArgs{.ctx = ctx, .uiFont = font.Handle(), .askers = &askers});
         form->FormShow();
         Pump();
         return *form;
@@ -472,7 +473,8 @@ TEST_F(Editor, FailedSaveKeepsWhatWasTyped)
 
 TEST_F(Editor, ModalUntilExit)
 {
-    form = std::make_unique<TFrmEditor>(EditorFormArgs{ctx, font.Handle(), nullptr, &askers});
+    form = std::make_unique<TFrmEditor>(
+        EditorFormArgs{.ctx = ctx, .uiFont = font.Handle(), .askers = &askers});
     test::WhenShown(TFrmEditor::kClassName, [](Form& shown) {
         auto& editor = static_cast<TFrmEditor&>(shown);
         RECT rect{};

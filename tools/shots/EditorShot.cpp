@@ -1,9 +1,11 @@
 // EditorShot.exe medium page [language]: shows the editor on a sample medium for six seconds,
 // for screenshots of its pages in English or with a language pack. Pages: module, new (the
-// module page after New), builder, profile.
+// module page after New), builder, profile, and the pages with a card open: guid, key (module
+// page), exclude, requires (profile page).
 
 #include "ShotProgram.h"
 #include "catalogue/ModuleFiles.h"
+#include "catalogue/TreeLoading.h"
 #include "editor/win/uEditor.h"
 #include "foundation/AppContext.h"
 #include "foundation/DefaultFiles.h"
@@ -29,23 +31,53 @@ void PrepareMedium(zlv::AppContext& ctx, const std::wstring& language)
     sys.WriteFileAtomic(
         ctx.paths.ConfigDir + L"\\DefGroup.txt",
         zlv::EncodeUtf16LE(L"0=Drivers\r\n1=Browsers\r\n2=Office\r\n10=Tools\r\n", true));
-    for (const wchar_t* profile : {L"\\Home.pf", L"\\Office.pf"})
-        sys.WriteFileAtomic(ctx.paths.ProfileDir + profile, zlv::EncodeUtf16LE(L"[A]\r\n", true));
+    sys.WriteFileAtomic(ctx.paths.ConfigFile,
+                        zlv::EncodeUtf16LE(L"[GUIDKeyUnInstall]\r\n"
+                                           L"7-Zip=7-Zip\r\n"
+                                           L"Mozilla Firefox 115.0 (x64 en-US)=Mozilla Firefox "
+                                           L"115.0 (x64 en-US)\r\n"
+                                           L"Notepad++=Notepad++\r\n"
+                                           L"Opera Stable=Opera 101.0.4843.43\r\n"
+                                           L"[SilentInstallKey]\r\n"
+                                           L"NSIS=/S\r\n"
+                                           L"Inno Setup=/VERYSILENT /SP- /NORESTART\r\n"
+                                           L"Inno Setup=/SILENT\r\n"
+                                           L"MSI=/qn /norestart\r\n"
+                                           L"InstallShield=/s /v\"/qn\"\r\n",
+                                           true));
+    const auto section = [](const wchar_t* name, const wchar_t* group, const wchar_t* extra) {
+        return std::wstring(L"[") + name + L"]\r\nGroupId=" + group +
+               L"\r\nFolder=Apps\r\nFileName=" + name + L".exe\r\nCaption=" + name +
+               L"\r\nSelected=2\r\n" + extra + L"\r\n";
+    };
+    sys.WriteFileAtomic(
+        ctx.paths.ProfileDir + L"\\Home.pf",
+        zlv::EncodeUtf16LE(section(L"Firefox", L"1", L"ExcludeFile=Opera\r\n") +
+                               section(L"Opera", L"1", L"ExcludeFile=Firefox\r\n") +
+                               section(L"Notepad++ 7.8", L"10", L"RequiresFile=7-Zip\r\n") +
+                               section(L"7-Zip", L"10", L""),
+                           true));
+    sys.WriteFileAtomic(ctx.paths.ProfileDir + L"\\Office.pf",
+                        zlv::EncodeUtf16LE(section(L"7-Zip", L"10", L""), true));
     struct Sample {
         const wchar_t* name;
         const wchar_t* group;
         const wchar_t* file;
         const wchar_t* caption;
         bool install;
+        const wchar_t* guid = L"";
     };
     const Sample samples[] = {
         {L"Firefox", L"1", L"Firefox Setup 115.exe", L"Mozilla Firefox 115 - a fast web browser",
-         true},
-        {L"Notepad++ 7.8", L"10", L"npp.7.8.Installer.x64.exe", L"Notepad++ 7.8", true},
+         true, L"Mozilla Firefox 115.0 (x64 en-US)"},
+        {L"Opera", L"1", L"OperaSetup.exe", L"Opera 101 - a web browser", true,
+         L"Opera 101.0.4843.43"},
+        {L"Notepad++ 7.8", L"10", L"npp.7.8.Installer.x64.exe", L"Notepad++ 7.8", true,
+         L"Notepad++"},
         {L"7-Zip", L"10", L"7z1900-x64.msi",
          L"7-Zip 19.00 - file archiver with a high "
          L"compression ratio and many formats",
-         true},
+         true, L"7-Zip"},
         {L"PortableTool", L"10", L"PortableTool.zip", L"Portable Tool", false},
     };
     for (const Sample& s : samples) {
@@ -62,7 +94,7 @@ void PrepareMedium(zlv::AppContext& ctx, const std::wstring& language)
         m.Shortcut = !s.install;
         m.Description = L"A sample application of the editor's screenshot.";
         m.SilentKey = s.install ? L"/S" : L"";
-        m.UnInsallGUID = s.install ? L"{ec8030f7-c20a-464f-9b0e-13a3a9e97384}" : L"";
+        m.UnInsallGUID = s.guid;
         m.URL = L"https://example.org";
         zlv::WriteModuleFile(sys, ctx.paths.ModuleDir + L"\\" + s.name + L".txt", m);
     }
@@ -78,16 +110,31 @@ int Show(zlv::Win32System& sys, const std::vector<std::wstring>& args, HFONT fon
     zlv::AppContext ctx(sys);
     ctx.paths = zlv::ComputePaths(sys, args[0] + L"\\Zelvar.exe");
     PrepareMedium(ctx, args.size() > 2 ? args[2] : L"Default");
-    zlv::TFrmEditor form({ctx, font, nullptr, nullptr});
+    // The main window's catalogue as the program's start loads it: the pickers offer its entries.
+    zlv::CatalogueSession session;
+    zlv::OpenProfile(ctx, session, ctx.paths.ProfileDir + L"\\Home.pf");
+    zlv::TFrmEditor form({.ctx = ctx, .uiFont = font, .session = &session});
     const std::wstring& page = args[1];
     form.FormShow();
     if (page == L"new") {
         form.mmModuleNewClick();
     } else if (page == L"builder") {
         form.btnNextClick();
-    } else if (page == L"profile") {
+    } else if (page == L"profile" || page == L"exclude" || page == L"requires") {
         form.btnNextClick();
         form.btnNextClick();
+        if (page == L"exclude") {
+            form.btndtExcludeRightButtonClick();
+        } else if (page == L"requires") {
+            // Notepad++ needs 7-Zip.
+            form.lstLink.SetItemIndex(2);
+            form.lstLinkClick();
+            form.btndtRequiresRightButtonClick();
+        }
+    } else if (page == L"guid") {
+        form.btndtGUIDRightButtonClick();
+    } else if (page == L"key") {
+        form.btndtKeyAppRightButtonClick();
     } else if (page != L"module") {
         sys.ShowMessageBox(L"Unknown page " + page, L"EditorShot", zlv::MessageIcon::Error);
         return 1;

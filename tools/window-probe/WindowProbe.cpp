@@ -13,12 +13,25 @@
 //   command CLASS ID      posts WM_COMMAND with the menu item's id, as choosing it does
 //   settext CLASS CHILD TEXT  puts the text into the first visible descendant of class CHILD
 //                         (a file dialog's file-name box, an input box)
+//   lines CLASS N         the lines of the Nth visible list box (from 1): ticked (its item data
+//                         not 0: a check list's tick) TAB text
+//   lineclick CLASS N LINE X  a press and release of the left button at X pixels into the line
+//                         (from 0) of the Nth visible list box: a check list's box lies at the
+//                         left, its text further right
+//   linedrag CLASS N FROM TO  presses on line FROM, moves over TO and releases there
+//   tree CLASS            the check state image of every item of the first tree view, in the
+//                         order shown, one line each: level TAB state (0 none, 1 unticked,
+//                         2 ticked, 3 mixed)
+//   treetoggle CLASS K    selects the Kth item of the tree (from 0, in that order) and presses
+//                         the space bar on it
 // CLASS "#32770" is the system's dialog class: file dialogs and message boxes. Texts are
 // compared without their "&" marks.
 // Exits with 0 on success and 1 on a failure or a timeout. Output is UTF-8 with LF line ends;
 // CR, LF and TAB inside a window text are written as \r, \n and \t.
 
 #include <windows.h>
+
+#include <commctrl.h>
 
 #include <cwchar>
 #include <string>
@@ -298,11 +311,116 @@ int SetText(HWND window, const std::wstring& childClass, const std::wstring& tex
     return Fail(L"no visible " + childClass + L" window");
 }
 
+// The Nth visible descendant of the class, from 1.
+HWND NthVisible(HWND window, const wchar_t* childClass, int nth)
+{
+    for (HWND child : Descendants(window))
+        if (::lstrcmpiW(ClassOf(child).c_str(), childClass) == 0 && ::IsWindowVisible(child) &&
+            --nth == 0)
+            return child;
+    return nullptr;
+}
+
+LRESULT Ask(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    DWORD_PTR result = 0;
+    if (!::SendMessageTimeoutW(window, msg, wParam, lParam, SMTO_NORMAL, kSendTimeoutMs, &result))
+        return -1;
+    return static_cast<LRESULT>(result);
+}
+
+int Lines(HWND list)
+{
+    const LRESULT count = Ask(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        const LRESULT length = Ask(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
+        std::wstring text(length > 0 ? static_cast<size_t>(length) + 1 : 1, L'\0');
+        const LRESULT got =
+            Ask(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
+        text.resize(got > 0 ? static_cast<size_t>(got) : 0);
+        const LRESULT data = Ask(list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0);
+        Print(std::wstring(data != 0 && data != LB_ERR ? L"1" : L"0") + L"\t" + Escaped(text));
+    }
+    return count < 0 ? Fail(L"the list does not answer") : 0;
+}
+
+// The middle of a line in the list's client area, from the row height and the first line shown:
+// no pointer has to cross into the other process.
+POINT LinePoint(HWND list, int line, int x)
+{
+    const LRESULT height = Ask(list, LB_GETITEMHEIGHT, 0, 0);
+    const LRESULT top = Ask(list, LB_GETTOPINDEX, 0, 0);
+    return {x, static_cast<LONG>((line - top) * height + height / 2)};
+}
+
+LPARAM PointParam(POINT point)
+{
+    return MAKELPARAM(point.x, point.y);
+}
+
+int LineClick(HWND list, int line, int x)
+{
+    const POINT at = LinePoint(list, line, x);
+    ::PostMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, PointParam(at));
+    ::PostMessageW(list, WM_LBUTTONUP, 0, PointParam(at));
+    return 0;
+}
+
+int LineDrag(HWND list, int from, int to)
+{
+    const POINT start = LinePoint(list, from, 60);
+    const POINT end = LinePoint(list, to, 60);
+    ::PostMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, PointParam(start));
+    ::PostMessageW(list, WM_MOUSEMOVE, MK_LBUTTON, PointParam(end));
+    ::PostMessageW(list, WM_LBUTTONUP, 0, PointParam(end));
+    return 0;
+}
+
+// The tree's items in the order shown, with their levels.
+std::vector<std::pair<HTREEITEM, int>> TreeItems(HWND tree)
+{
+    std::vector<std::pair<HTREEITEM, int>> items;
+    auto next = [&](HTREEITEM item, UINT how) {
+        return reinterpret_cast<HTREEITEM>(
+            Ask(tree, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(item)));
+    };
+    for (HTREEITEM group = next(nullptr, TVGN_ROOT); group; group = next(group, TVGN_NEXT)) {
+        items.push_back({group, 0});
+        for (HTREEITEM child = next(group, TVGN_CHILD); child; child = next(child, TVGN_NEXT))
+            items.push_back({child, 1});
+    }
+    return items;
+}
+
+int Tree(HWND tree)
+{
+    for (auto [item, level] : TreeItems(tree)) {
+        const LRESULT state =
+            Ask(tree, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(item), TVIS_STATEIMAGEMASK);
+        // State images count from 1: image 1 is the state 0.
+        const int image = static_cast<int>((state & TVIS_STATEIMAGEMASK) >> 12);
+        Print(std::to_wstring(level) + L"\t" + std::to_wstring(image > 0 ? image - 1 : 0));
+    }
+    return 0;
+}
+
+int TreeToggle(HWND tree, int k)
+{
+    const auto items = TreeItems(tree);
+    if (k < 0 || k >= static_cast<int>(items.size()))
+        return Fail(L"no tree item " + std::to_wstring(k));
+    Ask(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(items[k].first));
+    ::PostMessageW(tree, WM_KEYDOWN, VK_SPACE, 0x00390001);
+    ::PostMessageW(tree, WM_KEYUP, VK_SPACE, 0xC0390001);
+    return 0;
+}
+
 int Usage()
 {
     return Fail(L"usage: WindowProbe wait|gone CLASS SECONDS | children|close|minimize|state CLASS"
                 L" | click CLASS TEXT [N] | menu CLASS TOP [ITEM] | command CLASS ID"
-                L" | settext CLASS CHILD TEXT"
+                L" | settext CLASS CHILD TEXT | lines CLASS N | lineclick CLASS N LINE X"
+                L" | linedrag CLASS N FROM TO | tree CLASS | treetoggle CLASS K"
                 L" | foreground");
 }
 
@@ -330,11 +448,32 @@ int Probe(const std::vector<std::wstring>& args)
     const bool menu = command == L"menu" && (args.size() == 3 || args.size() == 4);
     const bool setText = command == L"settext" && args.size() == 4;
     const bool menuCommand = command == L"command" && args.size() == 3;
-    if (!click && !menu && !setText && !menuCommand && args.size() != 2)
+    const bool lines = command == L"lines" && args.size() == 3;
+    const bool lineClick = command == L"lineclick" && args.size() == 5;
+    const bool lineDrag = command == L"linedrag" && args.size() == 5;
+    const bool treeToggle = command == L"treetoggle" && args.size() == 3;
+    if (!click && !menu && !setText && !menuCommand && !lines && !lineClick && !lineDrag &&
+        !treeToggle && args.size() != 2)
         return Usage();
     HWND window = FindTopLevel(className);
     if (!window)
         return Fail(L"no " + className + L" window");
+    if (lines || lineClick || lineDrag) {
+        HWND list = NthVisible(window, L"ListBox", _wtoi(args[2].c_str()));
+        if (!list)
+            return Fail(L"no visible list box " + args[2]);
+        if (lines)
+            return Lines(list);
+        if (lineClick)
+            return LineClick(list, _wtoi(args[3].c_str()), _wtoi(args[4].c_str()));
+        return LineDrag(list, _wtoi(args[3].c_str()), _wtoi(args[4].c_str()));
+    }
+    if (command == L"tree" || treeToggle) {
+        HWND tree = NthVisible(window, WC_TREEVIEWW, 1);
+        if (!tree)
+            return Fail(L"no visible tree view");
+        return treeToggle ? TreeToggle(tree, _wtoi(args[2].c_str())) : Tree(tree);
+    }
     if (click)
         return Click(window, args[2], args.size() == 4 ? _wtoi(args[3].c_str()) : 1);
     if (menu)

@@ -12,8 +12,8 @@ namespace {
 constexpr int kLeftWidth = 210;
 constexpr int kPanelHeight = 456;
 constexpr int kRightWidth = 506;
-constexpr int kColumn2 = 250; // the right column of the field panel
-constexpr int kWideField = 488;
+constexpr int kColumn2 = 250;   // the right column of the field panel
+constexpr int kWideField = 480; // a card of the picker panel covers it whole
 constexpr int kHalfField = 234;
 
 } // namespace
@@ -110,8 +110,8 @@ void TFrmEditor::CreateLeftPanel()
     lstLink.SetHint(L"The application in the list");
     lstLink.onDrawRow = [this](const RowPaint& row) { DrawListRow(lstLink, row); };
     lstLink.SetVisible(false);
-    cbbProfile.Create(*this, {.name = L"cbbProfile", .parent = panel, .bounds = {8, 412, 196, 21}},
-                      {.sorted = true});
+    // In the order of the folder listing, as the builder keeps them.
+    cbbProfile.Create(*this, {.name = L"cbbProfile", .parent = panel, .bounds = {8, 412, 196, 21}});
     cbbProfile.SetVisible(false);
     pbLoad.Create(*this, {.name = L"pbLoad", .parent = panel, .bounds = {8, 440, 196, 6}});
     pbLoad.SetVisible(false);
@@ -181,7 +181,7 @@ void TFrmEditor::CreateFieldPanel()
     edtVer.Create(*this, {.name = L"edtVer", .parent = p, .bounds = {8, 276, kHalfField, 22}});
     label(lblGUID, L"lblGUID", kColumn2, 258, L"UnInstall GUID");
     btndtGUID.Create(*this,
-                     {.name = L"btndtGUID", .parent = p, .bounds = {kColumn2, 276, 246, 22}});
+                     {.name = L"btndtGUID", .parent = p, .bounds = {kColumn2, 276, 238, 22}});
     btndtGUID.SetRightButtonHint(L"List GUID");
 
     label(lblKeyApp, L"lblKeyApp", 8, 306, L"Silent Key");
@@ -195,7 +195,7 @@ void TFrmEditor::CreateFieldPanel()
     btndtPre.SetRightButtonHint(L"File");
     label(lblPostInstall, L"lblPostInstall", kColumn2, 354, L"PostInstall file ");
     btndtPost.Create(*this,
-                     {.name = L"btndtPost", .parent = p, .bounds = {kColumn2, 372, 246, 22}});
+                     {.name = L"btndtPost", .parent = p, .bounds = {kColumn2, 372, 238, 22}});
     btndtPost.SetRightButtonHint(L"File");
 
     label(lblExclude, L"lblExclude", 8, 402, L"Excludes installation");
@@ -204,13 +204,14 @@ void TFrmEditor::CreateFieldPanel()
     btndtExclude.SetReadOnly(true);
     label(lblRequires, L"lblRequires", kColumn2, 402, L"Requires installation");
     btndtRequires.Create(
-        *this, {.name = L"btndtRequires", .parent = p, .bounds = {kColumn2, 420, 246, 22}});
+        *this, {.name = L"btndtRequires", .parent = p, .bounds = {kColumn2, 420, 238, 22}});
     btndtRequires.SetReadOnly(true);
 }
 
 void TFrmEditor::CreatePickerPanel()
 {
-    // Placed over the fields; each card sets its own place when it opens.
+    // Placed over the fields; each card sets its own place when it opens. The exclusion lists
+    // come sorted from the pickers, so their lines keep the pickers' order.
     crdHelper.Create(*this, {.name = L"crdHelper",
                              .parent = &pnlRight,
                              .bounds = {3, 58, 485, 214},
@@ -233,6 +234,9 @@ void TFrmEditor::CreatePickerPanel()
     lblpnlKey.Create(
         *this, {.name = L"lblpnlKey", .parent = &crdKey, .bounds = {6, 4}, .text = L"Silent key"});
     vlstKey.Create(*this, {.name = L"vlstKey", .parent = &crdKey, .bounds = {4, 22, 475, 232}});
+    // The card's label names the rows; a title row would only repeat it.
+    ::SetWindowLongPtrW(vlstKey.Handle(), GWL_STYLE,
+                        ::GetWindowLongPtrW(vlstKey.Handle(), GWL_STYLE) | LVS_NOCOLUMNHEADER);
 
     card(crdExlude, L"crdExlude", 240, 352);
     lblpnlExclude.Create(*this, {.name = L"lblpnlExclude",
@@ -240,16 +244,14 @@ void TFrmEditor::CreatePickerPanel()
                                  .bounds = {6, 4},
                                  .text = L"Program group"});
     chklstExclude.Create(
-        *this, {.name = L"chklstExclude", .parent = &crdExlude, .bounds = {4, 22, 230, 170}},
-        {.sorted = true});
+        *this, {.name = L"chklstExclude", .parent = &crdExlude, .bounds = {4, 22, 230, 170}});
     lblpnlExcludeSelected.Create(*this, {.name = L"lblpnlExcludeSelected",
                                          .parent = &crdExlude,
                                          .bounds = {6, 196},
                                          .text = L"Selected"});
     chklstExcludeSelected.Create(
         *this,
-        {.name = L"chklstExcludeSelected", .parent = &crdExlude, .bounds = {4, 214, 230, 96}},
-        {.sorted = true});
+        {.name = L"chklstExcludeSelected", .parent = &crdExlude, .bounds = {4, 214, 230, 96}});
     const auto cardButton = [&](PictureButton& b, const wchar_t* name, Panel& on, int x,
                                 const wchar_t* hint) {
         b.Create(*this, {.name = name, .parent = &on, .bounds = {x, 316, 28, 28}});
@@ -272,9 +274,14 @@ void TFrmEditor::CreatePickerPanel()
     btnRequiresDelete.SetVisible(false);
     crdHelper.SetActiveCard(0);
     crdHelper.SetVisible(false);
-    // Above the fields it covers.
+    // Above the fields it covers; the fields leave the panel out of what they paint, or an edit
+    // redrawn under an open card would show through it.
     ::SetWindowPos(crdHelper.Handle(), HWND_TOP, 0, 0, 0, 0,
                    SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    for (HWND field = ::GetWindow(pnlRight.Handle(), GW_CHILD); field;
+         field = ::GetWindow(field, GW_HWNDNEXT))
+        ::SetWindowLongPtrW(field, GWL_STYLE,
+                            ::GetWindowLongPtrW(field, GWL_STYLE) | WS_CLIPSIBLINGS);
 }
 
 } // namespace zlv

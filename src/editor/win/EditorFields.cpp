@@ -105,7 +105,12 @@ void TFrmEditor::ShowIcon(const ModuleData& m, bool profilePage, const std::wstr
 {
     SystemServices& sys = ctx_.sys;
     if (profilePage) {
-        icon_.SetIcon(LoadIcoFile(ModuleIconPath(ctx_.paths, m.Section)));
+        // A profile entry whose module has no icon file shows the generic picture.
+        const std::wstring ico = ModuleIconPath(ctx_.paths, m.Section);
+        if (sys.FileExists(ico))
+            icon_.SetIcon(LoadIcoFile(ico));
+        else
+            icon_.SetPicture(PictureId::Application);
     } else {
         std::wstring own = file;
         if (own.size() >= 4 && own.compare(own.size() - 4, 4, L".txt") == 0)

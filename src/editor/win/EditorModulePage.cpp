@@ -98,6 +98,7 @@ void TFrmEditor::ReadSection(const std::wstring& file, const std::wstring& secti
                                  L"ReadSection", MessageIcon::Warning);
         ShowIcon(read->data, lstLink.Visible(), file);
     });
+    RefreshOpenPicker();
 }
 
 void TFrmEditor::ClearModuleFields()

@@ -10,7 +10,8 @@
 namespace zlv {
 
 TFrmEditor::TFrmEditor(const EditorFormArgs& args)
-    : ctx_(args.ctx), uiFont_(args.uiFont), askers_(args.askers), buffer_(State.EditBuffer)
+    : ctx_(args.ctx), uiFont_(args.uiFont), askers_(args.askers), buffer_(State.EditBuffer),
+      builder_(args.ctx), session_(args.session), onTreeRebuilt_(args.onTreeRebuilt)
 {
     onError = [this](const std::wstring& message) {
         if (askers_)
@@ -44,12 +45,20 @@ void TFrmEditor::FormCreate(const EditorFormArgs& args)
     CreateLeftPanel();
     CreateFieldPanel();
     CreatePickerPanel();
+    CreateBuilderEvents();
 
     SystemServices& sys = ctx_.sys;
     TranslateForm(sys, *this, ctx_.paths.LanguageFile, L"FrmEditor");
-    FillFileList(sys, cbbProfile, ctx_.paths.ProfileDir, L"*.pf");
-    cbbProfile.SetItemIndex(
-        FindItemByPrefix(cbbProfile.Items(), ctx_.ProgramSettings.Profile).value_or(-1));
+    Guarded(*askers_, L"FillProfileList", [this] {
+        builder_.FillProfileList(-1);
+        builder_.ProfileIndex = builder_.FindProfileByPrefix(ctx_.ProgramSettings.Profile);
+    });
+    ShowProfileList();
+    if (!session_) {
+        // Without the main window the editor keeps its own catalogue, read at profile changes.
+        ownSession_ = std::make_unique<CatalogueSession>();
+        session_ = ownSession_.get();
+    }
     cbbBit.SetItems({L"All", L"x86", L"x64"});
     cbbBit.SetItemIndex(0);
     cbbLicense.SetItems({L"Freeware", L"Shareware", L"Commercial"});
@@ -120,6 +129,7 @@ void TFrmEditor::FormShow()
 void TFrmEditor::FormCloseQuery()
 {
     lstGUID.SetItems({});
+    guids_.clear();
     State.GroupMembers.clear();
 }
 

@@ -4,8 +4,12 @@
 // field panel for one catalogue entry, a picker panel over the fields and the main menu.
 
 #include "catalogue/ModuleFiles.h"
+#include "catalogue/TreeLoading.h"
 #include "editor/Askers.h"
 #include "editor/EditorState.h"
+#include "editor/ProfileBuilder.h"
+#include "editor/ReferenceLists.h"
+#include "editor/RulePickers.h"
 #include "editor/win/ModuleIcon.h"
 #include "editor/win/uCreateZip.h"
 #include "platform/win/CardPanel.h"
@@ -35,6 +39,11 @@ struct EditorFormArgs {
     HWND owner = nullptr;
     // Who answers the dialogs; nullptr: the system's dialogs and message boxes.
     Askers* askers = nullptr;
+    // The main window's catalogue and tree, which a profile change reads anew and the pickers
+    // offer; nullptr: the editor keeps its own, empty until a profile change.
+    CatalogueSession* session = nullptr;
+    // Called after a profile change has rebuilt the session, so the main window shows it.
+    std::function<void()> onTreeRebuilt = {};
 };
 
 class TFrmEditor : public Form {
@@ -85,13 +94,49 @@ public:
     void mmExportaRegKeyClick();
     void mmEditiConfigClick();
     void mmHelpClick();
-    // Builder and Profile pages, reference lists and pickers: their work comes with the profile
-    // builder; the window calls them where the pages need them.
+    // Builder page ------------------------------------------------------------------------------
     void LoadChecListModule();
     void SearchIniSectionModule();
+    void chklstListFileClick();
+    void chklstListFileClickCheck(int index);
+    void chklstListFileDragDrop(int from, int to);
+    void mmPfNewClick();
+    void mmPfSaveClick();
+    void mmPfSaveAsClick();
+    void mmPfDeleteClick();
+    void cbbProfileChange();
+    void ProfileChange();
+    // Profile page ------------------------------------------------------------------------------
     void LoadProfile(const std::wstring& file);
+    void lstLinkClick();
+    // Reference lists ---------------------------------------------------------------------------
     void LoadGUID();
     void LoadKey();
+    void SearchGUID();
+    void SearchKey();
+    void btndtGUIDRightButtonClick();
+    void btndtKeyAppRightButtonClick();
+    void btndtKeyAppLeftButtonClick();
+    void lstGUIDDblClick();
+    void vlstKeyDblClick();
+    // Exclusion and requirement pickers, the PreInstall and PostInstall files --------------------
+    void btndtExcludeRightButtonClick();
+    void AddExcludeList();
+    void chklstExcludeClick();
+    void chklstExcludeSelectedClickCheck(int index);
+    void btnExcludeOkClick();
+    void btnExcludeDeleteClick();
+    void btnExcludeCancelClick();
+    void btndtRequiresRightButtonClick();
+    void AddRequiresList();
+    void chklstRequiresClickCheck(int index);
+    void btnRequiresOkClick();
+    void btnRequiresCancelClick();
+    void btndtPreRightButtonClick();
+    void btndtPostRightButtonClick();
+
+    const ProfileBuilder& Builder() const { return builder_; }
+    const CatalogueSession& Session() const { return *session_; }
 
     // The values the fields and EditBuffer hold, and showing such values.
     ModuleData ShownModule() const;
@@ -212,6 +257,23 @@ private:
     // The archive tool's questions: the editor's askers when a test gave them, else the tool's
     // own system dialogs.
     ZipAsker ArchiveToolAsker();
+    void CreateBuilderEvents();
+    void ShowCheckList();
+    void ShowCheckListSelection();
+    void ApplyBuilderCommands(const std::optional<BuilderCommands>& commands);
+    void ShowProfileList();
+    void ShowEntries();
+    void ProfileChanged();
+    void RebuildTree();
+    // Shows or hides the picker panel with one card at the place given in 96-DPI pixels; true
+    // when it opened.
+    bool TogglePicker(int card, const Bounds& place);
+    void HidePicker(bool memoScrollBar);
+    void RefreshOpenPicker();
+    void ShowExclusionCard();
+    void ShowRequirementCard();
+    void PickScriptFile(ButtonedEdit& edit);
+    const std::vector<TMyObject>& Candidates() const;
 
     AppContext& ctx_;
     HFONT uiFont_ = nullptr; // the font the window was given, for the windows it opens
@@ -225,6 +287,14 @@ private:
     ImageList ilButton_; // the main window's button pictures, for the list rows
     bool haveModules_ = false;
     bool saved_ = false; // the last SaveModuleFile wrote its file
+    ProfileBuilder builder_;
+    std::unique_ptr<CatalogueSession> ownSession_;
+    CatalogueSession* session_ = nullptr;
+    std::function<void()> onTreeRebuilt_;
+    std::vector<GuidListEntry> guids_;
+    std::vector<KeyRow> keys_;
+    ExclusionCard exclusion_;
+    std::vector<PickerLine> requires_;
 };
 
 } // namespace zlv

@@ -50,7 +50,16 @@ void TFrmMain::btnEditorClick()
     ctx_.sys.TrimWorkingSet();
     HideInformationPanel();
     {
-        TFrmEditor editor({ctx_, FontFor(false), Handle()});
+        // A profile change in the editor rebuilds this window's catalogue and tree at once.
+        TFrmEditor editor({.ctx = ctx_,
+                           .uiFont = FontFor(false),
+                           .owner = Handle(),
+                           .session = &session_,
+                           .onTreeRebuilt = [this] {
+                               tv1.SetRedraw(false);
+                               ApplyTreeControls();
+                               MirrorTree();
+                           }});
         const ModalResult result = editor.Execute();
         tv1.SetFocus();
         if (result == ModalResult::Ok)

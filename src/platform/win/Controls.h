@@ -151,6 +151,7 @@ public:
     void SetDragging(bool dragging) { dragging_ = dragging; }
 
     std::function<void()> onClick;
+    std::function<void()> onDoubleClick;
     std::function<void(int from, int to)> onDragDrop;
 
 protected:

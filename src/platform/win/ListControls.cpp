@@ -172,6 +172,8 @@ void ListBox::OnCommand(WORD code)
 {
     if (code == LBN_SELCHANGE && onClick)
         onClick();
+    else if (code == LBN_DBLCLK && onDoubleClick)
+        onDoubleClick();
 }
 
 bool ListBox::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)
