@@ -1,4 +1,5 @@
 #include "install/InstallRun.h"
+#include "install/RunOutcome.h"
 #include "catalogue/StateFiles.h"
 #include "catalogue/TreeLoading.h"
 #include "fakes/FakeSystem.h"
@@ -53,7 +54,8 @@ struct FakeWindows : RunWindows {
             throw AppError(kOsError, L"The window is gone.");
         program = name;
     }
-    std::vector<std::wstring> counters;
+    void SetWaitNote(const std::wstring& text) override { notes.push_back(text); }
+    std::vector<std::wstring> counters, notes;
     std::wstring failOnProgram;
     bool ShowProgressWindow() override { return progressActive; }
     void HideProgressWindow() override { calls.push_back(L"hide progress"); }
@@ -170,9 +172,16 @@ TEST_F(InstallRunTest, InstallRunCommandLinesInTreeOrder)
             L"\"C:\\Windows\\system32\\regedit.exe\" /s \"D:\\Software\\Player\\post.reg\" ",
             L"\"C:\\Windows\\system32\\cmd.exe\" /C \"D:\\Tools\\AppZLV\\Config\\PostInstall.cmd\" "}));
     EXPECT_EQ(sys.runs[1].workingFolder, L"D:\\Software\\Office\\");
-    // A successful run writes no line per installer; the local state is gone.
-    EXPECT_EQ(ctx.ErrorLog.Lines().back(), L"14:03:22 (EndInstall)");
-    EXPECT_EQ(ctx.ErrorLog.Lines().size(), 7u);
+    // One line per installer with its exit code, the summary; the local state is gone.
+    const auto lines = ctx.ErrorLog.Lines();
+    EXPECT_EQ(std::vector<std::wstring>(lines.begin() + 5, lines.end()),
+              (std::vector<std::wstring>{
+                  L"14:03:22 OK: Installation - Office.msi - exit code 0, success",
+                  L"14:03:22 OK: Installation - Viewer.msi - exit code 0, success",
+                  L"14:03:22 OK: Installation - Player.exe - exit code 0, success",
+                  L"14:03:22 Summary: 3 succeeded, 0 failed, 0 timed out, 0 skipped", kSep,
+                  L"14:03:22 (EndInstall)"}));
+    EXPECT_EQ(ctx.ExitCode, kExitSucceeded);
     EXPECT_FALSE(sys.DirectoryExists(ctx.paths.LocalSetDir));
     EXPECT_EQ(windows.counter, L"3/3");
     EXPECT_EQ(CountChecked(session.tree), 0);
@@ -230,10 +239,10 @@ TEST_F(InstallRunTest, CancelDuringTheThirdOfFive)
     Load({{L"A", L""}, {L"B", L""}, {L"C", L"PostFile=post.cmd"}, {L"D", L""}, {L"E", L""}});
     ctx.ProgramSettings.PostInstall = L"y";
     ctx.ProgramSettings.EndInstall = 0;
-    sys.onRun = [&](const test::FakeSystem::ProcessRun& run) -> SysError {
+    sys.onRun = [&](const test::FakeSystem::ProcessRun& run) -> ProcessOutcome {
         if (run.commandLine.find(L"C.exe") != std::wstring::npos)
             flags.StopRequested = true; // the cancel button, clicked while C installs
-        return 0;
+        return {};
     };
     RunIt();
     EXPECT_EQ(sys.runs.size(), 4u); // A, B, C and C's post-file; not D
@@ -263,10 +272,11 @@ TEST_F(InstallRunTest, RebootSavesTheStateRegistersResumeAndStops)
     EXPECT_EQ(delay, L"1");
     EXPECT_EQ(preInstall, L"");
     const auto lines = ctx.ErrorLog.Lines();
-    EXPECT_EQ(std::vector<std::wstring>(lines.end() - 4, lines.end()),
-              (std::vector<std::wstring>{L"14:03:22 System reboot",
-                                         L"14:03:22 Break: Installation interrupted", kSep,
-                                         L"14:03:22 (EndInstall)"}));
+    EXPECT_EQ(std::vector<std::wstring>(lines.end() - 5, lines.end()),
+              (std::vector<std::wstring>{
+                  L"14:03:22 System reboot",
+                  L"14:03:22 Summary: 2 succeeded, 0 failed, 0 timed out, 1 skipped",
+                  L"14:03:22 Break: Installation interrupted", kSep, L"14:03:22 (EndInstall)"}));
     // No countdown while Windows restarts; the restarted program counts down again.
     EXPECT_FALSE(flags.AutoStartAllowed);
 }
@@ -312,7 +322,7 @@ TEST_F(InstallRunTest, EndActions)
         {0, L"14:03:22 Close", {}, true},
         {1, L"14:03:22 System reboot", {kEwxReboot}, false},
         {2, L"14:03:22 Shutdown", {kEwxPowerOff}, false},
-        {5, nullptr, {}, false}, // no end line: the start frame's separator comes before
+        {5, nullptr, {}, false}, // no end line: the summary comes before
 
     };
     for (const auto& c : cases) {
@@ -324,7 +334,9 @@ TEST_F(InstallRunTest, EndActions)
         ctx.ProgramSettings.EndInstall = c.endInstall;
         RunIt();
         const auto lines = ctx.ErrorLog.Lines();
-        EXPECT_EQ(lines[lines.size() - 3], c.line ? c.line : kSep) << c.endInstall;
+        EXPECT_EQ(lines[lines.size() - 3],
+                  c.line ? c.line : L"14:03:22 Summary: 1 succeeded, 0 failed, 0 timed out, 0 skipped")
+            << c.endInstall;
         EXPECT_EQ(sys.shutdowns, c.shutdowns);
         EXPECT_EQ(std::count(windows.calls.begin(), windows.calls.end(), L"close"), c.closes);
         EXPECT_EQ(std::count(windows.calls.begin(), windows.calls.end(), L"disable"), 1);
@@ -337,8 +349,8 @@ TEST_F(InstallRunTest, EndActions)
 TEST_F(InstallRunTest, AFileThatCannotStartIsLoggedAndTheRunGoesOn)
 {
     Load({{L"A", L""}, {L"B", L""}});
-    sys.onRun = [](const test::FakeSystem::ProcessRun& run) -> SysError {
-        return run.commandLine.find(L"A.exe") != std::wstring::npos ? 2 : 0;
+    sys.onRun = [](const test::FakeSystem::ProcessRun& run) -> ProcessOutcome {
+        return {.error = run.commandLine.find(L"A.exe") != std::wstring::npos ? 2u : 0u};
     };
     RunIt();
     EXPECT_EQ(sys.runs.size(), 2u);
@@ -357,9 +369,9 @@ TEST_F(InstallRunTest, SelectedStatesAreReplacedNeverDeleted)
     const std::wstring selected = SelectedStatesFile(ctx);
     sys.AddFile(selected, "3,2,2");
     std::vector<std::string> seen;
-    sys.onRun = [&](const test::FakeSystem::ProcessRun&) -> SysError {
+    sys.onRun = [&](const test::FakeSystem::ProcessRun&) -> ProcessOutcome {
         seen.push_back(sys.FileExists(selected) ? sys.Bytes(selected) : "missing");
-        return 0;
+        return {};
     };
     RunIt();
     EXPECT_EQ(seen, (std::vector<std::string>{"3,2,2", "3,1,2"}));
@@ -370,8 +382,8 @@ TEST_F(InstallRunTest, SelectedStatesAreReplacedNeverDeleted)
 TEST_F(InstallRunTest, AnInstallerThatCannotStartStaysTicked)
 {
     Load({{L"A", L""}, {L"B", L""}, {L"C", L"Reboot=1"}});
-    sys.onRun = [](const test::FakeSystem::ProcessRun& run) -> SysError {
-        return run.commandLine.find(L"A.exe") != std::wstring::npos ? 193 : 0; // bad EXE format
+    sys.onRun = [](const test::FakeSystem::ProcessRun& run) -> ProcessOutcome {
+        return {.error = run.commandLine.find(L"A.exe") != std::wstring::npos ? 193u : 0u}; // bad EXE
     };
     RunIt();
     EXPECT_EQ(sys.runs.size(), 3u);

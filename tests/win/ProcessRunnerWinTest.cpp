@@ -142,7 +142,7 @@ TEST_P(ProcessRunnerWinTest, ExecutableGetsTheQuotedPathAndParametersInItsFolder
     for (const auto& c : cases) {
         const std::wstring path = PlaceFake(c.file);
         const std::wstring folder = c.workingFolder ? Path(c.workingFolder) : L"";
-        EXPECT_TRUE(RunAndWait(ctx_, facts_, path, c.parameters, folder));
+        EXPECT_TRUE(RunAndWait(ctx_, facts_, path, c.parameters, folder).Started());
 
         const std::vector<Record> records = Records();
         ASSERT_EQ(records.size(), 1u) << ToUtf8(c.file);
@@ -160,7 +160,7 @@ TEST_P(ProcessRunnerWinTest, CommandFilesAndUnknownNamesRunThroughTheInterpreter
     const std::wstring fake = PlaceFake(L"Tools\\fake.exe");
     const std::wstring script = Path(L"Tools\\install.cmd");
     sys_.WriteFileAtomic(script, ToUtf8(L"@\"" + fake + L"\" from-cmd %*\r\n"));
-    EXPECT_TRUE(RunAndWait(ctx_, facts_, script, L"/q", Path(L"work")));
+    EXPECT_TRUE(RunAndWait(ctx_, facts_, script, L"/q", Path(L"work")).Started());
     std::vector<Record> records = Records();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_TRUE(EndsWith(records[0].commandLine, L"from-cmd /q")) << ToUtf8(records[0].commandLine);
@@ -169,7 +169,7 @@ TEST_P(ProcessRunnerWinTest, CommandFilesAndUnknownNamesRunThroughTheInterpreter
 
     // "My Setup.exe" counts as "My": no extension, so cmd.exe starts the quoted path.
     const std::wstring blank = PlaceFake(L"Tools\\My Setup.exe");
-    EXPECT_TRUE(RunAndWait(ctx_, facts_, blank, L"/S", L""));
+    EXPECT_TRUE(RunAndWait(ctx_, facts_, blank, L"/S", L"").Started());
     records = Records();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(Trim(records[0].commandLine), L"\"" + blank + L"\" /S");
@@ -199,7 +199,7 @@ TEST_P(ProcessRunnerWinTest, RegistryFileIsImportedSilently)
         borrowed.file = regedit;
     }
 
-    EXPECT_TRUE(RunAndWait(ctx_, facts_, file, L"", L""));
+    EXPECT_TRUE(RunAndWait(ctx_, facts_, file, L"", L"").Started());
     EXPECT_EQ(sys_.RegReadString(RegRoot::CurrentUser, kTestKey, L"Imported", 0), L"yes");
     EXPECT_TRUE(ctx_.ErrorLog.Lines().empty());
 }
@@ -212,7 +212,7 @@ TEST_P(ProcessRunnerWinTest, ScriptRunsThroughTheScriptHost)
                                  "\"HKCU\\Software\\ZelvarinTest\\Runner\\Script\", \"yes\", "
                                  "\"REG_SZ\"\r\n");
     ctx_.ItemIs64Bit = true;
-    EXPECT_TRUE(RunAndWait(ctx_, facts_, script, L"", L""));
+    EXPECT_TRUE(RunAndWait(ctx_, facts_, script, L"", L"").Started());
     EXPECT_EQ(sys_.RegReadString(RegRoot::CurrentUser, kTestKey, L"Script", 0), L"yes");
     EXPECT_TRUE(ctx_.ErrorLog.Lines().empty());
 }
@@ -220,9 +220,9 @@ TEST_P(ProcessRunnerWinTest, ScriptRunsThroughTheScriptHost)
 TEST_P(ProcessRunnerWinTest, MissingFileAddsOneErrorLineAndTheRunGoesOn)
 {
     const std::wstring missing = Path(L"Gone\\setup.exe");
-    EXPECT_FALSE(RunAndWait(ctx_, facts_, missing, L"/S", L""));
+    EXPECT_FALSE(RunAndWait(ctx_, facts_, missing, L"/S", L"").Started());
     const std::wstring present = PlaceFake(L"Next\\setup.exe");
-    EXPECT_TRUE(RunAndWait(ctx_, facts_, present, L"/S", L""));
+    EXPECT_TRUE(RunAndWait(ctx_, facts_, present, L"/S", L"").Started());
 
     const std::vector<std::wstring> lines = ctx_.ErrorLog.Lines();
     ASSERT_EQ(lines.size(), 1u);
@@ -272,7 +272,7 @@ TEST_P(ProcessRunnerWinTest, MessagesAreHandledWhileTheProcessRuns)
     });
     const std::wstring slow = PlaceFake(L"Slow\\setup.exe");
     const ULONGLONG start = ::GetTickCount64();
-    EXPECT_TRUE(RunAndWait(ctx_, facts_, slow, L"--sleep 600", L""));
+    EXPECT_TRUE(RunAndWait(ctx_, facts_, slow, L"--sleep 600", L"").Started());
     const ULONGLONG elapsed = ::GetTickCount64() - start;
     poster.join();
 
@@ -296,11 +296,11 @@ TEST_P(ProcessRunnerWinTest, WindowsInstallerPackageGoesThroughMsiexec)
         ~Remover()
         {
             if (sys.RegKeyExists(RegRoot::LocalMachine, kUninstall + kMsiProbeCode, 1))
-                sys.RunProcess(uninstall, L"");
+                sys.RunProcess(uninstall, L"", {});
         }
     } remover{sys_, uninstall};
     if (sys_.RegKeyExists(RegRoot::LocalMachine, kUninstall + kMsiProbeCode, 1)) {
-        ASSERT_EQ(sys_.RunProcess(uninstall, L""), 0u) << "left over from an earlier run";
+        ASSERT_EQ(sys_.RunProcess(uninstall, L"", {}).error, 0u) << "left over from an earlier run";
     }
 
     // A 64-bit entry's package goes to the native msiexec: through "sysnative" for the 32-bit
@@ -309,12 +309,12 @@ TEST_P(ProcessRunnerWinTest, WindowsInstallerPackageGoesThroughMsiexec)
               L"\"" + (Wow64() ? facts_.windowsDir + L"sysnative\\" : facts_.systemDir) +
                   L"msiexec.exe\" /i ");
     ctx_.ItemIs64Bit = true;
-    EXPECT_TRUE(RunAndWait(ctx_, facts_, msi, L"/qn", L""));
+    EXPECT_TRUE(RunAndWait(ctx_, facts_, msi, L"/qn", L"").Started());
     EXPECT_EQ(
         sys_.RegReadString(RegRoot::LocalMachine, kUninstall + kMsiProbeCode, L"DisplayVersion", 1),
         L"1.2.3");
 
-    EXPECT_EQ(sys_.RunProcess(uninstall, L""), 0u);
+    EXPECT_EQ(sys_.RunProcess(uninstall, L"", {}).error, 0u);
     EXPECT_FALSE(sys_.RegKeyExists(RegRoot::LocalMachine, kUninstall + kMsiProbeCode, 1));
     EXPECT_TRUE(ctx_.ErrorLog.Lines().empty());
 }
@@ -338,14 +338,15 @@ TEST_P(ProcessRunnerWinTest, NsisInstallerRunsSilently)
     } remover{sys_, installDir};
 
     ctx_.ItemIs64Bit = true;
-    EXPECT_TRUE(RunAndWait(ctx_, facts_, installer, L"/S", L""));
+    EXPECT_TRUE(RunAndWait(ctx_, facts_, installer, L"/S", L"").Started());
     EXPECT_EQ(sys_.RegReadString(RegRoot::LocalMachine, kNsisProbeKey, L"DisplayVersion", 1),
               L"2.0.0");
     EXPECT_TRUE(sys_.FileExists(installDir + L"\\NsisProbe.nsi"));
     EXPECT_TRUE(sys_.FileExists(installDir + L"\\Uninstall.exe"));
 
     // "_?=" keeps the uninstaller in place, so that the wait covers its work.
-    EXPECT_EQ(sys_.RunProcess(L"\"" + installDir + L"\\Uninstall.exe\" /S _?=" + installDir, L""),
+    EXPECT_EQ(sys_.RunProcess(L"\"" + installDir + L"\\Uninstall.exe\" /S _?=" + installDir, L"", {})
+                  .exitCode,
               0u);
     EXPECT_FALSE(sys_.RegKeyExists(RegRoot::LocalMachine, kNsisProbeKey, 1));
     EXPECT_FALSE(sys_.FileExists(installDir + L"\\NsisProbe.nsi"));

@@ -36,6 +36,7 @@ struct SilentWindows : zlv::RunWindows {
     void SetProgressPosition(int) override {}
     void SetCounter(const std::wstring&) override {}
     void SetInstallProgram(const std::wstring&) override {}
+    void SetWaitNote(const std::wstring&) override {}
     bool ShowProgressWindow() override { return true; }
     void HideProgressWindow() override {}
 };
@@ -64,6 +65,7 @@ int wmain(int argc, wchar_t** argv)
         zlv::TRunFlags flags;
         zlv::InstallRun run{ctx, session, windows, restore, flags};
         zlv::btnInstallClick(run);
+        return ctx.ExitCode;
     } catch (const zlv::AppError& e) {
         std::fwprintf(stderr, L"%ls: %ls\n", e.Kind().c_str(), e.Message().c_str());
         return 1;

@@ -69,7 +69,7 @@ int Run(zlv::Win32System& sys, const zlv::UiFont& uiFont)
     main.AttachProgressWindow(progress);
     main.Show();
     RunMessageLoop();
-    return 0;
+    return ctx.ExitCode;
 }
 
 } // namespace
