@@ -533,4 +533,213 @@ TEST_F(InstallRunTest, LocalStateThatCannotBeDeletedIsReported)
     }
 }
 
+// What an installer's exit code makes of its application: the log line, the tick, the count and
+// the program's exit code. B after it always succeeds.
+TEST_F(InstallRunTest, ExitCodes)
+{
+    struct Case {
+        std::uint32_t code;
+        const wchar_t* line;
+        bool ticked;
+        int exitCode;
+    } cases[] = {
+        {0, L"OK: Installation - A.exe - exit code 0, success", false, kExitSucceeded},
+        {3010, L"OK: Installation - A.exe - exit code 3010, success, restart required", false,
+         kExitRestartPending},
+        {1641, L"OK: Installation - A.exe - exit code 1641, success, restart required", false,
+         kExitRestartPending},
+        {1602, L"Error: Installation - A.exe - exit code 1602, cancelled", true, kExitFailed},
+        {1603, L"Error: Installation - A.exe - exit code 1603, fatal error", true, kExitFailed},
+        // Not a Windows Installer package: no wait and no second try.
+        {1618, L"Error: Installation - A.exe - exit code 1618, another installation in progress",
+         true, kExitFailed},
+        {1, L"Error: Installation - A.exe - failed with code 1", true, kExitFailed},
+        {0x80070005, L"Error: Installation - A.exe - failed with code 2147942405", true,
+         kExitFailed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        ctx.ErrorLog.Clear();
+        sys.runs.clear();
+        ctx.ExitCode = -1;
+        Load({{L"A", L""}, {L"B", L""}});
+        ctx.ProgramSettings.EndInstall = 0;
+        sys.onRun = [&](const test::FakeSystem::ProcessRun& run) -> ProcessOutcome {
+            return {.exitCode = run.commandLine.find(L"A.exe") != std::wstring::npos ? c.code : 0};
+        };
+        RunIt();
+        EXPECT_EQ(sys.runs.size(), 2u);
+        const auto lines = ctx.ErrorLog.Lines();
+        const bool failed = c.exitCode == kExitFailed;
+        std::vector<std::wstring> expected = {
+            std::wstring(L"14:03:22 ") + c.line,
+            L"14:03:22 OK: Installation - B.exe - exit code 0, success",
+            std::wstring(L"14:03:22 Summary: ") + (failed ? L"1" : L"2") + L" succeeded, " +
+                (failed ? L"1" : L"0") + L" failed, 0 timed out, 0 skipped",
+            L"14:03:22 Close", kSep, L"14:03:22 (EndInstall)"};
+        // A restart asked for by an installer is the last line when the program just closes.
+        if (c.exitCode == kExitRestartPending)
+            expected.push_back(
+                L"14:03:22 Restart pending: an installer asked for a restart of Windows");
+        EXPECT_EQ(std::vector<std::wstring>(lines.end() - expected.size(), lines.end()), expected);
+        EXPECT_EQ(session.tree[1].state, c.ticked ? StateChecked : StateUnchecked);
+        EXPECT_EQ(session.tree[2].state, StateUnchecked);
+        EXPECT_EQ(ctx.ExitCode, c.exitCode);
+    }
+}
+
+// A restart that the end action performs anyway is not pending.
+TEST_F(InstallRunTest, NoPendingRestartWhenTheRunRestarts)
+{
+    Load({{L"A", L""}});
+    ctx.ProgramSettings.EndInstall = 1;
+    sys.onRun = [](const test::FakeSystem::ProcessRun&) -> ProcessOutcome {
+        return {.exitCode = 3010};
+    };
+    RunIt();
+    EXPECT_EQ(ctx.ErrorLog.Lines().back(), L"14:03:22 (EndInstall)");
+    EXPECT_EQ(sys.shutdowns, std::vector<unsigned>{kEwxReboot});
+}
+
+// The module's Timeout wins over the program's InstallTimeout; Timeout=0 means no limit. Every
+// process of the loop can be ended by the stop flag; a timed-out one is logged and stays ticked.
+TEST_F(InstallRunTest, TimeOuts)
+{
+    Load({{L"A", L"Timeout=3\r\nPostFile=post.cmd"}, {L"B", L""}, {L"C", L"Timeout=0"}});
+    ctx.ProgramSettings.InstallTimeout = 5;
+    sys.onRun = [](const test::FakeSystem::ProcessRun& run) -> ProcessOutcome {
+        if (run.commandLine.find(L"A.exe") != std::wstring::npos)
+            return {.end = ProcessOutcome::End::TimedOut};
+        return {};
+    };
+    RunIt();
+    ASSERT_EQ(sys.runs.size(), 4u); // A, its post-file, B, C
+    EXPECT_EQ(sys.runs[0].limits.timeoutMilliseconds, 3u * 60000);
+    EXPECT_EQ(sys.runs[1].limits.timeoutMilliseconds, 0u); // a post-file has no limit
+    EXPECT_EQ(sys.runs[2].limits.timeoutMilliseconds, 5u * 60000);
+    EXPECT_EQ(sys.runs[3].limits.timeoutMilliseconds, 0u);
+    for (const auto& run : sys.runs)
+        EXPECT_EQ(run.limits.stop, &flags.StopRequested);
+    const auto lines = ctx.ErrorLog.Lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        L"14:03:22 Error: Installation - A.exe - timed out after 3 minutes"),
+              lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        L"14:03:22 Summary: 2 succeeded, 0 failed, 1 timed out, 0 skipped"),
+              lines.end());
+    EXPECT_EQ(session.tree[1].state, StateChecked);
+    EXPECT_EQ(ctx.ExitCode, kExitFailed);
+}
+
+// The cancel button ends the running installer: no post-file, no restart, it stays ticked, the
+// rest is skipped.
+TEST_F(InstallRunTest, AStopEndsTheRunningInstaller)
+{
+    Load({{L"A", L""}, {L"B", L"PostFile=post.cmd\r\nReboot=1"}, {L"C", L""}});
+    sys.onRun = [&](const test::FakeSystem::ProcessRun& run) -> ProcessOutcome {
+        if (run.commandLine.find(L"B.exe") == std::wstring::npos)
+            return {};
+        flags.StopRequested = true;
+        return {.end = ProcessOutcome::End::Stopped};
+    };
+    RunIt();
+    EXPECT_EQ(sys.runs.size(), 2u);
+    EXPECT_TRUE(sys.shutdowns.empty());
+    const auto lines = ctx.ErrorLog.Lines();
+    EXPECT_EQ(
+        std::vector<std::wstring>(lines.end() - 5, lines.end()),
+        (std::vector<std::wstring>{
+            L"14:03:22 Break: Installation - B.exe - ended, the installation was interrupted",
+            L"14:03:22 Summary: 1 succeeded, 0 failed, 0 timed out, 2 skipped",
+            L"14:03:22 Break: Installation interrupted", kSep, L"14:03:22 (EndInstall)"}));
+    EXPECT_EQ(sys.Bytes(SelectedStatesFile(ctx)), "3,1,2,2");
+    EXPECT_EQ(ctx.ExitCode, kExitInterrupted);
+}
+
+// An installer whose SHA-256 differs from its module's is refused and the next one installed;
+// the comparison ignores letter case and blanks around the value.
+TEST_F(InstallRunTest, InstallersAreCheckedAgainstTheirSha256)
+{
+    const std::wstring good = test::FakeDigest("MZ");
+    std::wstring upper = good;
+    std::transform(upper.begin(), upper.end(), upper.begin(), ::towupper);
+    Load({{L"A", L"SHA256= " + upper + L" "}, {L"B", L"SHA256=" + std::wstring(64, L'0')}, {L"C", L""}});
+    RunIt();
+    ASSERT_EQ(sys.runs.size(), 2u);
+    EXPECT_NE(sys.runs[0].commandLine.find(L"A.exe"), std::wstring::npos);
+    EXPECT_NE(sys.runs[1].commandLine.find(L"C.exe"), std::wstring::npos);
+    const auto lines = ctx.ErrorLog.Lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        L"14:03:22 Error: Installation - B.exe - refused, its SHA-256 " + good +
+                            L" differs from " + std::wstring(64, L'0')),
+              lines.end());
+    EXPECT_EQ(session.tree[2].state, StateChecked);
+    EXPECT_EQ(ctx.ExitCode, kExitFailed);
+
+    // A file that can't be read is refused too.
+    ctx.ErrorLog.Clear();
+    Load({{L"D", L"SHA256=" + good}});
+    sys.RemoveFile(L"D:\\Software\\D\\D.exe");
+    RunIt();
+    EXPECT_TRUE(std::any_of(ctx.ErrorLog.Lines().begin(), ctx.ErrorLog.Lines().end(),
+                            [](const std::wstring& line) {
+                                return line.starts_with(L"14:03:22 Error: Installation - D.exe - "
+                                                        L"refused, its SHA-256 can't be checked: ");
+                            }));
+}
+
+// A Windows Installer package waits while another installation holds Windows Installer, with
+// the progress window saying so; an .exe does not ask.
+TEST_F(InstallRunTest, PackagesWaitForABusyWindowsInstaller)
+{
+    Load({{L"A", L"FileName=A.msi"}, {L"B", L""}});
+    sys.installerBusyFor = 3;
+    RunIt();
+    EXPECT_EQ(sys.installerBusyChecks, 4); // only for A: busy three times, then free
+    EXPECT_EQ(windows.notes, (std::vector<std::wstring>{
+                                 L"Windows Installer is busy: waiting for another installation",
+                                 L""}));
+    const auto lines = ctx.ErrorLog.Lines();
+    EXPECT_EQ(std::vector<std::wstring>(lines.begin() + 5, lines.begin() + 7),
+              (std::vector<std::wstring>{
+                  L"14:03:22 Wait: Installation - A.msi - Windows Installer is busy with another "
+                  L"installation",
+                  L"14:03:22 OK: Installation - A.msi - exit code 0, success"}));
+    EXPECT_EQ(sys.runs.size(), 2u);
+}
+
+TEST_F(InstallRunTest, AWindowsInstallerBusyTooLongIsNotStarted)
+{
+    Load({{L"A", L"FileName=A.msi"}, {L"B", L""}});
+    ctx.ProgramSettings.InstallerBusyWait = 2;
+    sys.installerBusyFor = 1000;
+    RunIt();
+    ASSERT_EQ(sys.runs.size(), 1u);
+    EXPECT_NE(sys.runs[0].commandLine.find(L"B.exe"), std::wstring::npos);
+    const auto lines = ctx.ErrorLog.Lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        L"14:03:22 Error: Installation - A.msi - not started, Windows Installer "
+                        L"stayed busy for 2 seconds"),
+              lines.end());
+    EXPECT_EQ(session.tree[1].state, StateChecked);
+}
+
+// A package that ends with 1618 is started again once Windows Installer is free.
+TEST_F(InstallRunTest, APackageThatFoundWindowsInstallerBusyIsStartedAgain)
+{
+    Load({{L"A", L"FileName=A.msi"}});
+    sys.onRun = [&](const test::FakeSystem::ProcessRun&) -> ProcessOutcome {
+        return {.exitCode = sys.runs.size() == 1 ? kInstallAlreadyRunning : 0};
+    };
+    RunIt();
+    EXPECT_EQ(sys.runs.size(), 2u);
+    const auto lines = ctx.ErrorLog.Lines();
+    EXPECT_EQ(std::vector<std::wstring>(lines.begin() + 5, lines.begin() + 7),
+              (std::vector<std::wstring>{L"14:03:22 Error: Installation - A.msi - exit code 1618, "
+                                         L"another installation in progress",
+                                         L"14:03:22 OK: Installation - A.msi - exit code 0, success"}));
+    EXPECT_EQ(session.tree[1].state, StateUnchecked);
+    EXPECT_EQ(ctx.ExitCode, kExitSucceeded);
+}
+
 } // namespace zlv
