@@ -45,7 +45,7 @@ std::optional<std::wstring> ModuleNameProblem(std::wstring_view name);
 std::wstring ModuleNameOfFile(std::wstring_view path);
 
 // The values New leaves: fields emptied or set to their first choice, GroupId and URL emptied;
-// Folder, FileName, Size and Items kept until an installer is chosen.
+// Folder, FileName, Size, SHA256 and Items kept until an installer is chosen.
 ModuleData ClearedModule(const ModuleData& shown);
 
 // The installer picker ----------------------------------------------------------------------

@@ -681,7 +681,8 @@ TEST_F(InstallRunTest, InstallersAreCheckedAgainstTheirSha256)
     Load({{L"D", L"SHA256=" + good}});
     sys.RemoveFile(L"D:\\Software\\D\\D.exe");
     RunIt();
-    EXPECT_TRUE(std::any_of(ctx.ErrorLog.Lines().begin(), ctx.ErrorLog.Lines().end(),
+    const auto after = ctx.ErrorLog.Lines();
+    EXPECT_TRUE(std::any_of(after.begin(), after.end(),
                             [](const std::wstring& line) {
                                 return line.starts_with(L"14:03:22 Error: Installation - D.exe - "
                                                         L"refused, its SHA-256 can't be checked: ");

@@ -133,6 +133,10 @@ TEST_F(ModulePage, FilesOutsideTheLayoutAreReadAndNamed)
     const Case cases[] = {
         {test::Utf16Bom(good), L""},
         {test::Utf16Bom(good + L"\r\n\r\n"), L""}, // trailing blank lines are harmless
+        {test::Utf16Bom(good + L"SHA256=ab\r\nTimeout=5"), L""},
+        {test::Utf16Bom(good + L"Timeout=5"), L""},
+        {test::Utf16Bom(good + L"Timeout=5\r\nSHA256=ab"), L"The file holds 24 lines"},
+        {test::Utf16Bom(good + L"Other=1"), L"The file holds 23 lines"},
         {test::Utf16Bom(JoinLinesCrLf({lines.begin(), lines.begin() + 10})),
          L"The file holds 10 lines"},
         {test::Utf16Bom(JoinLinesCrLf(swapped)), L"Line 4 should hold Folder"},
@@ -335,6 +339,8 @@ TEST_F(ModulePage, InstallerPickerSteps)
         EXPECT_EQ(m.Version, c.version);
         EXPECT_EQ(m.Caption, c.caption);
         EXPECT_EQ(m.Description, c.description);
+        // The installer's hash for the run to check; an archive is not checked.
+        EXPECT_EQ(m.SHA256, c.install ? test::FakeDigest(std::string(c.bytes, 'x')) : L"");
         EXPECT_EQ(outcome.icon.source, c.icon);
         EXPECT_EQ(outcome.icon.saveTo,
                   c.saved ? paths.ModuleDir + L"\\" + ExtractBaseName(c.path) + L".ico" : L"");

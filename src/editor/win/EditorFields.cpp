@@ -37,6 +37,8 @@ ModuleData TFrmEditor::ShownModule() const
     m.FileName = buffer_.FileName;
     m.Size = buffer_.Size;
     m.URL = buffer_.URL;
+    m.SHA256 = buffer_.SHA256;
+    m.Timeout = buffer_.Timeout;
     m.License = std::max(0, cbbLicense.ItemIndex());
     m.Bit = std::max(0, cbbBit.ItemIndex());
     m.Version = edtVer.Text();
@@ -61,6 +63,8 @@ void TFrmEditor::ShowModule(const ModuleData& m)
     buffer_.Size = m.Size;
     buffer_.FileName = m.FileName;
     buffer_.URL = m.URL;
+    buffer_.SHA256 = m.SHA256;
+    buffer_.Timeout = m.Timeout;
     buffer_.GroupId = m.GroupId;
     buffer_.Items = m.Items;
     btndtFile.SetText(m.Caption);

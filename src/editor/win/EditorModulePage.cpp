@@ -139,6 +139,7 @@ void TFrmEditor::btndtFileRightButtonClick()
         const InstallerOutcome outcome = ApplyInstallerFile(sys, ctx_.paths, *chosen, m);
         const std::wstring folder = m.Folder;
         const std::wstring fileName = m.FileName;
+        const std::wstring sha256 = m.SHA256;
         ShowModule(m);
 
         const IconChoice& icon = outcome.icon;
@@ -170,6 +171,7 @@ void TFrmEditor::btndtFileRightButtonClick()
             lstModuleClick();
             buffer_.Folder = folder;
             buffer_.FileName = fileName;
+            buffer_.SHA256 = sha256;
         }
         UpdateControlStates();
         const bool captioned = !btndtFile.Text().empty();
