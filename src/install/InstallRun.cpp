@@ -348,7 +348,8 @@ bool Run::WaitForWindowsInstaller(const std::wstring& name, int& secondsLeft, in
             noted = true;
             ui_.SetWaitNote(kBusyNote);
             if (atLeast == 0)
-                LogInstallation(L"Wait", name, L"Windows Installer is busy with another installation");
+                LogInstallation(L"Wait", name,
+                                L"Windows Installer is busy with another installation");
         }
         WaitSeconds(sys_, 1);
         --secondsLeft;

@@ -34,10 +34,10 @@ struct RunTally {
 std::wstring SummaryText(const RunTally& tally);
 
 // The program's exit codes.
-inline constexpr int kExitSucceeded = 0;       // every chosen application succeeded
-inline constexpr int kExitFailed = 1;          // one or more failed, timed out or were refused
-inline constexpr int kExitInterrupted = 2;     // the run was stopped before every one was done
-inline constexpr int kExitRunError = 3;        // the run ended on an unexpected error
+inline constexpr int kExitSucceeded = 0;         // every chosen application succeeded
+inline constexpr int kExitFailed = 1;            // one or more failed, timed out or were refused
+inline constexpr int kExitInterrupted = 2;       // the run was stopped before every one was done
+inline constexpr int kExitRunError = 3;          // the run ended on an unexpected error
 inline constexpr int kExitRestartPending = 3010; // all succeeded; Windows must restart
 
 int ProgramExitCode(const RunTally& tally);

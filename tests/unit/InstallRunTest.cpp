@@ -1,11 +1,11 @@
 #include "install/InstallRun.h"
-#include "install/RunOutcome.h"
 #include "catalogue/StateFiles.h"
 #include "catalogue/TreeLoading.h"
 #include "fakes/FakeSystem.h"
 #include "foundation/AppContext.h"
 #include "foundation/Registry.h"
 #include "foundation/Text.h"
+#include "install/RunOutcome.h"
 #include "platform/AppError.h"
 #include "platform/SystemRestore.h"
 #include "platform/TextCase.h"
@@ -335,7 +335,8 @@ TEST_F(InstallRunTest, EndActions)
         RunIt();
         const auto lines = ctx.ErrorLog.Lines();
         EXPECT_EQ(lines[lines.size() - 3],
-                  c.line ? c.line : L"14:03:22 Summary: 1 succeeded, 0 failed, 0 timed out, 0 skipped")
+                  c.line ? c.line
+                         : L"14:03:22 Summary: 1 succeeded, 0 failed, 0 timed out, 0 skipped")
             << c.endInstall;
         EXPECT_EQ(sys.shutdowns, c.shutdowns);
         EXPECT_EQ(std::count(windows.calls.begin(), windows.calls.end(), L"close"), c.closes);
@@ -383,7 +384,8 @@ TEST_F(InstallRunTest, AnInstallerThatCannotStartStaysTicked)
 {
     Load({{L"A", L""}, {L"B", L""}, {L"C", L"Reboot=1"}});
     sys.onRun = [](const test::FakeSystem::ProcessRun& run) -> ProcessOutcome {
-        return {.error = run.commandLine.find(L"A.exe") != std::wstring::npos ? 193u : 0u}; // bad EXE
+        return {.error =
+                    run.commandLine.find(L"A.exe") != std::wstring::npos ? 193u : 0u}; // bad EXE
     };
     RunIt();
     EXPECT_EQ(sys.runs.size(), 3u);
@@ -576,7 +578,9 @@ TEST_F(InstallRunTest, ExitCodes)
             L"14:03:22 OK: Installation - B.exe - exit code 0, success",
             std::wstring(L"14:03:22 Summary: ") + (failed ? L"1" : L"2") + L" succeeded, " +
                 (failed ? L"1" : L"0") + L" failed, 0 timed out, 0 skipped",
-            L"14:03:22 Close", kSep, L"14:03:22 (EndInstall)"};
+            L"14:03:22 Close",
+            kSep,
+            L"14:03:22 (EndInstall)"};
         // A restart asked for by an installer is the last line when the program just closes.
         if (c.exitCode == kExitRestartPending)
             expected.push_back(
@@ -646,12 +650,11 @@ TEST_F(InstallRunTest, AStopEndsTheRunningInstaller)
     EXPECT_EQ(sys.runs.size(), 2u);
     EXPECT_TRUE(sys.shutdowns.empty());
     const auto lines = ctx.ErrorLog.Lines();
-    EXPECT_EQ(
-        std::vector<std::wstring>(lines.end() - 5, lines.end()),
-        (std::vector<std::wstring>{
-            L"14:03:22 Break: Installation - B.exe - ended, the installation was interrupted",
-            L"14:03:22 Summary: 1 succeeded, 0 failed, 0 timed out, 2 skipped",
-            L"14:03:22 Break: Installation interrupted", kSep, L"14:03:22 (EndInstall)"}));
+    EXPECT_EQ(std::vector<std::wstring>(lines.end() - 5, lines.end()),
+              (std::vector<std::wstring>{
+                  L"14:03:22 Break: Installation - B.exe - ended, the installation was interrupted",
+                  L"14:03:22 Summary: 1 succeeded, 0 failed, 0 timed out, 2 skipped",
+                  L"14:03:22 Break: Installation interrupted", kSep, L"14:03:22 (EndInstall)"}));
     EXPECT_EQ(sys.Bytes(SelectedStatesFile(ctx)), "3,1,2,2");
     EXPECT_EQ(ctx.ExitCode, kExitInterrupted);
 }
@@ -663,7 +666,9 @@ TEST_F(InstallRunTest, InstallersAreCheckedAgainstTheirSha256)
     const std::wstring good = test::FakeDigest("MZ");
     std::wstring upper = good;
     std::transform(upper.begin(), upper.end(), upper.begin(), ::towupper);
-    Load({{L"A", L"SHA256= " + upper + L" "}, {L"B", L"SHA256=" + std::wstring(64, L'0')}, {L"C", L""}});
+    Load({{L"A", L"SHA256= " + upper + L" "},
+          {L"B", L"SHA256=" + std::wstring(64, L'0')},
+          {L"C", L""}});
     RunIt();
     ASSERT_EQ(sys.runs.size(), 2u);
     EXPECT_NE(sys.runs[0].commandLine.find(L"A.exe"), std::wstring::npos);
@@ -682,11 +687,10 @@ TEST_F(InstallRunTest, InstallersAreCheckedAgainstTheirSha256)
     sys.RemoveFile(L"D:\\Software\\D\\D.exe");
     RunIt();
     const auto after = ctx.ErrorLog.Lines();
-    EXPECT_TRUE(std::any_of(after.begin(), after.end(),
-                            [](const std::wstring& line) {
-                                return line.starts_with(L"14:03:22 Error: Installation - D.exe - "
-                                                        L"refused, its SHA-256 can't be checked: ");
-                            }));
+    EXPECT_TRUE(std::any_of(after.begin(), after.end(), [](const std::wstring& line) {
+        return line.starts_with(L"14:03:22 Error: Installation - D.exe - "
+                                L"refused, its SHA-256 can't be checked: ");
+    }));
 }
 
 // A Windows Installer package waits while another installation holds Windows Installer, with
@@ -697,9 +701,9 @@ TEST_F(InstallRunTest, PackagesWaitForABusyWindowsInstaller)
     sys.installerBusyFor = 3;
     RunIt();
     EXPECT_EQ(sys.installerBusyChecks, 4); // only for A: busy three times, then free
-    EXPECT_EQ(windows.notes, (std::vector<std::wstring>{
-                                 L"Windows Installer is busy: waiting for another installation",
-                                 L""}));
+    EXPECT_EQ(windows.notes,
+              (std::vector<std::wstring>{
+                  L"Windows Installer is busy: waiting for another installation", L""}));
     const auto lines = ctx.ErrorLog.Lines();
     EXPECT_EQ(std::vector<std::wstring>(lines.begin() + 5, lines.begin() + 7),
               (std::vector<std::wstring>{
@@ -735,10 +739,11 @@ TEST_F(InstallRunTest, APackageThatFoundWindowsInstallerBusyIsStartedAgain)
     RunIt();
     EXPECT_EQ(sys.runs.size(), 2u);
     const auto lines = ctx.ErrorLog.Lines();
-    EXPECT_EQ(std::vector<std::wstring>(lines.begin() + 5, lines.begin() + 7),
-              (std::vector<std::wstring>{L"14:03:22 Error: Installation - A.msi - exit code 1618, "
-                                         L"another installation in progress",
-                                         L"14:03:22 OK: Installation - A.msi - exit code 0, success"}));
+    EXPECT_EQ(
+        std::vector<std::wstring>(lines.begin() + 5, lines.begin() + 7),
+        (std::vector<std::wstring>{L"14:03:22 Error: Installation - A.msi - exit code 1618, "
+                                   L"another installation in progress",
+                                   L"14:03:22 OK: Installation - A.msi - exit code 0, success"}));
     EXPECT_EQ(session.tree[1].state, StateUnchecked);
     EXPECT_EQ(ctx.ExitCode, kExitSucceeded);
 }

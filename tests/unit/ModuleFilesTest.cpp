@@ -252,8 +252,7 @@ TEST_F(ProfileWriter, NewKeysComeAfterTheOldOnes)
     EXPECT_EQ(lines[22], L"SHA256=ab12");
     EXPECT_EQ(lines[23], L"Timeout=15");
 
-    const std::vector<std::wstring> profile =
-        ProfileSectionLines(lines, {.Selected = L"2"}, 4);
+    const std::vector<std::wstring> profile = ProfileSectionLines(lines, {.Selected = L"2"}, 4);
     ASSERT_EQ(profile.size(), 25u); // Items gone, ImageIndex and an empty line added
     EXPECT_EQ(std::vector<std::wstring>(profile.end() - 4, profile.end()),
               (std::vector<std::wstring>{L"ImageIndex=4", L"SHA256=ab12", L"Timeout=15", L""}));

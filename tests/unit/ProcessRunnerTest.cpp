@@ -115,7 +115,8 @@ TEST_F(RunAndWaitTest, RunsTheBuiltLineInTheWorkingFolder)
 {
     ctx_.ItemIs64Bit = true;
     EXPECT_TRUE(RunAndWait(ctx_, facts_, L"D:\\Software\\My Apps\\setup.msi", L"/qn",
-                           L"D:\\Software\\My Apps").Started());
+                           L"D:\\Software\\My Apps")
+                    .Started());
     ctx_.ItemIs64Bit = false;
     EXPECT_TRUE(RunAndWait(ctx_, facts_, L"D:\\Software\\Pre\\My Setup.exe", L"", L"").Started());
 

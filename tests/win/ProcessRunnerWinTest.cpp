@@ -281,6 +281,123 @@ TEST_P(ProcessRunnerWinTest, MessagesAreHandledWhileTheProcessRuns)
     EXPECT_EQ(Records().size(), 1u);
 }
 
+// Exit codes, time-outs and stops -----------------------------------------------------------
+
+TEST_P(ProcessRunnerWinTest, TheExitCodeReachesTheCaller)
+{
+    const std::wstring installer = PlaceFake(L"Codes\\setup.exe");
+    for (const std::uint32_t code : {0u, 1u, 1602u, 1603u, 1618u, 1641u, 3010u, 0x80070005u}) {
+        SCOPED_TRACE(code);
+        const ProcessOutcome outcome =
+            RunAndWait(ctx_, facts_, installer, L"--exit " + std::to_wstring(code), L"");
+        EXPECT_TRUE(outcome.Started());
+        EXPECT_EQ(outcome.end, ProcessOutcome::End::Exited);
+        EXPECT_EQ(outcome.exitCode, code);
+    }
+    EXPECT_EQ(Records().size(), 8u);
+}
+
+// The process id a fake installer's child wrote, once it has.
+DWORD ChildId(Win32System& sys, const std::wstring& pidFile)
+{
+    for (int round = 0; round < 100 && !sys.FileExists(pidFile); ++round)
+        ::Sleep(50);
+    return sys.FileExists(pidFile) ? std::stoul(sys.ReadFileBytes(pidFile)) : 0;
+}
+
+// True when the process has ended within a few seconds (or is gone already).
+bool Ends(DWORD processId)
+{
+    const Handle process(::OpenProcess(SYNCHRONIZE, FALSE, processId));
+    return !process || ::WaitForSingleObject(process.Get(), 5000) == WAIT_OBJECT_0;
+}
+
+void EndProcess(DWORD processId)
+{
+    if (const Handle process(::OpenProcess(PROCESS_TERMINATE, FALSE, processId)); process)
+        ::TerminateProcess(process.Get(), 1);
+}
+
+// A hung installer is ended when its time runs out, together with the child it started.
+TEST_P(ProcessRunnerWinTest, ATimeOutEndsTheInstallerAndItsChild)
+{
+    const std::wstring installer = PlaceFake(L"Hang\\setup.exe");
+    const std::wstring pidFile = Path(L"child.pid");
+    const ULONGLONG start = ::GetTickCount64();
+    const ProcessOutcome outcome =
+        RunAndWait(ctx_, facts_, installer, L"--child " + pidFile + L" --sleep 60000", L"",
+                   {.timeoutMilliseconds = 1500});
+    const ULONGLONG elapsed = ::GetTickCount64() - start;
+    EXPECT_EQ(outcome.end, ProcessOutcome::End::TimedOut);
+    EXPECT_GE(elapsed, 1400u);
+    EXPECT_LT(elapsed, 15000u);
+    const DWORD child = ChildId(sys_, pidFile);
+    ASSERT_NE(child, 0u) << "the child did not start";
+    EXPECT_TRUE(Ends(child));
+}
+
+// Without a limit, a child that an installer leaves running (the installed program, started at
+// its end) keeps running after the installer ended by itself.
+TEST_P(ProcessRunnerWinTest, AChildOfAFinishedInstallerKeepsRunning)
+{
+    const std::wstring installer = PlaceFake(L"Launch\\setup.exe");
+    const std::wstring pidFile = Path(L"child.pid");
+    const ProcessOutcome outcome = RunAndWait(ctx_, facts_, installer, L"--child " + pidFile, L"",
+                                              {.timeoutMilliseconds = 60000});
+    EXPECT_EQ(outcome.end, ProcessOutcome::End::Exited);
+    const DWORD child = ChildId(sys_, pidFile);
+    ASSERT_NE(child, 0u);
+    const Handle process(::OpenProcess(SYNCHRONIZE, FALSE, child));
+    ASSERT_TRUE(process);
+    EXPECT_EQ(::WaitForSingleObject(process.Get(), 500), static_cast<DWORD>(WAIT_TIMEOUT));
+    EndProcess(child);
+}
+
+bool* g_stop = nullptr;
+
+// The stop flag, set by a real timer while the installer runs, as the cancel button sets it.
+TEST_P(ProcessRunnerWinTest, AStopEndsTheInstallerAndItsChild)
+{
+    bool stop = false;
+    g_stop = &stop;
+    const UINT_PTR timer =
+        ::SetTimer(nullptr, 0, 700, [](HWND, UINT, UINT_PTR, DWORD) { *g_stop = true; });
+    const std::wstring installer = PlaceFake(L"Stop\\setup.exe");
+    const std::wstring pidFile = Path(L"child.pid");
+    const ULONGLONG start = ::GetTickCount64();
+    const ProcessOutcome outcome = RunAndWait(
+        ctx_, facts_, installer, L"--child " + pidFile + L" --sleep 60000", L"", {.stop = &stop});
+    ::KillTimer(nullptr, timer);
+    EXPECT_EQ(outcome.end, ProcessOutcome::End::Stopped);
+    EXPECT_LT(::GetTickCount64() - start, 15000u);
+    const DWORD child = ChildId(sys_, pidFile);
+    ASSERT_NE(child, 0u);
+    EXPECT_TRUE(Ends(child));
+}
+
+// Windows Installer counts as busy while another process holds its mutex.
+TEST_P(ProcessRunnerWinTest, WindowsInstallerIsBusyWhileItsMutexIsHeld)
+{
+    EXPECT_FALSE(sys_.IsWindowsInstallerBusy());
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    std::wstring line = L"\"" + fake_ + L"\" --msi-busy --sleep 1500";
+    ASSERT_TRUE(::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
+                                 nullptr, nullptr, &startup, &started));
+    const Handle process(started.hProcess);
+    const Handle thread(started.hThread);
+    bool seen = false;
+    for (int round = 0; round < 50 && !seen; ++round) {
+        seen = sys_.IsWindowsInstallerBusy();
+        ::Sleep(20);
+    }
+    EXPECT_TRUE(seen);
+    ASSERT_EQ(::WaitForSingleObject(process.Get(), 10000), static_cast<DWORD>(WAIT_OBJECT_0));
+    EXPECT_FALSE(sys_.IsWindowsInstallerBusy());
+    Records();
+}
+
 // Real installers --------------------------------------------------------------------------
 
 TEST_P(ProcessRunnerWinTest, WindowsInstallerPackageGoesThroughMsiexec)
@@ -345,9 +462,10 @@ TEST_P(ProcessRunnerWinTest, NsisInstallerRunsSilently)
     EXPECT_TRUE(sys_.FileExists(installDir + L"\\Uninstall.exe"));
 
     // "_?=" keeps the uninstaller in place, so that the wait covers its work.
-    EXPECT_EQ(sys_.RunProcess(L"\"" + installDir + L"\\Uninstall.exe\" /S _?=" + installDir, L"", {})
-                  .exitCode,
-              0u);
+    EXPECT_EQ(
+        sys_.RunProcess(L"\"" + installDir + L"\\Uninstall.exe\" /S _?=" + installDir, L"", {})
+            .exitCode,
+        0u);
     EXPECT_FALSE(sys_.RegKeyExists(RegRoot::LocalMachine, kNsisProbeKey, 1));
     EXPECT_FALSE(sys_.FileExists(installDir + L"\\NsisProbe.nsi"));
     EXPECT_TRUE(ctx_.ErrorLog.Lines().empty());

@@ -1,6 +1,7 @@
 // The SHA-256 member of Win32System, through the system's CNG hashing (bcrypt).
 
 #include "platform/AppError.h"
+#include "platform/win/Handles.h"
 #include "platform/win/Win32System.h"
 
 #include <windows.h>

@@ -65,10 +65,9 @@ ProcessOutcome Win32System::RunProcess(const std::wstring& commandLine,
     std::vector<wchar_t> line(launched.begin(), launched.end());
     line.push_back(L'\0');
     // Started suspended so that it is in its job before it can start anything of its own.
-    if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE,
-                          CREATE_NO_WINDOW | CREATE_SUSPENDED, nullptr,
-                          workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup,
-                          &started))
+    if (!::CreateProcessW(
+            nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW | CREATE_SUSPENDED,
+            nullptr, workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup, &started))
         return {.error = ::GetLastError()};
     const Handle process(started.hProcess);
     const Handle thread(started.hThread);
@@ -102,8 +101,9 @@ ProcessOutcome Win32System::RunProcess(const std::wstring& commandLine,
         DWORD wait = INFINITE;
         if (deadline) {
             const ULONGLONG now = ::GetTickCount64();
-            wait = now >= deadline ? 0 : static_cast<DWORD>(std::min<ULONGLONG>(deadline - now,
-                                                                                   INFINITE - 1));
+            wait = now >= deadline
+                       ? 0
+                       : static_cast<DWORD>(std::min<ULONGLONG>(deadline - now, INFINITE - 1));
         }
         const DWORD woken = ::MsgWaitForMultipleObjects(1, waitFor, FALSE, wait, QS_ALLINPUT);
         if (woken == WAIT_TIMEOUT) {
