@@ -195,6 +195,17 @@ std::wstring ModuleNameOfFile(std::wstring_view path)
     return name;
 }
 
+std::wstring ShortSha256Text(std::wstring_view sha256)
+{
+    const std::wstring_view hash = TrimView(sha256);
+    if (hash.empty())
+        return {};
+    if (hash.size() <= 12)
+        return L"SHA-256 " + std::wstring(hash);
+    return L"SHA-256 " + std::wstring(hash.substr(0, 8)) + L"\x2026" +
+           std::wstring(hash.substr(hash.size() - 4));
+}
+
 ModuleData ClearedModule(const ModuleData& shown)
 {
     ModuleData m;

@@ -232,9 +232,23 @@ TEST_F(ModulePage, ListHoldsTheModuleFilesOnly)
     EXPECT_EQ(ListModules(sys, paths), (std::vector<std::wstring>{L"B", L"Notepad++ 7.8"}));
 }
 
+TEST(ModuleHash, ShortText)
+{
+    EXPECT_EQ(ShortSha256Text(L""), L"");
+    EXPECT_EQ(ShortSha256Text(L" ab12 "), L"SHA-256 ab12");
+    EXPECT_EQ(ShortSha256Text(L"e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"),
+              L"SHA-256 e3b0c442\x2026"
+              L"b855");
+}
+
 TEST_F(ModulePage, NewKeepsTheInstallerValues)
 {
-    const ModuleData cleared = ClearedModule(Sample());
+    ModuleData sample = Sample();
+    sample.SHA256 = L"ab12";
+    sample.Timeout = L"5";
+    const ModuleData cleared = ClearedModule(sample);
+    EXPECT_EQ(cleared.SHA256, L"ab12");
+    EXPECT_EQ(cleared.Timeout, L"");
     EXPECT_EQ(cleared.Folder, L"Editors\\Notepad");
     EXPECT_EQ(cleared.FileName, L"npp.7.8.Installer.exe");
     EXPECT_EQ(cleared.Size, L"3.60 Mb");

@@ -183,9 +183,9 @@ TEST_F(InstallRunWin, APackageWaitsForABusyWindowsInstaller)
               L"installation");
     EXPECT_EQ(lines[1].rfind(L"Error: Installation - package.msi - failed with code ", 0), 0u)
         << ToUtf8(lines[1]); // msiexec refuses a file that is no package
-    EXPECT_EQ(windows_.notes, (std::vector<std::wstring>{
-                                  L"Windows Installer is busy: waiting for another installation",
-                                  L""}));
+    EXPECT_EQ(windows_.notes,
+              (std::vector<std::wstring>{
+                  L"Windows Installer is busy: waiting for another installation", L""}));
 }
 
 // Cancel, pressed by a real timer while an installer hangs, ends it and the child it started;
@@ -198,9 +198,8 @@ TEST_F(InstallRunWin, ACancelledRunEndsItsJob)
     App(L"Next", L"next.exe", L"");
     Placed(L"Next", L"next.exe");
     g_flags = &flags_;
-    const UINT_PTR timer = ::SetTimer(nullptr, 0, 1000, [](HWND, UINT, UINT_PTR, DWORD) {
-        g_flags->StopRequested = true;
-    });
+    const UINT_PTR timer = ::SetTimer(
+        nullptr, 0, 1000, [](HWND, UINT, UINT_PTR, DWORD) { g_flags->StopRequested = true; });
     const ULONGLONG start = ::GetTickCount64();
     Run();
     ::KillTimer(nullptr, timer);
@@ -213,8 +212,7 @@ TEST_F(InstallRunWin, ACancelledRunEndsItsJob)
     EXPECT_EQ(RecordedRuns(), 2u); // the hung installer and its child
     EXPECT_EQ(ctx_.ExitCode, kExitInterrupted);
     ASSERT_TRUE(sys_.FileExists(pidFile));
-    const Handle child(
-        ::OpenProcess(SYNCHRONIZE, FALSE, std::stoul(sys_.ReadFileBytes(pidFile))));
+    const Handle child(::OpenProcess(SYNCHRONIZE, FALSE, std::stoul(sys_.ReadFileBytes(pidFile))));
     EXPECT_TRUE(!child || ::WaitForSingleObject(child.Get(), 5000) == WAIT_OBJECT_0);
 }
 

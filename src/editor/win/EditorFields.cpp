@@ -129,7 +129,9 @@ void TFrmEditor::ShowLongCaption()
     }
     RECT client{};
     ::GetClientRect(btndtFile.Handle(), &client);
-    lblLongFileName.SetText(size.cx > client.right - Scale(18) ? caption : L"");
+    // The installer's hash in short when the caption leaves the place free.
+    lblLongFileName.SetText(size.cx > client.right - Scale(18) ? caption
+                                                               : ShortSha256Text(buffer_.SHA256));
 }
 
 void TFrmEditor::SetModuleCommands(bool enabled)

@@ -172,6 +172,7 @@ void TFrmEditor::btndtFileRightButtonClick()
             buffer_.Folder = folder;
             buffer_.FileName = fileName;
             buffer_.SHA256 = sha256;
+            ShowLongCaption();
         }
         UpdateControlStates();
         const bool captioned = !btndtFile.Text().empty();
