@@ -38,6 +38,7 @@ inline constexpr int kExitSucceeded = 0;         // every chosen application suc
 inline constexpr int kExitFailed = 1;            // one or more failed, timed out or were refused
 inline constexpr int kExitInterrupted = 2;       // the run was stopped before every one was done
 inline constexpr int kExitRunError = 3;          // the run ended on an unexpected error
+inline constexpr int kExitStartError = 4;        // the program could not start
 inline constexpr int kExitRestartPending = 3010; // all succeeded; Windows must restart
 
 int ProgramExitCode(const RunTally& tally);

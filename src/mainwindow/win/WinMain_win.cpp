@@ -4,6 +4,7 @@
 
 #include "foundation/AppContext.h"
 #include "foundation/LogFile.h"
+#include "install/RunOutcome.h"
 #include "install/win/uInstall.h"
 #include "mainwindow/EntrySequence.h"
 #include "mainwindow/win/SingleInstance.h"
@@ -82,6 +83,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
         return Run(sys, uiFont);
     } catch (const zlv::AppError& e) {
         sys.ShowMessageBox(e.Message(), L"Zelvarin", zlv::MessageIcon::Error);
-        return 1;
+        return zlv::kExitStartError;
     }
 }
