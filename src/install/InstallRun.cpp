@@ -63,11 +63,16 @@ private:
         return ctx_.paths.SoftwareDir + L"\\" + std::wstring(entry.Folder()) + L"\\" +
                std::wstring(file);
     }
-    // Scripts and pre- and post-files: only the stop flag ends them early.
-    ProcessOutcome RunFile(const std::wstring& path, const std::wstring& parameters)
+    // An application's pre- and post-files: only the stop flag ends them early.
+    void RunFile(const std::wstring& path)
     {
-        return RunAndWait(ctx_, facts_, path, parameters, ExtractFilePath(path),
-                          {.stop = &flags_.StopRequested});
+        RunAndWait(ctx_, facts_, path, L"", ExtractFilePath(path), {.stop = &flags_.StopRequested});
+    }
+    // The catalogue's scripts run outside the application loop, where no cancel button shows.
+    void RunScript(const wchar_t* name)
+    {
+        const std::wstring path = ConfigScript(name);
+        RunAndWait(ctx_, facts_, path, L"", ExtractFilePath(path));
     }
     void LogInstallation(std::wstring_view keyword, const std::wstring& name,
                          const std::wstring& text)
@@ -191,7 +196,7 @@ void Run::PreInstallStep()
         LogEvent(L"OK", L"Pre-setting the system");
         WaitSeconds(sys_, 2);
     } else {
-        RunFile(ConfigScript(L"PreInstall.cmd"), L"");
+        RunScript(L"PreInstall.cmd");
         // A run resumed after a restart must not run the script again.
         if (LocalSettingsExist()) {
             SetLocalSetting(L"PreInstall", L"");
@@ -219,7 +224,7 @@ AppResult Run::InstallApplication(size_t node, TMyObject& entry)
         if (testRun_)
             LogEvent(L"OK", L"Executed Pre-setting");
         else
-            RunFile(ApplicationFile(entry, entry.PreFile()), L"");
+            RunFile(ApplicationFile(entry, entry.PreFile()));
     }
     if (entry.TypeProcess() != 1) {
         const bool copied = CopyPortableApplication(ctx_, entry);
@@ -247,7 +252,7 @@ AppResult Run::InstallApplication(size_t node, TMyObject& entry)
         if (testRun_)
             LogEvent(L"OK", L"Executed Post-setting");
         else
-            RunFile(ApplicationFile(entry, entry.PostFile()), L"");
+            RunFile(ApplicationFile(entry, entry.PostFile()));
     }
     if (entry.Reboot() == 1) {
         // The node is still checked here; Selected.txt is written again once it is unchecked.
@@ -430,7 +435,7 @@ void Run::EndOfRun()
                 LogEvent(L"OK", L"Final system setup");
                 sys_.WaitMilliseconds(1000);
             } else {
-                RunFile(ConfigScript(L"PostInstall.cmd"), L"");
+                RunScript(L"PostInstall.cmd");
             }
             ui_.SetEnabledCom(true);
             sys_.WaitMilliseconds(100);

@@ -633,6 +633,16 @@ TEST_F(InstallRunTest, TimeOuts)
               lines.end());
     EXPECT_EQ(session.tree[1].state, StateChecked);
     EXPECT_EQ(ctx.ExitCode, kExitFailed);
+
+    // The catalogue's scripts run outside the loop: nothing ends them.
+    sys.runs.clear();
+    ctx.ProgramSettings.PreInstall = ctx.ProgramSettings.PostInstall = L"x";
+    flags.PreInstallDone = false;
+    Load({{L"D", L""}});
+    RunIt();
+    ASSERT_EQ(sys.runs.size(), 3u);
+    EXPECT_EQ(sys.runs[0].limits.stop, nullptr);
+    EXPECT_EQ(sys.runs[2].limits.stop, nullptr);
 }
 
 // The cancel button ends the running installer: no post-file, no restart, it stays ticked, the
