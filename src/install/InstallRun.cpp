@@ -27,7 +27,7 @@ constexpr std::int64_t kHeaderOnlyLogSize = 516;
 // After an installer ended with "another installation is in progress", the run waits at least
 // this long before it starts it again, even when it can't see who holds Windows Installer.
 constexpr int kRetryPauseSeconds = 10;
-constexpr const wchar_t* kBusyNote = L"Windows Installer is busy: waiting for another installation";
+constexpr const wchar_t* kBusyNote = L"Waiting: Windows Installer is busy";
 
 class Run {
 public:

@@ -712,8 +712,7 @@ TEST_F(InstallRunTest, PackagesWaitForABusyWindowsInstaller)
     RunIt();
     EXPECT_EQ(sys.installerBusyChecks, 4); // only for A: busy three times, then free
     EXPECT_EQ(windows.notes,
-              (std::vector<std::wstring>{
-                  L"Windows Installer is busy: waiting for another installation", L""}));
+              (std::vector<std::wstring>{L"Waiting: Windows Installer is busy", L""}));
     const auto lines = ctx.ErrorLog.Lines();
     EXPECT_EQ(std::vector<std::wstring>(lines.begin() + 5, lines.begin() + 7),
               (std::vector<std::wstring>{

@@ -184,8 +184,7 @@ TEST_F(InstallRunWin, APackageWaitsForABusyWindowsInstaller)
     EXPECT_EQ(lines[1].rfind(L"Error: Installation - package.msi - failed with code ", 0), 0u)
         << ToUtf8(lines[1]); // msiexec refuses a file that is no package
     EXPECT_EQ(windows_.notes,
-              (std::vector<std::wstring>{
-                  L"Windows Installer is busy: waiting for another installation", L""}));
+              (std::vector<std::wstring>{L"Waiting: Windows Installer is busy", L""}));
 }
 
 // Cancel, pressed by a real timer while an installer hangs, ends it and the child it started;
