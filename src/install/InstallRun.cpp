@@ -63,10 +63,12 @@ private:
         return ctx_.paths.SoftwareDir + L"\\" + std::wstring(entry.Folder()) + L"\\" +
                std::wstring(file);
     }
-    // An application's pre- and post-files: only the stop flag ends them early.
+    // An application's pre- and post-files: only a stop ends them early. A post-file that starts
+    // after a stop (its installer ended by itself meanwhile) runs as it always did.
     void RunFile(const std::wstring& path)
     {
-        RunAndWait(ctx_, facts_, path, L"", ExtractFilePath(path), {.stop = &flags_.StopRequested});
+        RunAndWait(ctx_, facts_, path, L"", ExtractFilePath(path),
+                   {.stop = flags_.StopRequested ? nullptr : &flags_.StopRequested});
     }
     // The catalogue's scripts run outside the application loop, where no cancel button shows.
     void RunScript(const wchar_t* name)

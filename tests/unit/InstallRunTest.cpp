@@ -246,6 +246,8 @@ TEST_F(InstallRunTest, CancelDuringTheThirdOfFive)
     };
     RunIt();
     EXPECT_EQ(sys.runs.size(), 4u); // A, B, C and C's post-file; not D
+    // C ended by itself: its post-file runs whole, the stop having come before it started.
+    EXPECT_EQ(sys.runs[3].limits.stop, nullptr);
     EXPECT_EQ(sys.Bytes(SelectedStatesFile(ctx)), "3,1,1,1,2,2");
     const auto lines = ctx.ErrorLog.Lines();
     EXPECT_EQ(std::vector<std::wstring>(lines.end() - 3, lines.end()),
