@@ -65,7 +65,6 @@ int wmain(int argc, wchar_t** argv)
         zlv::TRunFlags flags;
         zlv::InstallRun run{ctx, session, windows, restore, flags};
         zlv::btnInstallClick(run);
-        return ctx.ExitCode;
     } catch (const zlv::AppError& e) {
         std::fwprintf(stderr, L"%ls: %ls\n", e.Kind().c_str(), e.Message().c_str());
         return 1;
