@@ -71,12 +71,18 @@ ProcessOutcome Win32System::RunProcess(const std::wstring& commandLine,
         return {.error = ::GetLastError()};
     const Handle process(started.hProcess);
     const Handle thread(started.hThread);
-    // Without a job (a job of ours that can't hold it on an old Windows) only the process itself
-    // can be ended.
+    // When no job can hold it (before Windows 8 a process already in a job, as this program may
+    // be under a deployment tool, can't join a second one), only the process itself is ended.
+    // The job does not end its processes when closed: what an installer leaves running (the
+    // installed program, started at its end) keeps running.
     Handle job(::CreateJobObjectW(nullptr, nullptr));
     if (job && !::AssignProcessToJobObject(job.Get(), process.Get()))
         job.Reset();
-    ::ResumeThread(thread.Get());
+    if (::ResumeThread(thread.Get()) == static_cast<DWORD>(-1)) {
+        const DWORD error = ::GetLastError();
+        ::TerminateProcess(process.Get(), error);
+        return {.error = error};
+    }
 
     ProcessOutcome outcome;
     const ULONGLONG deadline =
