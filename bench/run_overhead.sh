@@ -1,7 +1,9 @@
 #!/bin/bash
 # Whole-run overhead under Wine: a medium of N no-op installers run through the installation run
 # (the run driver), against a batch file that starts the same N installers one after another.
-# Prepares the medium and prints the two commands to time.
+# Prepares the medium and prints the two commands to time. With ZLV_ALL_ON=1 every module checks
+# its installer's SHA256 and has a Timeout, and the settings an InstallTimeout; RUN_DRIVER names
+# another run driver to time (an older build's, for a before-and-after figure).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="$ROOT/build/win64"
@@ -12,10 +14,16 @@ zlv_wine_boot
 m="${ZLV_BENCH_MEDIUM:-$ROOT/build/bench-run/medium}"
 rm -rf "$m"
 mkdir -p "$m/AppZLV/Config" "$m/AppZLV/Profile" "$m/Lang"
-cp "$BUILD/RunDriver.exe" "$m/RunDriver.exe"
+cp "${RUN_DRIVER:-$BUILD/RunDriver.exe}" "$m/RunDriver.exe"
+extra=()
+settings=()
+if [ "${ZLV_ALL_ON:-0}" = 1 ]; then
+    extra=("SHA256=$(sha256sum "$BUILD/tests/NoopInstaller.exe" | cut -d' ' -f1)" "Timeout=5")
+    settings=("InstallTimeout=5")
+fi
 utf16() { printf '\xff\xfe'; printf '%s\r\n' "$@" | iconv -f UTF-8 -t UTF-16LE; }
 utf16 "[Setting]" "Language=Default" "Profile=Bench" "RestorePoint=0" "PreInstall=" \
-    "PostInstall=" "EndInstall=5" "Delay=0" > "$m/AppZLV/Config/Setting.ini"
+    "PostInstall=" "EndInstall=5" "Delay=0" "${settings[@]}" > "$m/AppZLV/Config/Setting.ini"
 utf16 "0=Bench" > "$m/AppZLV/Config/DefGroup.txt"
 # Two batch files: "start /wait" for each installer, and plain calls (cmd in a batch file goes on
 # to the next line when the program ends).
@@ -26,7 +34,7 @@ printf '@echo off\r\n' > "$m/batch-direct.cmd"
         mkdir -p "$m/Software/App$i"
         cp "$BUILD/tests/NoopInstaller.exe" "$m/Software/App$i/setup.exe"
         printf '%s\n' "[App$i]" "GroupId=0" "Folder=App$i" "FileName=setup.exe" "Caption=App $i" \
-            "Selected=2" "SilentKey=/S" ""
+            "Selected=2" "SilentKey=/S" "${extra[@]}" ""
         printf 'start "" /wait "%%~dp0Software\\App%d\\setup.exe" /S\r\n' "$i" >> "$m/batch.cmd"
         printf '"%%~dp0Software\\App%d\\setup.exe" /S\r\n' "$i" >> "$m/batch-direct.cmd"
     done

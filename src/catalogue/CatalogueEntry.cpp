@@ -2,6 +2,7 @@
 
 #include "foundation/Text.h"
 
+#include <algorithm>
 #include <array>
 #include <iterator>
 
@@ -42,6 +43,7 @@ TMyObject& TMyObject::operator=(TMyObject&& other) noexcept
     FReboot = other.FReboot;
     FShortcut = other.FShortcut;
     FImgIndex = other.FImgIndex;
+    FTimeout = other.FTimeout;
     ObjIndex = other.ObjIndex;
     ItemIndex = other.ItemIndex;
     other.FRequiresLst.clear();
@@ -72,7 +74,7 @@ constexpr std::wstring_view kKeyNames[] = {
     L"GroupId",  L"Folder",       L"FileName",    L"TypeProcess",  L"SilentKey",   L"Bit",
     L"Version",  L"UnInsallGUID", L"Size",        L"License",      L"Selected",    L"Reboot",
     L"Shortcut", L"Caption",      L"Description", L"RequiresFile", L"ExcludeFile", L"PreFile",
-    L"PostFile", L"URL",          L"ImageIndex"};
+    L"PostFile", L"URL",          L"ImageIndex",  L"SHA256",       L"Timeout"};
 static_assert(std::size(kKeyNames) == static_cast<size_t>(EntryKey::Count));
 
 // The key's position in kKeyNames, or -1. Only the names of the key's length are compared.
@@ -155,6 +157,8 @@ TMyObject TMyObject::Create(const IniFile::Section& sData, const EntryValues& va
     entry.SetText(kPostFile, values[EntryKey::PostFile]);
     entry.SetText(kURL, values[EntryKey::URL]);
     entry.FImgIndex = number(EntryKey::ImageIndex, 0);
+    entry.SetText(kSha256, values[EntryKey::SHA256]);
+    entry.FTimeout = std::max(-1, number(EntryKey::Timeout, -1));
     entry.FText.shrink_to_fit();
     entry.ObjIndex = -1;
     entry.ItemIndex = -1;

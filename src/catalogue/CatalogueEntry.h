@@ -43,6 +43,10 @@ public:
     int Reboot() const { return FReboot; }
     int Shortcut() const { return FShortcut; }
     int ImgIndex() const { return FImgIndex; }
+    // The installer's SHA-256 in hexadecimal; empty when the installer is not checked.
+    std::wstring_view Sha256() const { return Text(kSha256); }
+    // Minutes the installer may run; -1 when the entry leaves it to the program's setting.
+    int Timeout() const { return FTimeout; }
     // The RequiresFile and ExcludeFile values split at every "," (parts not trimmed); empty when
     // the value is empty.
     const std::vector<std::wstring_view>& RequiresLst() const { return FRequiresLst; }
@@ -75,6 +79,7 @@ private:
         kExcludes,
         kPreFile,
         kPostFile,
+        kSha256,
         kFieldCount
     };
     struct Span {
@@ -98,6 +103,7 @@ private:
     int FReboot = 0;
     int FShortcut = 0;
     int FImgIndex = 0;
+    int FTimeout = -1;
     std::vector<std::wstring_view> FRequiresLst;
     std::vector<std::wstring_view> FExcludesLst;
 };
@@ -125,6 +131,8 @@ enum class EntryKey {
     PostFile,
     URL,
     ImageIndex,
+    SHA256,
+    Timeout,
     Count
 };
 

@@ -7,6 +7,7 @@
 #include "platform/TextCase.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace zlv {
 
@@ -86,7 +87,7 @@ std::vector<std::wstring> ModuleFileLines(const ModuleData& m)
     const auto line = [](std::wstring_view key, std::wstring_view value) {
         return std::wstring(key) + OneLine(value);
     };
-    return {
+    std::vector<std::wstring> lines = {
         L"[" + OneLine(m.Section) + L"]",
         line(L"GroupId=", m.GroupId),
         line(L"Items=", m.Items),
@@ -110,6 +111,11 @@ std::vector<std::wstring> ModuleFileLines(const ModuleData& m)
         line(L"RequiresFile=", m.RequiresFile),
         line(L"URL=", m.URL),
     };
+    if (!TrimView(m.SHA256).empty())
+        lines.push_back(line(L"SHA256=", m.SHA256));
+    if (!TrimView(m.Timeout).empty())
+        lines.push_back(line(L"Timeout=", m.Timeout));
+    return lines;
 }
 
 void WriteModuleFile(SystemServices& sys, const std::wstring& path, const ModuleData& module)
@@ -188,10 +194,19 @@ void AppendProfileSection(std::wstring& out, std::wstring_view text, std::wstrin
         newValues[kRequires] = TrimView(values.RequiresFile);
 
     size_t found[kKeys] = {kNone, kNone, kNone, kNone};
+    // SHA256 and Timeout lines go after ImageIndex, so that every key older readers know keeps
+    // its place. More than a few such lines stay where they are.
+    size_t trailing[4];
+    size_t trailingCount = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::wstring_view key = KeyOf(lines[i]);
         if (key.empty())
             continue;
+        if ((SameText(key, L"SHA256") || SameText(key, L"Timeout")) &&
+            trailingCount < std::size(trailing)) {
+            trailing[trailingCount++] = i;
+            continue;
+        }
         for (int k = 0; k < kKeys; ++k)
             if (found[k] == kNone && SameText(key, kKeyNames[k])) {
                 found[k] = i;
@@ -208,9 +223,14 @@ void AppendProfileSection(std::wstring& out, std::wstring_view text, std::wstrin
     // Keys without a header of their own would join the section written before them.
     if (!section.empty() && (lines.empty() || !IsHeader(lines.front())))
         out.append(L"[").append(section).append(L"]\r\n");
+    size_t nextTrailing = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
         if (i == found[kItems])
             continue;
+        if (nextTrailing < trailingCount && i == trailing[nextTrailing]) {
+            ++nextTrailing;
+            continue;
+        }
         int replaced = -1;
         for (int k = kSelected; k < kKeys; ++k)
             if (i == found[k] && newValues[k])
@@ -224,6 +244,8 @@ void AppendProfileSection(std::wstring& out, std::wstring_view text, std::wstrin
         if (found[k] == kNone && newValues[k])
             putValue(k);
     put(L"ImageIndex=", IntToStr(imageIndex));
+    for (size_t t = 0; t < trailingCount; ++t)
+        put(lines[trailing[t]]);
     put({});
 }
 

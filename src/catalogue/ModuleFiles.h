@@ -39,10 +39,14 @@ struct ModuleData {
     std::wstring ExcludeFile;
     std::wstring RequiresFile;
     std::wstring URL;
+    // Optional lines after the 22, written only when not empty.
+    std::wstring SHA256;  // the installer's SHA-256 in hexadecimal
+    std::wstring Timeout; // minutes the installer may run
 };
 
-// The 22 lines of a module file, header first. Other readers find GroupId, Items, Folder and
-// FileName by their line number, so the order never changes.
+// The 22 lines of a module file, header first, then SHA256 and Timeout when they have values.
+// Other readers find GroupId, Items, Folder and FileName by their line number, so the order
+// never changes.
 std::vector<std::wstring> ModuleFileLines(const ModuleData& module);
 
 // Throws AppError(kFileCreateError) when the file can't be written; the old file stays whole.

@@ -22,6 +22,8 @@ struct EditBufferValues {
     std::wstring GroupId;
     std::wstring Items;
     std::wstring URL;
+    std::wstring SHA256;
+    std::wstring Timeout;
 };
 
 struct EditorState {

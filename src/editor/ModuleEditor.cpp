@@ -21,6 +21,8 @@ constexpr std::array<std::wstring_view, 21> kModuleKeys = {
     L"Bit",         L"Version",      L"Caption",      L"Selected",  L"TypeProcess", L"Reboot",
     L"Shortcut",    L"Description",  L"UnInsallGUID", L"SilentKey", L"PreFile",     L"PostFile",
     L"ExcludeFile", L"RequiresFile", L"URL"};
+// Lines the writer adds after those when they have values, in this order.
+constexpr std::array<std::wstring_view, 2> kOptionalKeys = {L"SHA256", L"Timeout"};
 
 bool HasUtf16Mark(std::string_view bytes)
 {
@@ -34,7 +36,8 @@ std::wstring_view LineKey(std::wstring_view line)
     return eq == std::wstring_view::npos ? std::wstring_view() : TrimView(line.substr(0, eq));
 }
 
-// Empty when the lines are the header and the 21 keys in the writer's order.
+// Empty when the lines are the header and the 21 keys in the writer's order, then any of the
+// optional keys in theirs.
 std::wstring LayoutProblem(std::wstring_view text, std::wstring_view section)
 {
     std::vector<std::wstring_view> lines = SplitLines(text);
@@ -42,7 +45,15 @@ std::wstring LayoutProblem(std::wstring_view text, std::wstring_view section)
         lines.pop_back();
     if (lines.empty() || !SameText(TrimView(lines.front()), L"[" + std::wstring(section) + L"]"))
         return L"The file does not begin with the section [" + std::wstring(section) + L"].";
-    if (lines.size() != kModuleKeys.size() + 1)
+    size_t optional = 0;
+    for (size_t at = kModuleKeys.size() + 1, key = 0; at < lines.size(); ++at, ++key) {
+        while (key < kOptionalKeys.size() && !SameText(LineKey(lines[at]), kOptionalKeys[key]))
+            ++key;
+        if (key == kOptionalKeys.size())
+            break;
+        ++optional;
+    }
+    if (lines.size() != kModuleKeys.size() + 1 + optional)
         return L"The file holds " + IntToStr(static_cast<std::int64_t>(lines.size())) +
                L" lines instead of 22.";
     for (size_t i = 0; i < kModuleKeys.size(); ++i)
@@ -149,6 +160,8 @@ std::optional<ModuleRead> ReadSection(SystemServices& sys, const std::wstring& f
     m.PostFile = str(L"PostFile");
     m.ExcludeFile = str(L"ExcludeFile");
     m.RequiresFile = str(L"RequiresFile");
+    m.SHA256 = str(L"SHA256");
+    m.Timeout = str(L"Timeout");
     return read;
 }
 
@@ -182,12 +195,24 @@ std::wstring ModuleNameOfFile(std::wstring_view path)
     return name;
 }
 
+std::wstring ShortSha256Text(std::wstring_view sha256)
+{
+    const std::wstring_view hash = TrimView(sha256);
+    if (hash.empty())
+        return {};
+    if (hash.size() <= 12)
+        return L"SHA-256 " + std::wstring(hash);
+    return L"SHA-256 " + std::wstring(hash.substr(0, 8)) + L"\x2026" +
+           std::wstring(hash.substr(hash.size() - 4));
+}
+
 ModuleData ClearedModule(const ModuleData& shown)
 {
     ModuleData m;
     m.Folder = shown.Folder;
     m.FileName = shown.FileName;
     m.Size = shown.Size;
+    m.SHA256 = shown.SHA256; // it belongs to the installer, kept with it
     m.Items = shown.Items;
     m.Reboot = shown.Reboot;
     m.Shortcut = shown.Shortcut;
@@ -244,6 +269,8 @@ InstallerOutcome ApplyInstallerFile(SystemServices& sys, const Paths& paths,
     else
         m.GroupId = L"0";
     m.TypeProcess = ExtensionOf(m.FileName) != L".zip";
+    // The run checks an installer against it; a portable archive is not checked.
+    m.SHA256 = m.TypeProcess ? sys.FileSha256(path) : std::wstring();
     m.Size = FormatSize(sys.GetFileSize(path), sys.DecimalSeparator());
     m.Version = sys.GetFileVersionText(path);
     const std::wstring base = ExtractBaseName(path);

@@ -44,8 +44,12 @@ std::optional<std::wstring> ModuleNameProblem(std::wstring_view name);
 // that a name with a dot of its own ("Notepad++ 7.8") keeps it.
 std::wstring ModuleNameOfFile(std::wstring_view path);
 
+// "SHA-256 1a2b3c4d…9f0e": the hash of an installer in a form short enough to show; empty for
+// an empty hash.
+std::wstring ShortSha256Text(std::wstring_view sha256);
+
 // The values New leaves: fields emptied or set to their first choice, GroupId and URL emptied;
-// Folder, FileName, Size and Items kept until an installer is chosen.
+// Folder, FileName, Size, SHA256 and Items kept until an installer is chosen.
 ModuleData ClearedModule(const ModuleData& shown);
 
 // The installer picker ----------------------------------------------------------------------

@@ -24,6 +24,8 @@ struct AppContext {
     TErrorLog ErrorLog;
     // True while the run handles a 64-bit catalogue entry; chooses the installers' system folder.
     bool ItemIs64Bit = false;
+    // What the program's process ends with: set by the last installation run.
+    int ExitCode = 0;
 };
 
 } // namespace zlv

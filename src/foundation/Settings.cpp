@@ -5,6 +5,8 @@
 #include "platform/SystemServices.h"
 #include "platform/TextCase.h"
 
+#include <algorithm>
+
 namespace zlv {
 
 namespace {
@@ -30,6 +32,8 @@ void LoadSettings(SystemServices& sys, const std::wstring& file, TProgramSetting
     s.PostInstall = ini.ReadString(kSetting, L"PostInstall", L"");
     s.EndInstall = ini.ReadInteger(kSetting, L"EndInstall", 1);
     s.VerCmparison = ini.ReadBool(kSetting, L"VerCmparison", false);
+    s.InstallTimeout = std::max(0, ini.ReadInteger(kSetting, L"InstallTimeout", 0));
+    s.InstallerBusyWait = std::max(0, ini.ReadInteger(kSetting, L"InstallerBusyWait", 600));
 }
 
 void SaveSettings(SystemServices& sys, const std::wstring& file, const TProgramSettings& s)

@@ -23,12 +23,15 @@ struct TProgramSettings {
     std::wstring PostInstall; // likewise
     int EndInstall = 0;
     bool VerCmparison = false;
+    // Set in the file by hand only, so the settings dialog keeps whatever the file holds.
+    int InstallTimeout = 0;      // minutes an installer may run; 0: no limit
+    int InstallerBusyWait = 600; // seconds to wait for a busy Windows Installer
 };
 
 // Fills the record from [Setting]; a key that is absent takes its "missing" value. Nothing
 // changes when the file does not exist.
 void LoadSettings(SystemServices& sys, const std::wstring& file, TProgramSettings& settings);
-// Writes every field into [Setting], keeping the file's other sections and keys; creates the
+// Writes every field but the hand-set ones into [Setting], keeping the file's other sections and keys; creates the
 // file when missing. Throws AppError(kFileCreateError) when it can't be written.
 void SaveSettings(SystemServices& sys, const std::wstring& file, const TProgramSettings& settings);
 

@@ -10,8 +10,10 @@
 #include "foundation/Text.h"
 #include "install/PortableCopy.h"
 #include "install/ProcessRunner.h"
+#include "install/RunOutcome.h"
 #include "platform/AppError.h"
 #include "platform/SystemServices.h"
+#include "platform/TextCase.h"
 
 #include <algorithm>
 #include <vector>
@@ -22,6 +24,10 @@ namespace {
 
 // A log file this small holds little more than the header: the run names its profile.
 constexpr std::int64_t kHeaderOnlyLogSize = 516;
+// After an installer ended with "another installation is in progress", the run waits at least
+// this long before it starts it again, even when it can't see who holds Windows Installer.
+constexpr int kRetryPauseSeconds = 10;
+constexpr const wchar_t* kBusyNote = L"Waiting: Windows Installer is busy";
 
 class Run {
 public:
@@ -57,16 +63,36 @@ private:
         return ctx_.paths.SoftwareDir + L"\\" + std::wstring(entry.Folder()) + L"\\" +
                std::wstring(file);
     }
-    bool RunFile(const std::wstring& path, const std::wstring& parameters)
+    // An application's pre- and post-files: only a stop ends them early. A post-file that starts
+    // after a stop (its installer ended by itself meanwhile) runs as it always did.
+    void RunFile(const std::wstring& path)
     {
-        return RunAndWait(ctx_, facts_, path, parameters, ExtractFilePath(path));
+        RunAndWait(ctx_, facts_, path, L"", ExtractFilePath(path),
+                   {.stop = flags_.StopRequested ? nullptr : &flags_.StopRequested});
+    }
+    // The catalogue's scripts run outside the application loop, where no cancel button shows.
+    void RunScript(const wchar_t* name)
+    {
+        const std::wstring path = ConfigScript(name);
+        RunAndWait(ctx_, facts_, path, L"", ExtractFilePath(path));
+    }
+    void LogInstallation(std::wstring_view keyword, const std::wstring& name,
+                         const std::wstring& text)
+    {
+        LogEvent(keyword, L"Installation - " + name + L" - " + text);
     }
 
     void WriteStartFrame();
     void CreateRestorePointStep();
     void PreInstallStep();
     void ApplicationLoop();
-    bool InstallApplication(size_t node, TMyObject& entry);
+    AppResult InstallApplication(size_t node, TMyObject& entry);
+    AppResult RunInstaller(const TMyObject& entry, const std::wstring& path,
+                           const std::wstring& parameters);
+    bool InstallerMatches(const TMyObject& entry, const std::wstring& path,
+                          const std::wstring& name);
+    bool WaitForWindowsInstaller(const std::wstring& name, int& secondsLeft, int atLeast);
+    void WriteSummary();
     void FinishApplication(size_t node, bool done);
     void RunApplications();
     void EndOfRun();
@@ -85,6 +111,8 @@ private:
     SystemFacts facts_;
     int total_ = 0;
     int position_ = 0;
+    RunTally tally_;
+    bool restartUnderway_ = false; // Windows was asked to restart or power off
 };
 
 void Run::SaveLog()
@@ -170,7 +198,7 @@ void Run::PreInstallStep()
         LogEvent(L"OK", L"Pre-setting the system");
         WaitSeconds(sys_, 2);
     } else {
-        RunFile(ConfigScript(L"PreInstall.cmd"), L"");
+        RunScript(L"PreInstall.cmd");
         // A run resumed after a restart must not run the script again.
         if (LocalSettingsExist()) {
             SetLocalSetting(L"PreInstall", L"");
@@ -183,9 +211,9 @@ void Run::PreInstallStep()
     ui_.ShowEndPanel(false, true);
 }
 
-// False when the application's installer or archive could not be used: it stays ticked, so
-// that a resumed run or the user tries it again.
-bool Run::InstallApplication(size_t node, TMyObject& entry)
+// Anything but Succeeded leaves the application ticked, so that a resumed run or the user tries
+// it again; nothing it did is undone.
+AppResult Run::InstallApplication(size_t node, TMyObject& entry)
 {
     const TProgramSettings& settings = ctx_.ProgramSettings;
     ctx_.ItemIs64Bit = entry.Bit() == 2;
@@ -198,14 +226,17 @@ bool Run::InstallApplication(size_t node, TMyObject& entry)
         if (testRun_)
             LogEvent(L"OK", L"Executed Pre-setting");
         else
-            RunFile(ApplicationFile(entry, entry.PreFile()), L"");
+            RunFile(ApplicationFile(entry, entry.PreFile()));
     }
     if (entry.TypeProcess() != 1) {
         const bool copied = CopyPortableApplication(ctx_, entry);
         WaitSeconds(sys_, 2);
-        return copied;
+        return copied ? AppResult::Succeeded : AppResult::Failed;
     }
-    bool installed = true;
+    // A stop during the pre-file leaves the installer for the next run.
+    if (flags_.StopRequested && !testRun_)
+        return AppResult::Skipped;
+    AppResult result = AppResult::Succeeded;
     if (!entry.FileName().empty()) {
         const std::wstring path = ApplicationFile(entry, entry.FileName());
         const std::wstring parameters = ExpandSilentKey(sys_, std::wstring(entry.SilentKey()));
@@ -213,14 +244,17 @@ bool Run::InstallApplication(size_t node, TMyObject& entry)
             LogEvent(L"OK", L"Installation - " + ExtractFileName(path) + L" " + parameters);
             WaitSeconds(sys_, 2);
         } else {
-            installed = RunFile(path, parameters);
+            result = RunInstaller(entry, path, parameters);
         }
     }
+    // An installer ended by the stop gets no post-file and no restart.
+    if (result == AppResult::Skipped)
+        return result;
     if (!entry.PostFile().empty() && prePostFiles) {
         if (testRun_)
             LogEvent(L"OK", L"Executed Post-setting");
         else
-            RunFile(ApplicationFile(entry, entry.PostFile()), L"");
+            RunFile(ApplicationFile(entry, entry.PostFile()));
     }
     if (entry.Reboot() == 1) {
         // The node is still checked here; Selected.txt is written again once it is unchecked.
@@ -232,10 +266,104 @@ bool Run::InstallApplication(size_t node, TMyObject& entry)
             sys_.WaitMilliseconds(250);
             flags_.AutoStartAllowed = false;
             flags_.StopRequested = true;
+            restartUnderway_ = true;
             sys_.ShutdownSystem(kEwxReboot);
         }
     }
-    return installed;
+    return result;
+}
+
+AppResult Run::RunInstaller(const TMyObject& entry, const std::wstring& path,
+                            const std::wstring& parameters)
+{
+    const std::wstring name = ExtractFileName(path);
+    if (!entry.Sha256().empty() && !InstallerMatches(entry, path, name))
+        return AppResult::Failed;
+
+    const int minutes =
+        entry.Timeout() >= 0 ? entry.Timeout() : ctx_.ProgramSettings.InstallTimeout;
+    const ProcessLimits limits{.timeoutMilliseconds = static_cast<std::uint64_t>(minutes) * 60000,
+                               .stop = &flags_.StopRequested};
+    const bool windowsInstaller = UsesWindowsInstaller(std::wstring(entry.FileName()));
+    int waitLeft = ctx_.ProgramSettings.InstallerBusyWait;
+    for (int pause = 0;; pause = kRetryPauseSeconds) {
+        if (windowsInstaller && !WaitForWindowsInstaller(name, waitLeft, pause)) {
+            if (flags_.StopRequested)
+                return AppResult::Skipped;
+            LogInstallation(L"Error", name,
+                            L"not started, Windows Installer stayed busy for " +
+                                std::to_wstring(ctx_.ProgramSettings.InstallerBusyWait) +
+                                L" seconds");
+            return AppResult::Failed;
+        }
+        const ProcessOutcome outcome =
+            RunAndWait(ctx_, facts_, path, parameters, ExtractFilePath(path), limits);
+        if (!outcome.Started())
+            return AppResult::Failed; // the runner wrote its line
+        if (outcome.end == ProcessOutcome::End::TimedOut) {
+            LogInstallation(L"Error", name,
+                            L"timed out after " + std::to_wstring(minutes) + L" minutes");
+            return AppResult::TimedOut;
+        }
+        if (outcome.end == ProcessOutcome::End::Stopped) {
+            LogInstallation(L"Break", name, L"ended, the installation was interrupted");
+            return AppResult::Skipped;
+        }
+        const ExitCodeMeaning meaning = DescribeExitCode(outcome.exitCode);
+        LogInstallation(meaning.succeeded ? L"OK" : L"Error", name, meaning.text);
+        if (windowsInstaller && outcome.exitCode == kInstallAlreadyRunning && waitLeft > 0)
+            continue;
+        tally_.restartPending = tally_.restartPending || meaning.restartRequired;
+        return meaning.succeeded ? AppResult::Succeeded : AppResult::Failed;
+    }
+}
+
+// A file that differs from the one the catalogue's author hashed is never run: on a shared
+// medium it may have been replaced, and it would run with administrator rights.
+bool Run::InstallerMatches(const TMyObject& entry, const std::wstring& path,
+                           const std::wstring& name)
+{
+    const std::wstring expected = Trim(entry.Sha256());
+    std::wstring actual;
+    try {
+        actual = sys_.FileSha256(path);
+    } catch (const AppError& e) {
+        LogInstallation(L"Error", name, L"refused, its SHA-256 can't be checked: " + e.Message());
+        return false;
+    }
+    if (SameText(actual, expected))
+        return true;
+    LogInstallation(L"Error", name,
+                    L"refused, its SHA-256 " + actual + L" differs from " + expected);
+    return false;
+}
+
+// Waits at least `atLeast` seconds, then for as long as another installation holds Windows
+// Installer, out of the seconds left. False when those run out or the run is stopped.
+bool Run::WaitForWindowsInstaller(const std::wstring& name, int& secondsLeft, int atLeast)
+{
+    bool noted = false;
+    bool free = false;
+    for (int waited = 0; !flags_.StopRequested; ++waited) {
+        if (waited >= atLeast && !sys_.IsWindowsInstallerBusy()) {
+            free = true;
+            break;
+        }
+        if (secondsLeft <= 0)
+            break;
+        if (!noted) {
+            noted = true;
+            ui_.SetWaitNote(kBusyNote);
+            if (atLeast == 0)
+                LogInstallation(L"Wait", name,
+                                L"Windows Installer is busy with another installation");
+        }
+        WaitSeconds(sys_, 1);
+        --secondsLeft;
+    }
+    if (noted)
+        ui_.SetWaitNote(L"");
+    return free;
 }
 
 void Run::FinishApplication(size_t node, bool done)
@@ -262,14 +390,25 @@ void Run::ApplicationLoop()
             break;
         if (tree_[node].level != 1 || tree_[node].state != StateChecked || !tree_[node].entry)
             continue;
-        const bool done = InstallApplication(node, *tree_[node].entry);
-        FinishApplication(node, done);
+        const AppResult result = InstallApplication(node, *tree_[node].entry);
+        tally_.Count(result);
+        FinishApplication(node, result == AppResult::Succeeded);
     }
+}
+
+// Install runs only: a test run executes nothing to count.
+void Run::WriteSummary()
+{
+    tally_.skipped = total_ - tally_.succeeded - tally_.failed - tally_.timedOut;
+    LogEvent(L"Summary", SummaryText(tally_));
+    ctx_.ExitCode = ProgramExitCode(tally_);
 }
 
 void Run::EndOfRun()
 {
     const TProgramSettings& settings = ctx_.ProgramSettings;
+    if (!testRun_)
+        WriteSummary();
     if (flags_.StopRequested) {
         // A stopped run does not count down again: a run stopped for a restart must not go on
         // while Windows restarts, and a user who stopped it is at the keyboard.
@@ -298,7 +437,7 @@ void Run::EndOfRun()
                 LogEvent(L"OK", L"Final system setup");
                 sys_.WaitMilliseconds(1000);
             } else {
-                RunFile(ConfigScript(L"PostInstall.cmd"), L"");
+                RunScript(L"PostInstall.cmd");
             }
             ui_.SetEnabledCom(true);
             sys_.WaitMilliseconds(100);
@@ -323,10 +462,12 @@ void Run::EndOfRun()
         if (action >= 0 && action <= 2) {
             LogMarker(kActions[action].marker);
             if (!testRun_) {
-                if (action == 0)
+                if (action == 0) {
                     ui_.CloseMainWindow();
-                else
+                } else {
+                    restartUnderway_ = true;
                     sys_.ShutdownSystem(kActions[action].shutdownFlags);
+                }
             }
         }
         if (!testRun_)
@@ -401,6 +542,11 @@ void Run::RunApplications()
         ApplicationLoop();
     EndOfRun();
     CloseFrame();
+    // The last line, where whoever reads the log after the program closed looks first.
+    if (tally_.restartPending && !restartUnderway_) {
+        LogEvent(L"Restart pending", L"an installer asked for a restart of Windows");
+        SaveLog();
+    }
 }
 
 // A failure nothing above expected: the windows come back, the log tells and is saved, and the
@@ -409,6 +555,8 @@ void Run::Recover(const AppError& error)
 {
     ReportError(ctx_, error);
     LogEvent(L"Break", L"Installation interrupted");
+    if (!testRun_)
+        ctx_.ExitCode = kExitRunError;
     // The same failure would come back at once: no countdown starts this run again.
     flags_.AutoStartAllowed = false;
     if (loopShown_) {

@@ -44,16 +44,28 @@ std::wstring_view ExtensionOf(std::wstring_view name)
     return name.substr(dot);
 }
 
-} // namespace
-
-std::wstring BuildInstallCommand(const SystemFacts& facts, bool itemIs64Bit,
-                                 const std::wstring& fileName)
+// The extension of the part of the name before its first blank.
+std::wstring_view CommandExtension(std::wstring_view fileName)
 {
     std::wstring_view name = TrimView(fileName);
     const size_t blank = name.find(L' ');
     if (blank != std::wstring_view::npos)
         name = TrimView(name.substr(0, blank));
-    const std::wstring_view extension = ExtensionOf(name);
+    return ExtensionOf(name);
+}
+
+} // namespace
+
+bool UsesWindowsInstaller(const std::wstring& fileName)
+{
+    const std::wstring_view extension = CommandExtension(fileName);
+    return SameText(extension, L".msi") || SameText(extension, L".msu");
+}
+
+std::wstring BuildInstallCommand(const SystemFacts& facts, bool itemIs64Bit,
+                                 const std::wstring& fileName)
+{
+    const std::wstring_view extension = CommandExtension(fileName);
 
     if (SameText(extension, L".exe"))
         return {};
@@ -82,18 +94,18 @@ std::wstring BuildCommandLine(const std::wstring& prefix, const std::wstring& fi
     return prefix + L"\"" + filePath + L"\" " + parameters;
 }
 
-bool RunAndWait(AppContext& ctx, const SystemFacts& facts, const std::wstring& filePath,
-                const std::wstring& parameters, const std::wstring& workingFolder)
+ProcessOutcome RunAndWait(AppContext& ctx, const SystemFacts& facts, const std::wstring& filePath,
+                          const std::wstring& parameters, const std::wstring& workingFolder,
+                          const ProcessLimits& limits)
 {
     const std::wstring prefix =
         BuildInstallCommand(facts, ctx.ItemIs64Bit, ExtractFileName(filePath));
-    const SysError error =
-        ctx.sys.RunProcess(BuildCommandLine(prefix, filePath, parameters), workingFolder);
-    if (error == 0)
-        return true;
-    ctx.ErrorLog.Add(
-        EventLine(ctx.sys.TimeStamp(), filePath + L" Error", ctx.sys.SystemErrorText(error)));
-    return false;
+    const ProcessOutcome outcome =
+        ctx.sys.RunProcess(BuildCommandLine(prefix, filePath, parameters), workingFolder, limits);
+    if (!outcome.Started())
+        ctx.ErrorLog.Add(EventLine(ctx.sys.TimeStamp(), filePath + L" Error",
+                                   ctx.sys.SystemErrorText(outcome.error)));
+    return outcome;
 }
 
 std::wstring ExpandSilentKey(SystemServices& sys, const std::wstring& key)

@@ -22,11 +22,16 @@ std::wstring BuildInstallCommand(const SystemFacts& facts, bool itemIs64Bit,
 std::wstring BuildCommandLine(const std::wstring& prefix, const std::wstring& filePath,
                               const std::wstring& parameters);
 
-// Runs the file and waits for it to end. A process that can't be started adds one line to the
-// event log (time stamp, path, "Error: " and the system's text) and gives false; the exit code
-// of a process that ran is not looked at.
-bool RunAndWait(AppContext& ctx, const SystemFacts& facts, const std::wstring& filePath,
-                const std::wstring& parameters, const std::wstring& workingFolder);
+// True for a file that the Windows Installer opener runs (.msi, .msu), by the same reading of
+// the name as BuildInstallCommand.
+bool UsesWindowsInstaller(const std::wstring& fileName);
+
+// Runs the file and waits for it to end, or for the limits to end it and what it started. A
+// process that can't be started adds one line to the event log (time stamp, path, "Error: " and
+// the system's text); the outcome tells the caller either way.
+ProcessOutcome RunAndWait(AppContext& ctx, const SystemFacts& facts, const std::wstring& filePath,
+                          const std::wstring& parameters, const std::wstring& workingFolder,
+                          const ProcessLimits& limits = {});
 
 // An application's silent key with the program's environment variables filled in.
 std::wstring ExpandSilentKey(SystemServices& sys, const std::wstring& key);

@@ -38,6 +38,9 @@ public:
     virtual void SetProgressPosition(int position) = 0;
     virtual void SetCounter(const std::wstring& text) = 0;
     virtual void SetInstallProgram(const std::wstring& fileName) = 0;
+    // A note in place of the window's bottom line while the run waits; empty brings the line
+    // back.
+    virtual void SetWaitNote(const std::wstring& text) = 0;
     // Shows the progress window; true when it became the active window.
     virtual bool ShowProgressWindow() = 0;
     // Resets the bar, stops the activity indicator, clears the name caption and hides it.

@@ -53,6 +53,28 @@ using SysError = std::uint32_t;
 
 enum class MessageIcon { Error, Warning, Information };
 
+// How long a started process may run, and what ends it early.
+struct ProcessLimits {
+    std::uint64_t timeoutMilliseconds = 0; // 0: no limit
+    // Looked at whenever the windows' messages have been handled; when it turns true the process
+    // and everything it started are ended.
+    const bool* stop = nullptr;
+};
+
+// What became of a process that RunProcess started.
+struct ProcessOutcome {
+    enum class End : std::uint8_t {
+        Exited,   // it ended by itself; exitCode is its exit code
+        TimedOut, // its time ran out and its process tree was ended
+        Stopped,  // the stop flag ended its process tree
+    };
+    SysError error = 0; // not 0: the process could not start, and nothing below counts
+    End end = End::Exited;
+    std::uint32_t exitCode = 0;
+
+    bool Started() const { return error == 0; }
+};
+
 class SystemServices {
 public:
     virtual ~SystemServices() = default;
@@ -137,10 +159,16 @@ public:
 
     // Processes and the shell ---------------------------------------------------------------------
     // Starts a command line hidden, with the program's environment, in the working folder (the
-    // program's own when empty), and waits for it to end while window messages are handled.
-    // 0 when the process ran; otherwise the error that kept it from starting.
-    virtual SysError RunProcess(const std::wstring& commandLine,
-                                const std::wstring& workingFolder) = 0;
+    // program's own when empty), and waits for it to end while window messages are handled. The
+    // process and every process it starts belong to one job: the limits end them all together.
+    virtual ProcessOutcome RunProcess(const std::wstring& commandLine,
+                                      const std::wstring& workingFolder,
+                                      const ProcessLimits& limits) = 0;
+    // True while another installation holds Windows Installer (its "Global\_MSIExecute" mutex).
+    virtual bool IsWindowsInstallerBusy() = 0;
+    // The file's SHA-256 as 64 lower-case hexadecimal digits; handles pending window messages
+    // while a large file is read. Throws AppError(kFileOpenError) when the file can't be read.
+    virtual std::wstring FileSha256(const std::wstring& path) = 0;
     // %NAME% references replaced from the program's environment; the text unchanged on failure.
     virtual std::wstring ExpandEnvironment(const std::wstring& text) = 0;
     // Opens the file in the program registered for its extension, even when the file itself is

@@ -90,7 +90,10 @@ keys=""
 for line in "${lines[@]}"; do keys+="${line%%=*} "; done
 [ "$keys" = "[Demo] GroupId Items Folder FileName Size License Bit Version Caption Selected \
 TypeProcess Reboot Shortcut Description UnInsallGUID SilentKey PreFile PostFile ExcludeFile \
-RequiresFile URL " ] || fail "the module's lines:"$'\n'"$(printf '%s\n' "${lines[@]}")"
+RequiresFile URL SHA256 " ] || fail "the module's lines:"$'\n'"$(printf '%s\n' "${lines[@]}")"
+# The picked installer's hash follows the older lines, for the run to check.
+printf '%s\n' "${lines[@]}" | grep -qx "SHA256=$(sha256sum "$m/Software/Tools/DemoSetup.exe" | cut -d' ' -f1)" \
+    || fail "no SHA256 of the installer"
 printf '%s\n' "${lines[@]}" | grep -qx "Folder=Tools" || fail "no Folder=Tools"
 printf '%s\n' "${lines[@]}" | grep -qx "FileName=DemoSetup.exe" || fail "no FileName"
 printf '%s\n' "${lines[@]}" | grep -qx "TypeProcess=1" || fail "not an installer"

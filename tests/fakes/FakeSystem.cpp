@@ -274,10 +274,31 @@ bool FakeSystem::DeleteDirectoryTree(const std::wstring& folder)
     return !held;
 }
 
-SysError FakeSystem::RunProcess(const std::wstring& commandLine, const std::wstring& workingFolder)
+ProcessOutcome FakeSystem::RunProcess(const std::wstring& commandLine,
+                                      const std::wstring& workingFolder,
+                                      const ProcessLimits& limits)
 {
-    runs.push_back({commandLine, workingFolder});
-    return onRun ? onRun(runs.back()) : 0;
+    runs.push_back({commandLine, workingFolder, limits});
+    return onRun ? onRun(runs.back()) : ProcessOutcome{};
+}
+
+std::wstring FakeDigest(const std::string& bytes)
+{
+    // Four FNV-1a sums with different seeds, 16 digits each.
+    std::wstring text;
+    for (std::uint64_t seed = 0; seed < 4; ++seed) {
+        std::uint64_t sum = 14695981039346656037ull ^ seed;
+        for (const char c : bytes)
+            sum = (sum ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        for (int shift = 60; shift >= 0; shift -= 4)
+            text += L"0123456789abcdef"[(sum >> shift) & 15];
+    }
+    return text;
+}
+
+std::wstring FakeSystem::FileSha256(const std::wstring& path)
+{
+    return FakeDigest(ReadFileBytes(path));
 }
 
 std::wstring FakeSystem::ExpandEnvironment(const std::wstring& text)

@@ -19,6 +19,10 @@ namespace zlv::test {
 // A file name against a pattern of FindFirstFile: "*" any run, "?" one character; case ignored.
 bool WildcardMatch(std::wstring_view name, std::wstring_view pattern);
 
+// What the fake gives as a file's SHA-256: 64 hexadecimal digits that follow every byte of
+// the content, so a changed file gives another text.
+std::wstring FakeDigest(const std::string& bytes);
+
 class FakeSystem : public SystemServices {
 public:
     FakeSystem();
@@ -47,13 +51,18 @@ public:
     std::vector<unsigned> sleeps;
     int unflushedWrites = 0; // whole-file writes made without flushing to disk
 
-    // Processes the program started, in order; what a run returns is up to onRun.
+    // Processes the program started, in order; what a run returns is up to onRun (by default
+    // it exits with 0).
     struct ProcessRun {
         std::wstring commandLine;
         std::wstring workingFolder;
+        ProcessLimits limits;
     };
     std::vector<ProcessRun> runs;
-    std::function<SysError(const ProcessRun&)> onRun;
+    std::function<ProcessOutcome(const ProcessRun&)> onRun;
+    // Windows Installer answers busy to this many more questions.
+    int installerBusyFor = 0;
+    int installerBusyChecks = 0;
     struct ShellLink {
         std::wstring linkFile, target, workingFolder, description, arguments;
     };
@@ -107,8 +116,15 @@ public:
     std::unique_ptr<OutputFile> CreateFileReplacing(const std::wstring& path,
                                                     bool flushToDisk) override;
     bool DeleteDirectoryTree(const std::wstring& folder) override;
-    SysError RunProcess(const std::wstring& commandLine,
-                        const std::wstring& workingFolder) override;
+    ProcessOutcome RunProcess(const std::wstring& commandLine, const std::wstring& workingFolder,
+                              const ProcessLimits& limits) override;
+    bool IsWindowsInstallerBusy() override
+    {
+        ++installerBusyChecks;
+        return installerBusyFor > 0 && installerBusyFor-- > 0;
+    }
+    // FakeDigest of the file's bytes.
+    std::wstring FileSha256(const std::wstring& path) override;
     std::wstring ExpandEnvironment(const std::wstring& text) override;
     bool CreateShellLink(const std::wstring& linkFile, const std::wstring& target,
                          const std::wstring& workingFolder, const std::wstring& description,

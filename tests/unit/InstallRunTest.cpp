@@ -5,6 +5,7 @@
 #include "foundation/AppContext.h"
 #include "foundation/Registry.h"
 #include "foundation/Text.h"
+#include "install/RunOutcome.h"
 #include "platform/AppError.h"
 #include "platform/SystemRestore.h"
 #include "platform/TextCase.h"
@@ -53,7 +54,8 @@ struct FakeWindows : RunWindows {
             throw AppError(kOsError, L"The window is gone.");
         program = name;
     }
-    std::vector<std::wstring> counters;
+    void SetWaitNote(const std::wstring& text) override { notes.push_back(text); }
+    std::vector<std::wstring> counters, notes;
     std::wstring failOnProgram;
     bool ShowProgressWindow() override { return progressActive; }
     void HideProgressWindow() override { calls.push_back(L"hide progress"); }
@@ -170,9 +172,16 @@ TEST_F(InstallRunTest, InstallRunCommandLinesInTreeOrder)
             L"\"C:\\Windows\\system32\\regedit.exe\" /s \"D:\\Software\\Player\\post.reg\" ",
             L"\"C:\\Windows\\system32\\cmd.exe\" /C \"D:\\Tools\\AppZLV\\Config\\PostInstall.cmd\" "}));
     EXPECT_EQ(sys.runs[1].workingFolder, L"D:\\Software\\Office\\");
-    // A successful run writes no line per installer; the local state is gone.
-    EXPECT_EQ(ctx.ErrorLog.Lines().back(), L"14:03:22 (EndInstall)");
-    EXPECT_EQ(ctx.ErrorLog.Lines().size(), 7u);
+    // One line per installer with its exit code, the summary; the local state is gone.
+    const auto lines = ctx.ErrorLog.Lines();
+    EXPECT_EQ(std::vector<std::wstring>(lines.begin() + 5, lines.end()),
+              (std::vector<std::wstring>{
+                  L"14:03:22 OK: Installation - Office.msi - exit code 0, success",
+                  L"14:03:22 OK: Installation - Viewer.msi - exit code 0, success",
+                  L"14:03:22 OK: Installation - Player.exe - exit code 0, success",
+                  L"14:03:22 Summary: 3 succeeded, 0 failed, 0 timed out, 0 skipped", kSep,
+                  L"14:03:22 (EndInstall)"}));
+    EXPECT_EQ(ctx.ExitCode, kExitSucceeded);
     EXPECT_FALSE(sys.DirectoryExists(ctx.paths.LocalSetDir));
     EXPECT_EQ(windows.counter, L"3/3");
     EXPECT_EQ(CountChecked(session.tree), 0);
@@ -230,13 +239,15 @@ TEST_F(InstallRunTest, CancelDuringTheThirdOfFive)
     Load({{L"A", L""}, {L"B", L""}, {L"C", L"PostFile=post.cmd"}, {L"D", L""}, {L"E", L""}});
     ctx.ProgramSettings.PostInstall = L"y";
     ctx.ProgramSettings.EndInstall = 0;
-    sys.onRun = [&](const test::FakeSystem::ProcessRun& run) -> SysError {
+    sys.onRun = [&](const test::FakeSystem::ProcessRun& run) -> ProcessOutcome {
         if (run.commandLine.find(L"C.exe") != std::wstring::npos)
             flags.StopRequested = true; // the cancel button, clicked while C installs
-        return 0;
+        return {};
     };
     RunIt();
     EXPECT_EQ(sys.runs.size(), 4u); // A, B, C and C's post-file; not D
+    // C ended by itself: its post-file runs whole, the stop having come before it started.
+    EXPECT_EQ(sys.runs[3].limits.stop, nullptr);
     EXPECT_EQ(sys.Bytes(SelectedStatesFile(ctx)), "3,1,1,1,2,2");
     const auto lines = ctx.ErrorLog.Lines();
     EXPECT_EQ(std::vector<std::wstring>(lines.end() - 3, lines.end()),
@@ -263,10 +274,11 @@ TEST_F(InstallRunTest, RebootSavesTheStateRegistersResumeAndStops)
     EXPECT_EQ(delay, L"1");
     EXPECT_EQ(preInstall, L"");
     const auto lines = ctx.ErrorLog.Lines();
-    EXPECT_EQ(std::vector<std::wstring>(lines.end() - 4, lines.end()),
-              (std::vector<std::wstring>{L"14:03:22 System reboot",
-                                         L"14:03:22 Break: Installation interrupted", kSep,
-                                         L"14:03:22 (EndInstall)"}));
+    EXPECT_EQ(std::vector<std::wstring>(lines.end() - 5, lines.end()),
+              (std::vector<std::wstring>{
+                  L"14:03:22 System reboot",
+                  L"14:03:22 Summary: 2 succeeded, 0 failed, 0 timed out, 1 skipped",
+                  L"14:03:22 Break: Installation interrupted", kSep, L"14:03:22 (EndInstall)"}));
     // No countdown while Windows restarts; the restarted program counts down again.
     EXPECT_FALSE(flags.AutoStartAllowed);
 }
@@ -312,7 +324,7 @@ TEST_F(InstallRunTest, EndActions)
         {0, L"14:03:22 Close", {}, true},
         {1, L"14:03:22 System reboot", {kEwxReboot}, false},
         {2, L"14:03:22 Shutdown", {kEwxPowerOff}, false},
-        {5, nullptr, {}, false}, // no end line: the start frame's separator comes before
+        {5, nullptr, {}, false}, // no end line: the summary comes before
 
     };
     for (const auto& c : cases) {
@@ -324,7 +336,10 @@ TEST_F(InstallRunTest, EndActions)
         ctx.ProgramSettings.EndInstall = c.endInstall;
         RunIt();
         const auto lines = ctx.ErrorLog.Lines();
-        EXPECT_EQ(lines[lines.size() - 3], c.line ? c.line : kSep) << c.endInstall;
+        EXPECT_EQ(lines[lines.size() - 3],
+                  c.line ? c.line
+                         : L"14:03:22 Summary: 1 succeeded, 0 failed, 0 timed out, 0 skipped")
+            << c.endInstall;
         EXPECT_EQ(sys.shutdowns, c.shutdowns);
         EXPECT_EQ(std::count(windows.calls.begin(), windows.calls.end(), L"close"), c.closes);
         EXPECT_EQ(std::count(windows.calls.begin(), windows.calls.end(), L"disable"), 1);
@@ -337,8 +352,8 @@ TEST_F(InstallRunTest, EndActions)
 TEST_F(InstallRunTest, AFileThatCannotStartIsLoggedAndTheRunGoesOn)
 {
     Load({{L"A", L""}, {L"B", L""}});
-    sys.onRun = [](const test::FakeSystem::ProcessRun& run) -> SysError {
-        return run.commandLine.find(L"A.exe") != std::wstring::npos ? 2 : 0;
+    sys.onRun = [](const test::FakeSystem::ProcessRun& run) -> ProcessOutcome {
+        return {.error = run.commandLine.find(L"A.exe") != std::wstring::npos ? 2u : 0u};
     };
     RunIt();
     EXPECT_EQ(sys.runs.size(), 2u);
@@ -357,9 +372,9 @@ TEST_F(InstallRunTest, SelectedStatesAreReplacedNeverDeleted)
     const std::wstring selected = SelectedStatesFile(ctx);
     sys.AddFile(selected, "3,2,2");
     std::vector<std::string> seen;
-    sys.onRun = [&](const test::FakeSystem::ProcessRun&) -> SysError {
+    sys.onRun = [&](const test::FakeSystem::ProcessRun&) -> ProcessOutcome {
         seen.push_back(sys.FileExists(selected) ? sys.Bytes(selected) : "missing");
-        return 0;
+        return {};
     };
     RunIt();
     EXPECT_EQ(seen, (std::vector<std::string>{"3,2,2", "3,1,2"}));
@@ -370,8 +385,9 @@ TEST_F(InstallRunTest, SelectedStatesAreReplacedNeverDeleted)
 TEST_F(InstallRunTest, AnInstallerThatCannotStartStaysTicked)
 {
     Load({{L"A", L""}, {L"B", L""}, {L"C", L"Reboot=1"}});
-    sys.onRun = [](const test::FakeSystem::ProcessRun& run) -> SysError {
-        return run.commandLine.find(L"A.exe") != std::wstring::npos ? 193 : 0; // bad EXE format
+    sys.onRun = [](const test::FakeSystem::ProcessRun& run) -> ProcessOutcome {
+        return {.error =
+                    run.commandLine.find(L"A.exe") != std::wstring::npos ? 193u : 0u}; // bad EXE
     };
     RunIt();
     EXPECT_EQ(sys.runs.size(), 3u);
@@ -519,6 +535,228 @@ TEST_F(InstallRunTest, LocalStateThatCannotBeDeletedIsReported)
         EXPECT_EQ(lines.back(), L"14:03:22 (EndInstall)");
         EXPECT_EQ(std::count(windows.calls.begin(), windows.calls.end(), L"close"), 1);
     }
+}
+
+// What an installer's exit code makes of its application: the log line, the tick, the count and
+// the program's exit code. B after it always succeeds.
+TEST_F(InstallRunTest, ExitCodes)
+{
+    struct Case {
+        std::uint32_t code;
+        const wchar_t* line;
+        bool ticked;
+        int exitCode;
+    } cases[] = {
+        {0, L"OK: Installation - A.exe - exit code 0, success", false, kExitSucceeded},
+        {3010, L"OK: Installation - A.exe - exit code 3010, success, restart required", false,
+         kExitRestartPending},
+        {1641, L"OK: Installation - A.exe - exit code 1641, success, restart required", false,
+         kExitRestartPending},
+        {1602, L"Error: Installation - A.exe - exit code 1602, cancelled", true, kExitFailed},
+        {1603, L"Error: Installation - A.exe - exit code 1603, fatal error", true, kExitFailed},
+        // Not a Windows Installer package: no wait and no second try.
+        {1618, L"Error: Installation - A.exe - exit code 1618, another installation in progress",
+         true, kExitFailed},
+        {1, L"Error: Installation - A.exe - failed with code 1", true, kExitFailed},
+        {0x80070005, L"Error: Installation - A.exe - failed with code 2147942405", true,
+         kExitFailed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        ctx.ErrorLog.Clear();
+        sys.runs.clear();
+        ctx.ExitCode = -1;
+        Load({{L"A", L""}, {L"B", L""}});
+        ctx.ProgramSettings.EndInstall = 0;
+        sys.onRun = [&](const test::FakeSystem::ProcessRun& run) -> ProcessOutcome {
+            return {.exitCode = run.commandLine.find(L"A.exe") != std::wstring::npos ? c.code : 0};
+        };
+        RunIt();
+        EXPECT_EQ(sys.runs.size(), 2u);
+        const auto lines = ctx.ErrorLog.Lines();
+        const bool failed = c.exitCode == kExitFailed;
+        std::vector<std::wstring> expected = {
+            std::wstring(L"14:03:22 ") + c.line,
+            L"14:03:22 OK: Installation - B.exe - exit code 0, success",
+            std::wstring(L"14:03:22 Summary: ") + (failed ? L"1" : L"2") + L" succeeded, " +
+                (failed ? L"1" : L"0") + L" failed, 0 timed out, 0 skipped",
+            L"14:03:22 Close",
+            kSep,
+            L"14:03:22 (EndInstall)"};
+        // A restart asked for by an installer is the last line when the program just closes.
+        if (c.exitCode == kExitRestartPending)
+            expected.push_back(
+                L"14:03:22 Restart pending: an installer asked for a restart of Windows");
+        EXPECT_EQ(std::vector<std::wstring>(lines.end() - expected.size(), lines.end()), expected);
+        EXPECT_EQ(session.tree[1].state, c.ticked ? StateChecked : StateUnchecked);
+        EXPECT_EQ(session.tree[2].state, StateUnchecked);
+        EXPECT_EQ(ctx.ExitCode, c.exitCode);
+    }
+}
+
+// A restart that the end action performs anyway is not pending.
+TEST_F(InstallRunTest, NoPendingRestartWhenTheRunRestarts)
+{
+    Load({{L"A", L""}});
+    ctx.ProgramSettings.EndInstall = 1;
+    sys.onRun = [](const test::FakeSystem::ProcessRun&) -> ProcessOutcome {
+        return {.exitCode = 3010};
+    };
+    RunIt();
+    EXPECT_EQ(ctx.ErrorLog.Lines().back(), L"14:03:22 (EndInstall)");
+    EXPECT_EQ(sys.shutdowns, std::vector<unsigned>{kEwxReboot});
+}
+
+// The module's Timeout wins over the program's InstallTimeout; Timeout=0 means no limit. Every
+// process of the loop can be ended by the stop flag; a timed-out one is logged and stays ticked.
+TEST_F(InstallRunTest, TimeOuts)
+{
+    Load({{L"A", L"Timeout=3\r\nPostFile=post.cmd"}, {L"B", L""}, {L"C", L"Timeout=0"}});
+    ctx.ProgramSettings.InstallTimeout = 5;
+    sys.onRun = [](const test::FakeSystem::ProcessRun& run) -> ProcessOutcome {
+        if (run.commandLine.find(L"A.exe") != std::wstring::npos)
+            return {.end = ProcessOutcome::End::TimedOut};
+        return {};
+    };
+    RunIt();
+    ASSERT_EQ(sys.runs.size(), 4u); // A, its post-file, B, C
+    EXPECT_EQ(sys.runs[0].limits.timeoutMilliseconds, 3u * 60000);
+    EXPECT_EQ(sys.runs[1].limits.timeoutMilliseconds, 0u); // a post-file has no limit
+    EXPECT_EQ(sys.runs[2].limits.timeoutMilliseconds, 5u * 60000);
+    EXPECT_EQ(sys.runs[3].limits.timeoutMilliseconds, 0u);
+    for (const auto& run : sys.runs)
+        EXPECT_EQ(run.limits.stop, &flags.StopRequested);
+    const auto lines = ctx.ErrorLog.Lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        L"14:03:22 Error: Installation - A.exe - timed out after 3 minutes"),
+              lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        L"14:03:22 Summary: 2 succeeded, 0 failed, 1 timed out, 0 skipped"),
+              lines.end());
+    EXPECT_EQ(session.tree[1].state, StateChecked);
+    EXPECT_EQ(ctx.ExitCode, kExitFailed);
+
+    // The catalogue's scripts run outside the loop: nothing ends them.
+    sys.runs.clear();
+    ctx.ProgramSettings.PreInstall = ctx.ProgramSettings.PostInstall = L"x";
+    flags.PreInstallDone = false;
+    Load({{L"D", L""}});
+    RunIt();
+    ASSERT_EQ(sys.runs.size(), 3u);
+    EXPECT_EQ(sys.runs[0].limits.stop, nullptr);
+    EXPECT_EQ(sys.runs[2].limits.stop, nullptr);
+}
+
+// The cancel button ends the running installer: no post-file, no restart, it stays ticked, the
+// rest is skipped.
+TEST_F(InstallRunTest, AStopEndsTheRunningInstaller)
+{
+    Load({{L"A", L""}, {L"B", L"PostFile=post.cmd\r\nReboot=1"}, {L"C", L""}});
+    sys.onRun = [&](const test::FakeSystem::ProcessRun& run) -> ProcessOutcome {
+        if (run.commandLine.find(L"B.exe") == std::wstring::npos)
+            return {};
+        flags.StopRequested = true;
+        return {.end = ProcessOutcome::End::Stopped};
+    };
+    RunIt();
+    EXPECT_EQ(sys.runs.size(), 2u);
+    EXPECT_TRUE(sys.shutdowns.empty());
+    const auto lines = ctx.ErrorLog.Lines();
+    EXPECT_EQ(std::vector<std::wstring>(lines.end() - 5, lines.end()),
+              (std::vector<std::wstring>{
+                  L"14:03:22 Break: Installation - B.exe - ended, the installation was interrupted",
+                  L"14:03:22 Summary: 1 succeeded, 0 failed, 0 timed out, 2 skipped",
+                  L"14:03:22 Break: Installation interrupted", kSep, L"14:03:22 (EndInstall)"}));
+    EXPECT_EQ(sys.Bytes(SelectedStatesFile(ctx)), "3,1,2,2");
+    EXPECT_EQ(ctx.ExitCode, kExitInterrupted);
+}
+
+// An installer whose SHA-256 differs from its module's is refused and the next one installed;
+// the comparison ignores letter case and blanks around the value.
+TEST_F(InstallRunTest, InstallersAreCheckedAgainstTheirSha256)
+{
+    const std::wstring good = test::FakeDigest("MZ");
+    std::wstring upper = good;
+    std::transform(upper.begin(), upper.end(), upper.begin(), ::towupper);
+    Load({{L"A", L"SHA256= " + upper + L" "},
+          {L"B", L"SHA256=" + std::wstring(64, L'0')},
+          {L"C", L""}});
+    RunIt();
+    ASSERT_EQ(sys.runs.size(), 2u);
+    EXPECT_NE(sys.runs[0].commandLine.find(L"A.exe"), std::wstring::npos);
+    EXPECT_NE(sys.runs[1].commandLine.find(L"C.exe"), std::wstring::npos);
+    const auto lines = ctx.ErrorLog.Lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        L"14:03:22 Error: Installation - B.exe - refused, its SHA-256 " + good +
+                            L" differs from " + std::wstring(64, L'0')),
+              lines.end());
+    EXPECT_EQ(session.tree[2].state, StateChecked);
+    EXPECT_EQ(ctx.ExitCode, kExitFailed);
+
+    // A file that can't be read is refused too.
+    ctx.ErrorLog.Clear();
+    Load({{L"D", L"SHA256=" + good}});
+    sys.RemoveFile(L"D:\\Software\\D\\D.exe");
+    RunIt();
+    const auto after = ctx.ErrorLog.Lines();
+    EXPECT_TRUE(std::any_of(after.begin(), after.end(), [](const std::wstring& line) {
+        return line.starts_with(L"14:03:22 Error: Installation - D.exe - "
+                                L"refused, its SHA-256 can't be checked: ");
+    }));
+}
+
+// A Windows Installer package waits while another installation holds Windows Installer, with
+// the progress window saying so; an .exe does not ask.
+TEST_F(InstallRunTest, PackagesWaitForABusyWindowsInstaller)
+{
+    Load({{L"A", L"FileName=A.msi"}, {L"B", L""}});
+    sys.installerBusyFor = 3;
+    RunIt();
+    EXPECT_EQ(sys.installerBusyChecks, 4); // only for A: busy three times, then free
+    EXPECT_EQ(windows.notes,
+              (std::vector<std::wstring>{L"Waiting: Windows Installer is busy", L""}));
+    const auto lines = ctx.ErrorLog.Lines();
+    EXPECT_EQ(std::vector<std::wstring>(lines.begin() + 5, lines.begin() + 7),
+              (std::vector<std::wstring>{
+                  L"14:03:22 Wait: Installation - A.msi - Windows Installer is busy with another "
+                  L"installation",
+                  L"14:03:22 OK: Installation - A.msi - exit code 0, success"}));
+    EXPECT_EQ(sys.runs.size(), 2u);
+}
+
+TEST_F(InstallRunTest, AWindowsInstallerBusyTooLongIsNotStarted)
+{
+    Load({{L"A", L"FileName=A.msi"}, {L"B", L""}});
+    ctx.ProgramSettings.InstallerBusyWait = 2;
+    sys.installerBusyFor = 1000;
+    RunIt();
+    ASSERT_EQ(sys.runs.size(), 1u);
+    EXPECT_NE(sys.runs[0].commandLine.find(L"B.exe"), std::wstring::npos);
+    const auto lines = ctx.ErrorLog.Lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        L"14:03:22 Error: Installation - A.msi - not started, Windows Installer "
+                        L"stayed busy for 2 seconds"),
+              lines.end());
+    EXPECT_EQ(session.tree[1].state, StateChecked);
+}
+
+// A package that ends with 1618 is started again once Windows Installer is free.
+TEST_F(InstallRunTest, APackageThatFoundWindowsInstallerBusyIsStartedAgain)
+{
+    Load({{L"A", L"FileName=A.msi"}});
+    sys.onRun = [&](const test::FakeSystem::ProcessRun&) -> ProcessOutcome {
+        return {.exitCode = sys.runs.size() == 1 ? kInstallAlreadyRunning : 0};
+    };
+    RunIt();
+    EXPECT_EQ(sys.runs.size(), 2u);
+    const auto lines = ctx.ErrorLog.Lines();
+    EXPECT_EQ(
+        std::vector<std::wstring>(lines.begin() + 5, lines.begin() + 7),
+        (std::vector<std::wstring>{L"14:03:22 Error: Installation - A.msi - exit code 1618, "
+                                   L"another installation in progress",
+                                   L"14:03:22 OK: Installation - A.msi - exit code 0, success"}));
+    EXPECT_EQ(session.tree[1].state, StateUnchecked);
+    EXPECT_EQ(ctx.ExitCode, kExitSucceeded);
 }
 
 } // namespace zlv

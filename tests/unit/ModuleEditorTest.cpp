@@ -133,6 +133,10 @@ TEST_F(ModulePage, FilesOutsideTheLayoutAreReadAndNamed)
     const Case cases[] = {
         {test::Utf16Bom(good), L""},
         {test::Utf16Bom(good + L"\r\n\r\n"), L""}, // trailing blank lines are harmless
+        {test::Utf16Bom(good + L"SHA256=ab\r\nTimeout=5"), L""},
+        {test::Utf16Bom(good + L"Timeout=5"), L""},
+        {test::Utf16Bom(good + L"Timeout=5\r\nSHA256=ab"), L"The file holds 24 lines"},
+        {test::Utf16Bom(good + L"Other=1"), L"The file holds 23 lines"},
         {test::Utf16Bom(JoinLinesCrLf({lines.begin(), lines.begin() + 10})),
          L"The file holds 10 lines"},
         {test::Utf16Bom(JoinLinesCrLf(swapped)), L"Line 4 should hold Folder"},
@@ -228,9 +232,23 @@ TEST_F(ModulePage, ListHoldsTheModuleFilesOnly)
     EXPECT_EQ(ListModules(sys, paths), (std::vector<std::wstring>{L"B", L"Notepad++ 7.8"}));
 }
 
+TEST(ModuleHash, ShortText)
+{
+    EXPECT_EQ(ShortSha256Text(L""), L"");
+    EXPECT_EQ(ShortSha256Text(L" ab12 "), L"SHA-256 ab12");
+    EXPECT_EQ(ShortSha256Text(L"e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"),
+              L"SHA-256 e3b0c442\x2026"
+              L"b855");
+}
+
 TEST_F(ModulePage, NewKeepsTheInstallerValues)
 {
-    const ModuleData cleared = ClearedModule(Sample());
+    ModuleData sample = Sample();
+    sample.SHA256 = L"ab12";
+    sample.Timeout = L"5";
+    const ModuleData cleared = ClearedModule(sample);
+    EXPECT_EQ(cleared.SHA256, L"ab12");
+    EXPECT_EQ(cleared.Timeout, L"");
     EXPECT_EQ(cleared.Folder, L"Editors\\Notepad");
     EXPECT_EQ(cleared.FileName, L"npp.7.8.Installer.exe");
     EXPECT_EQ(cleared.Size, L"3.60 Mb");
@@ -335,6 +353,8 @@ TEST_F(ModulePage, InstallerPickerSteps)
         EXPECT_EQ(m.Version, c.version);
         EXPECT_EQ(m.Caption, c.caption);
         EXPECT_EQ(m.Description, c.description);
+        // The installer's hash for the run to check; an archive is not checked.
+        EXPECT_EQ(m.SHA256, c.install ? test::FakeDigest(std::string(c.bytes, 'x')) : L"");
         EXPECT_EQ(outcome.icon.source, c.icon);
         EXPECT_EQ(outcome.icon.saveTo,
                   c.saved ? paths.ModuleDir + L"\\" + ExtractBaseName(c.path) + L".ico" : L"");

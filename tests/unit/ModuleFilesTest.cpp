@@ -189,6 +189,8 @@ TEST_F(ProfileWriter, ModuleReadBackFromProfileKeepsItsValues)
     second.Shortcut = false;
     second.ExcludeFile = L"";
     second.RequiresFile = L"a,,b";
+    second.SHA256 = std::wstring(64, L'a');
+    second.Timeout = L"15";
     WriteModuleFile(sys, ModulePath(L"Firefox"), Firefox());
     WriteModuleFile(sys, ModulePath(L"7-Zip"), second);
 
@@ -230,7 +232,31 @@ TEST_F(ProfileWriter, ModuleReadBackFromProfileKeepsItsValues)
         EXPECT_EQ(e.URLName(), m.URL);
         EXPECT_EQ(e.Selected(), expects[i].selected);
         EXPECT_EQ(e.ImgIndex(), expects[i].imageIndex);
+        EXPECT_EQ(e.Sha256(), m.SHA256);
+        EXPECT_EQ(e.Timeout(), m.Timeout.empty() ? -1 : 15);
     }
+}
+
+// SHA256 and Timeout follow every older key: after URL in a module file, only when they have
+// values, and after ImageIndex in a profile.
+TEST_F(ProfileWriter, NewKeysComeAfterTheOldOnes)
+{
+    ModuleData m = Firefox();
+    EXPECT_EQ(ModuleFileLines(m).size(), 22u);
+    m.Timeout = L"15";
+    EXPECT_EQ(ModuleFileLines(m).back(), L"Timeout=15");
+    m.SHA256 = L"ab12";
+    const std::vector<std::wstring> lines = ModuleFileLines(m);
+    ASSERT_EQ(lines.size(), 24u);
+    EXPECT_EQ(lines[21], L"URL=" + m.URL);
+    EXPECT_EQ(lines[22], L"SHA256=ab12");
+    EXPECT_EQ(lines[23], L"Timeout=15");
+
+    const std::vector<std::wstring> profile =
+        ProfileSectionLines(lines, {.Selected = L"2", .ExcludeFile = {}, .RequiresFile = {}}, 4);
+    ASSERT_EQ(profile.size(), 25u); // Items gone, ImageIndex and an empty line added
+    EXPECT_EQ(std::vector<std::wstring>(profile.end() - 4, profile.end()),
+              (std::vector<std::wstring>{L"ImageIndex=4", L"SHA256=ab12", L"Timeout=15", L""}));
 }
 
 TEST(ProfileSection, TakesTheProfileValues)

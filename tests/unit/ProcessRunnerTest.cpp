@@ -115,9 +115,10 @@ TEST_F(RunAndWaitTest, RunsTheBuiltLineInTheWorkingFolder)
 {
     ctx_.ItemIs64Bit = true;
     EXPECT_TRUE(RunAndWait(ctx_, facts_, L"D:\\Software\\My Apps\\setup.msi", L"/qn",
-                           L"D:\\Software\\My Apps"));
+                           L"D:\\Software\\My Apps")
+                    .Started());
     ctx_.ItemIs64Bit = false;
-    EXPECT_TRUE(RunAndWait(ctx_, facts_, L"D:\\Software\\Pre\\My Setup.exe", L"", L""));
+    EXPECT_TRUE(RunAndWait(ctx_, facts_, L"D:\\Software\\Pre\\My Setup.exe", L"", L"").Started());
 
     ASSERT_EQ(sys_.runs.size(), 2u);
     EXPECT_EQ(
@@ -132,11 +133,11 @@ TEST_F(RunAndWaitTest, RunsTheBuiltLineInTheWorkingFolder)
 
 TEST_F(RunAndWaitTest, AProcessThatCantStartAddsOneErrorLine)
 {
-    sys_.onRun = [](const test::FakeSystem::ProcessRun& run) -> SysError {
-        return run.commandLine.find(L"missing") != std::wstring::npos ? 2 : 0;
+    sys_.onRun = [](const test::FakeSystem::ProcessRun& run) -> ProcessOutcome {
+        return {.error = run.commandLine.find(L"missing") != std::wstring::npos ? 2u : 0u};
     };
-    EXPECT_FALSE(RunAndWait(ctx_, facts_, L"D:\\Software\\x\\missing.exe", L"/S", L""));
-    EXPECT_TRUE(RunAndWait(ctx_, facts_, L"D:\\Software\\y\\setup.exe", L"/S", L""));
+    EXPECT_FALSE(RunAndWait(ctx_, facts_, L"D:\\Software\\x\\missing.exe", L"/S", L"").Started());
+    EXPECT_TRUE(RunAndWait(ctx_, facts_, L"D:\\Software\\y\\setup.exe", L"/S", L"").Started());
 
     EXPECT_EQ(sys_.runs.size(), 2u);
     const std::vector<std::wstring> expected = {

@@ -142,7 +142,7 @@ TEST_P(ProcessRunnerWinTest, ExecutableGetsTheQuotedPathAndParametersInItsFolder
     for (const auto& c : cases) {
         const std::wstring path = PlaceFake(c.file);
         const std::wstring folder = c.workingFolder ? Path(c.workingFolder) : L"";
-        EXPECT_TRUE(RunAndWait(ctx_, facts_, path, c.parameters, folder));
+        EXPECT_TRUE(RunAndWait(ctx_, facts_, path, c.parameters, folder).Started());
 
         const std::vector<Record> records = Records();
         ASSERT_EQ(records.size(), 1u) << ToUtf8(c.file);
@@ -160,7 +160,7 @@ TEST_P(ProcessRunnerWinTest, CommandFilesAndUnknownNamesRunThroughTheInterpreter
     const std::wstring fake = PlaceFake(L"Tools\\fake.exe");
     const std::wstring script = Path(L"Tools\\install.cmd");
     sys_.WriteFileAtomic(script, ToUtf8(L"@\"" + fake + L"\" from-cmd %*\r\n"));
-    EXPECT_TRUE(RunAndWait(ctx_, facts_, script, L"/q", Path(L"work")));
+    EXPECT_TRUE(RunAndWait(ctx_, facts_, script, L"/q", Path(L"work")).Started());
     std::vector<Record> records = Records();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_TRUE(EndsWith(records[0].commandLine, L"from-cmd /q")) << ToUtf8(records[0].commandLine);
@@ -169,7 +169,7 @@ TEST_P(ProcessRunnerWinTest, CommandFilesAndUnknownNamesRunThroughTheInterpreter
 
     // "My Setup.exe" counts as "My": no extension, so cmd.exe starts the quoted path.
     const std::wstring blank = PlaceFake(L"Tools\\My Setup.exe");
-    EXPECT_TRUE(RunAndWait(ctx_, facts_, blank, L"/S", L""));
+    EXPECT_TRUE(RunAndWait(ctx_, facts_, blank, L"/S", L"").Started());
     records = Records();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(Trim(records[0].commandLine), L"\"" + blank + L"\" /S");
@@ -199,7 +199,7 @@ TEST_P(ProcessRunnerWinTest, RegistryFileIsImportedSilently)
         borrowed.file = regedit;
     }
 
-    EXPECT_TRUE(RunAndWait(ctx_, facts_, file, L"", L""));
+    EXPECT_TRUE(RunAndWait(ctx_, facts_, file, L"", L"").Started());
     EXPECT_EQ(sys_.RegReadString(RegRoot::CurrentUser, kTestKey, L"Imported", 0), L"yes");
     EXPECT_TRUE(ctx_.ErrorLog.Lines().empty());
 }
@@ -212,7 +212,7 @@ TEST_P(ProcessRunnerWinTest, ScriptRunsThroughTheScriptHost)
                                  "\"HKCU\\Software\\ZelvarinTest\\Runner\\Script\", \"yes\", "
                                  "\"REG_SZ\"\r\n");
     ctx_.ItemIs64Bit = true;
-    EXPECT_TRUE(RunAndWait(ctx_, facts_, script, L"", L""));
+    EXPECT_TRUE(RunAndWait(ctx_, facts_, script, L"", L"").Started());
     EXPECT_EQ(sys_.RegReadString(RegRoot::CurrentUser, kTestKey, L"Script", 0), L"yes");
     EXPECT_TRUE(ctx_.ErrorLog.Lines().empty());
 }
@@ -220,9 +220,9 @@ TEST_P(ProcessRunnerWinTest, ScriptRunsThroughTheScriptHost)
 TEST_P(ProcessRunnerWinTest, MissingFileAddsOneErrorLineAndTheRunGoesOn)
 {
     const std::wstring missing = Path(L"Gone\\setup.exe");
-    EXPECT_FALSE(RunAndWait(ctx_, facts_, missing, L"/S", L""));
+    EXPECT_FALSE(RunAndWait(ctx_, facts_, missing, L"/S", L"").Started());
     const std::wstring present = PlaceFake(L"Next\\setup.exe");
-    EXPECT_TRUE(RunAndWait(ctx_, facts_, present, L"/S", L""));
+    EXPECT_TRUE(RunAndWait(ctx_, facts_, present, L"/S", L"").Started());
 
     const std::vector<std::wstring> lines = ctx_.ErrorLog.Lines();
     ASSERT_EQ(lines.size(), 1u);
@@ -272,13 +272,130 @@ TEST_P(ProcessRunnerWinTest, MessagesAreHandledWhileTheProcessRuns)
     });
     const std::wstring slow = PlaceFake(L"Slow\\setup.exe");
     const ULONGLONG start = ::GetTickCount64();
-    EXPECT_TRUE(RunAndWait(ctx_, facts_, slow, L"--sleep 600", L""));
+    EXPECT_TRUE(RunAndWait(ctx_, facts_, slow, L"--sleep 600", L"").Started());
     const ULONGLONG elapsed = ::GetTickCount64() - start;
     poster.join();
 
     EXPECT_GE(elapsed, 550u);   // it did wait for the end
     EXPECT_EQ(g_dispatched, 2); // nothing pumps after RunAndWait: both were handled inside
     EXPECT_EQ(Records().size(), 1u);
+}
+
+// Exit codes, time-outs and stops -----------------------------------------------------------
+
+TEST_P(ProcessRunnerWinTest, TheExitCodeReachesTheCaller)
+{
+    const std::wstring installer = PlaceFake(L"Codes\\setup.exe");
+    for (const std::uint32_t code : {0u, 1u, 1602u, 1603u, 1618u, 1641u, 3010u, 0x80070005u}) {
+        SCOPED_TRACE(code);
+        const ProcessOutcome outcome =
+            RunAndWait(ctx_, facts_, installer, L"--exit " + std::to_wstring(code), L"");
+        EXPECT_TRUE(outcome.Started());
+        EXPECT_EQ(outcome.end, ProcessOutcome::End::Exited);
+        EXPECT_EQ(outcome.exitCode, code);
+    }
+    EXPECT_EQ(Records().size(), 8u);
+}
+
+// The process id a fake installer's child wrote, once it has.
+DWORD ChildId(Win32System& sys, const std::wstring& pidFile)
+{
+    for (int round = 0; round < 100 && !sys.FileExists(pidFile); ++round)
+        ::Sleep(50);
+    return sys.FileExists(pidFile) ? std::stoul(sys.ReadFileBytes(pidFile)) : 0;
+}
+
+// True when the process has ended within a few seconds (or is gone already).
+bool Ends(DWORD processId)
+{
+    const Handle process(::OpenProcess(SYNCHRONIZE, FALSE, processId));
+    return !process || ::WaitForSingleObject(process.Get(), 5000) == WAIT_OBJECT_0;
+}
+
+void EndProcess(DWORD processId)
+{
+    if (const Handle process(::OpenProcess(PROCESS_TERMINATE, FALSE, processId)); process)
+        ::TerminateProcess(process.Get(), 1);
+}
+
+// A hung installer is ended when its time runs out, together with the child it started.
+TEST_P(ProcessRunnerWinTest, ATimeOutEndsTheInstallerAndItsChild)
+{
+    const std::wstring installer = PlaceFake(L"Hang\\setup.exe");
+    const std::wstring pidFile = Path(L"child.pid");
+    const ULONGLONG start = ::GetTickCount64();
+    const ProcessOutcome outcome =
+        RunAndWait(ctx_, facts_, installer, L"--child " + pidFile + L" --sleep 60000", L"",
+                   {.timeoutMilliseconds = 1500});
+    const ULONGLONG elapsed = ::GetTickCount64() - start;
+    EXPECT_EQ(outcome.end, ProcessOutcome::End::TimedOut);
+    EXPECT_GE(elapsed, 1400u);
+    EXPECT_LT(elapsed, 15000u);
+    const DWORD child = ChildId(sys_, pidFile);
+    ASSERT_NE(child, 0u) << "the child did not start";
+    EXPECT_TRUE(Ends(child));
+}
+
+// Without a limit, a child that an installer leaves running (the installed program, started at
+// its end) keeps running after the installer ended by itself.
+TEST_P(ProcessRunnerWinTest, AChildOfAFinishedInstallerKeepsRunning)
+{
+    const std::wstring installer = PlaceFake(L"Launch\\setup.exe");
+    const std::wstring pidFile = Path(L"child.pid");
+    const ProcessOutcome outcome = RunAndWait(ctx_, facts_, installer, L"--child " + pidFile, L"",
+                                              {.timeoutMilliseconds = 60000});
+    EXPECT_EQ(outcome.end, ProcessOutcome::End::Exited);
+    const DWORD child = ChildId(sys_, pidFile);
+    ASSERT_NE(child, 0u);
+    const Handle process(::OpenProcess(SYNCHRONIZE, FALSE, child));
+    ASSERT_TRUE(process);
+    EXPECT_EQ(::WaitForSingleObject(process.Get(), 500), static_cast<DWORD>(WAIT_TIMEOUT));
+    EndProcess(child);
+}
+
+bool* g_stop = nullptr;
+
+// The stop flag, set by a real timer while the installer runs, as the cancel button sets it.
+TEST_P(ProcessRunnerWinTest, AStopEndsTheInstallerAndItsChild)
+{
+    bool stop = false;
+    g_stop = &stop;
+    const UINT_PTR timer =
+        ::SetTimer(nullptr, 0, 700, [](HWND, UINT, UINT_PTR, DWORD) { *g_stop = true; });
+    const std::wstring installer = PlaceFake(L"Stop\\setup.exe");
+    const std::wstring pidFile = Path(L"child.pid");
+    const ULONGLONG start = ::GetTickCount64();
+    const ProcessOutcome outcome = RunAndWait(
+        ctx_, facts_, installer, L"--child " + pidFile + L" --sleep 60000", L"", {.stop = &stop});
+    ::KillTimer(nullptr, timer);
+    EXPECT_EQ(outcome.end, ProcessOutcome::End::Stopped);
+    EXPECT_LT(::GetTickCount64() - start, 15000u);
+    const DWORD child = ChildId(sys_, pidFile);
+    ASSERT_NE(child, 0u);
+    EXPECT_TRUE(Ends(child));
+}
+
+// Windows Installer counts as busy while another process holds its mutex.
+TEST_P(ProcessRunnerWinTest, WindowsInstallerIsBusyWhileItsMutexIsHeld)
+{
+    EXPECT_FALSE(sys_.IsWindowsInstallerBusy());
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    std::wstring line = L"\"" + fake_ + L"\" --msi-busy --sleep 1500";
+    ASSERT_TRUE(::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
+                                 nullptr, nullptr, &startup, &started));
+    const Handle process(started.hProcess);
+    const Handle thread(started.hThread);
+    bool seen = false;
+    for (int round = 0; round < 50 && !seen; ++round) {
+        seen = sys_.IsWindowsInstallerBusy();
+        ::Sleep(20);
+    }
+    EXPECT_TRUE(seen);
+    ASSERT_EQ(::WaitForSingleObject(process.Get(), 10000), static_cast<DWORD>(WAIT_OBJECT_0));
+    EXPECT_FALSE(sys_.IsWindowsInstallerBusy());
+    Records();
 }
 
 // Real installers --------------------------------------------------------------------------
@@ -296,11 +413,11 @@ TEST_P(ProcessRunnerWinTest, WindowsInstallerPackageGoesThroughMsiexec)
         ~Remover()
         {
             if (sys.RegKeyExists(RegRoot::LocalMachine, kUninstall + kMsiProbeCode, 1))
-                sys.RunProcess(uninstall, L"");
+                sys.RunProcess(uninstall, L"", {});
         }
     } remover{sys_, uninstall};
     if (sys_.RegKeyExists(RegRoot::LocalMachine, kUninstall + kMsiProbeCode, 1)) {
-        ASSERT_EQ(sys_.RunProcess(uninstall, L""), 0u) << "left over from an earlier run";
+        ASSERT_EQ(sys_.RunProcess(uninstall, L"", {}).error, 0u) << "left over from an earlier run";
     }
 
     // A 64-bit entry's package goes to the native msiexec: through "sysnative" for the 32-bit
@@ -309,12 +426,12 @@ TEST_P(ProcessRunnerWinTest, WindowsInstallerPackageGoesThroughMsiexec)
               L"\"" + (Wow64() ? facts_.windowsDir + L"sysnative\\" : facts_.systemDir) +
                   L"msiexec.exe\" /i ");
     ctx_.ItemIs64Bit = true;
-    EXPECT_TRUE(RunAndWait(ctx_, facts_, msi, L"/qn", L""));
+    EXPECT_TRUE(RunAndWait(ctx_, facts_, msi, L"/qn", L"").Started());
     EXPECT_EQ(
         sys_.RegReadString(RegRoot::LocalMachine, kUninstall + kMsiProbeCode, L"DisplayVersion", 1),
         L"1.2.3");
 
-    EXPECT_EQ(sys_.RunProcess(uninstall, L""), 0u);
+    EXPECT_EQ(sys_.RunProcess(uninstall, L"", {}).error, 0u);
     EXPECT_FALSE(sys_.RegKeyExists(RegRoot::LocalMachine, kUninstall + kMsiProbeCode, 1));
     EXPECT_TRUE(ctx_.ErrorLog.Lines().empty());
 }
@@ -338,15 +455,17 @@ TEST_P(ProcessRunnerWinTest, NsisInstallerRunsSilently)
     } remover{sys_, installDir};
 
     ctx_.ItemIs64Bit = true;
-    EXPECT_TRUE(RunAndWait(ctx_, facts_, installer, L"/S", L""));
+    EXPECT_TRUE(RunAndWait(ctx_, facts_, installer, L"/S", L"").Started());
     EXPECT_EQ(sys_.RegReadString(RegRoot::LocalMachine, kNsisProbeKey, L"DisplayVersion", 1),
               L"2.0.0");
     EXPECT_TRUE(sys_.FileExists(installDir + L"\\NsisProbe.nsi"));
     EXPECT_TRUE(sys_.FileExists(installDir + L"\\Uninstall.exe"));
 
     // "_?=" keeps the uninstaller in place, so that the wait covers its work.
-    EXPECT_EQ(sys_.RunProcess(L"\"" + installDir + L"\\Uninstall.exe\" /S _?=" + installDir, L""),
-              0u);
+    EXPECT_EQ(
+        sys_.RunProcess(L"\"" + installDir + L"\\Uninstall.exe\" /S _?=" + installDir, L"", {})
+            .exitCode,
+        0u);
     EXPECT_FALSE(sys_.RegKeyExists(RegRoot::LocalMachine, kNsisProbeKey, 1));
     EXPECT_FALSE(sys_.FileExists(installDir + L"\\NsisProbe.nsi"));
     EXPECT_TRUE(ctx_.ErrorLog.Lines().empty());

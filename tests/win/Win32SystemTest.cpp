@@ -543,5 +543,29 @@ TEST_F(Win32SystemTest, AnsiRoundTrip)
     }
 }
 
+// Hashing ---------------------------------------------------------------------------------------
+
+// Known digests, across the size at which the file is read in pieces.
+TEST_F(Win32SystemTest, FileSha256)
+{
+    struct Case {
+        std::string bytes;
+        const wchar_t* digest;
+    } cases[] = {
+        {"", L"e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {"abc", L"ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        {std::string(1000000, 'a'),
+         L"cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+        {std::string(3u << 20, '\0'),
+         L"bbd05cf6097ac9b1f89ea29d2542c1b7b67ee46848393895f5a9e43fa1f621e5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes.size());
+        Write(L"hash\\file.bin", c.bytes);
+        EXPECT_EQ(sys_.FileSha256(Path(L"hash\\file.bin")), c.digest);
+    }
+    EXPECT_THROW(sys_.FileSha256(Path(L"hash\\missing.bin")), AppError);
+}
+
 } // namespace
 } // namespace zlv

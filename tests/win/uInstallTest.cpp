@@ -184,6 +184,21 @@ TEST_F(ProgressWindow, ShowsWhatTheRunSets)
     EXPECT_TRUE(errors.empty());
 }
 
+// A wait shows its note in the bottom line of the shown window, and the line comes back after.
+TEST_F(ProgressWindow, AWaitNoteTakesTheBottomLine)
+{
+    auto form = Make();
+    EXPECT_TRUE(form->ShowProgressWindow());
+    const std::wstring credits = form->lblMain.Text();
+    form->SetWaitNote(L"Waiting: Windows Installer is busy");
+    Pump(50);
+    EXPECT_EQ(form->lblMain.Text(), L"Waiting: Windows Installer is busy");
+    EXPECT_TRUE(::IsWindowVisible(form->lblMain.Handle()));
+    form->SetWaitNote(L"");
+    EXPECT_EQ(form->lblMain.Text(), credits);
+    form->HideProgressWindow();
+}
+
 // A run after a run: the caption of the program's name is back and the indicator turns again.
 TEST_F(ProgressWindow, ASecondRunShowsTheCaptionAndTurns)
 {

@@ -1,7 +1,11 @@
 // A stand-in installer for tests: appends what it was started with to the file named by the
 // environment variable ZLV_RECORD, one UTF-8 line of three fields separated by tabs: its whole
-// command line, its current folder and the value of ZLVRDisk. "--sleep N" makes it wait N ms
-// before it ends, as a slow installer would. It always exits with 0.
+// command line, its current folder and the value of ZLVRDisk. Tricks, each optional:
+//   --sleep N      waits N ms before it ends, as a slow or hung installer would
+//   --exit N       ends with exit code N (otherwise 0)
+//   --child FILE   first starts a copy of itself that sleeps five minutes and writes its process
+//                  id into FILE: a child that outlives its installer
+//   --msi-busy     holds Windows Installer's "Global\_MSIExecute" mutex while it sleeps
 
 #include <windows.h>
 
@@ -59,6 +63,51 @@ void Record(const std::wstring& file, const std::string& line)
     }
 }
 
+unsigned long Number(const std::wstring& commandLine, const wchar_t* option)
+{
+    const size_t at = commandLine.find(option);
+    if (at == std::wstring::npos)
+        return 0;
+    return std::wcstoul(commandLine.c_str() + at + std::wcslen(option), nullptr, 10);
+}
+
+// The text after the option up to the next blank.
+std::wstring Word(const std::wstring& commandLine, const wchar_t* option)
+{
+    const size_t at = commandLine.find(option);
+    if (at == std::wstring::npos)
+        return {};
+    const size_t start = at + std::wcslen(option);
+    return commandLine.substr(start, commandLine.find(L' ', start) - start);
+}
+
+void StartChild(const std::wstring& pidFile)
+{
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring line = L"\"" + std::wstring(self) + L"\" --sleep 300000 --pid " + pidFile;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                       &started)) {
+        CloseHandle(started.hThread);
+        CloseHandle(started.hProcess);
+    }
+}
+
+void WritePid(const std::wstring& file)
+{
+    const std::string pid = std::to_string(GetCurrentProcessId());
+    HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return;
+    DWORD written = 0;
+    WriteFile(handle, pid.data(), static_cast<DWORD>(pid.size()), &written, nullptr);
+    CloseHandle(handle);
+}
+
 } // namespace
 
 int main()
@@ -68,8 +117,17 @@ int main()
     if (!record.empty())
         Record(record, Utf8(commandLine + L"\t" + CurrentFolder() + L"\t" + Variable(L"ZLVRDisk")) +
                            "\r\n");
-    const size_t sleep = commandLine.find(L"--sleep ");
-    if (sleep != std::wstring::npos)
-        Sleep(static_cast<DWORD>(std::wcstoul(commandLine.c_str() + sleep + 8, nullptr, 10)));
-    return 0;
+    if (const std::wstring pidFile = Word(commandLine, L"--pid "); !pidFile.empty())
+        WritePid(pidFile);
+    if (const std::wstring pidFile = Word(commandLine, L"--child "); !pidFile.empty())
+        StartChild(pidFile);
+    HANDLE busy = nullptr;
+    if (commandLine.find(L"--msi-busy") != std::wstring::npos)
+        busy = CreateMutexW(nullptr, TRUE, L"Global\\_MSIExecute");
+    Sleep(static_cast<DWORD>(Number(commandLine, L"--sleep ")));
+    if (busy) {
+        ReleaseMutex(busy);
+        CloseHandle(busy);
+    }
+    return static_cast<int>(Number(commandLine, L"--exit "));
 }

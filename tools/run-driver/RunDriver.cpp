@@ -36,6 +36,7 @@ struct SilentWindows : zlv::RunWindows {
     void SetProgressPosition(int) override {}
     void SetCounter(const std::wstring&) override {}
     void SetInstallProgram(const std::wstring&) override {}
+    void SetWaitNote(const std::wstring&) override {}
     bool ShowProgressWindow() override { return true; }
     void HideProgressWindow() override {}
 };

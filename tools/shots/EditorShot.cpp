@@ -96,6 +96,8 @@ void PrepareMedium(zlv::AppContext& ctx, const std::wstring& language)
         m.SilentKey = s.install ? L"/S" : L"";
         m.UnInsallGUID = s.guid;
         m.URL = L"https://example.org";
+        if (s.install)
+            m.SHA256 = L"9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08";
         zlv::WriteModuleFile(sys, ctx.paths.ModuleDir + L"\\" + s.name + L".txt", m);
     }
     zlv::TProgramSettings& settings = ctx.ProgramSettings;

@@ -1,5 +1,6 @@
-// ProgressShot.exe [pack.lng]: shows the progress window with sample values for six seconds,
-// for screenshots of its layout in English or in a language pack.
+// ProgressShot.exe [pack.lng] [wait]: shows the progress window with sample values for six
+// seconds, for screenshots of its layout in English or in a language pack; with "wait", as it
+// waits for a busy Windows Installer.
 
 #include "install/win/uInstall.h"
 #include "platform/AppError.h"
@@ -14,6 +15,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     const zlv::UiFont font = zlv::UiFont::Create(sys.GetWindowsVersion());
     const std::vector<std::wstring> args = zlv::CommandLineArguments();
     const std::wstring pack = args.empty() ? L"" : args[0];
+    const bool waiting = args.size() > 1 && args[1] == L"wait";
 
     bool stopRequested = false;
     try {
@@ -27,6 +29,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
         form.SetCounter(L"3/12");
         form.SetInstallProgram(L"setup.exe");
         form.ShowProgressWindow();
+        if (waiting)
+            form.SetWaitNote(L"Waiting: Windows Installer is busy");
 
         const ULONGLONG end = ::GetTickCount64() + 6000;
         while (::GetTickCount64() < end) {

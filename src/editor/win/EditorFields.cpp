@@ -45,6 +45,8 @@ ModuleData TFrmEditor::ShownModule() const
     m.FileName = buffer_.FileName;
     m.Size = buffer_.Size;
     m.URL = buffer_.URL;
+    m.SHA256 = buffer_.SHA256;
+    m.Timeout = buffer_.Timeout;
     m.License = std::max(0, cbbLicense.ItemIndex());
     m.Bit = std::max(0, cbbBit.ItemIndex());
     m.Version = edtVer.Text();
@@ -69,6 +71,8 @@ void TFrmEditor::ShowModule(const ModuleData& m)
     buffer_.Size = m.Size;
     buffer_.FileName = m.FileName;
     buffer_.URL = m.URL;
+    buffer_.SHA256 = m.SHA256;
+    buffer_.Timeout = m.Timeout;
     buffer_.GroupId = m.GroupId;
     buffer_.Items = m.Items;
     ShowText(btndtFile, m.Caption);
@@ -138,7 +142,9 @@ void TFrmEditor::ShowLongCaption()
     }
     RECT client{};
     ::GetClientRect(btndtFile.Handle(), &client);
-    lblLongFileName.SetText(size.cx > client.right - Scale(18) ? caption : L"");
+    // The installer's hash in short when the caption leaves the place free.
+    lblLongFileName.SetText(size.cx > client.right - Scale(18) ? caption
+                                                               : ShortSha256Text(buffer_.SHA256));
 }
 
 void TFrmEditor::SetModuleCommands(bool enabled)

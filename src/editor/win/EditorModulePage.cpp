@@ -140,6 +140,7 @@ void TFrmEditor::btndtFileRightButtonClick()
         const InstallerOutcome outcome = ApplyInstallerFile(sys, ctx_.paths, *chosen, m);
         const std::wstring folder = m.Folder;
         const std::wstring fileName = m.FileName;
+        const std::wstring sha256 = m.SHA256;
         ShowModule(m);
 
         const IconChoice& icon = outcome.icon;
@@ -171,6 +172,8 @@ void TFrmEditor::btndtFileRightButtonClick()
             lstModuleClick();
             buffer_.Folder = folder;
             buffer_.FileName = fileName;
+            buffer_.SHA256 = sha256;
+            ShowLongCaption();
         }
         UpdateControlStates();
         const bool captioned = !btndtFile.Text().empty();

@@ -38,6 +38,7 @@ void TFrmInstall::FormCreate(const InstallFormArgs& args)
     SetTitle(Title() + L" :  < " + args.sys.GetCurrentUserName() + L" >");
     lblInstallProgram.SetBold(true);
     nameCaption_ = lblNameInstall.Text();
+    mainCaption_ = lblMain.Text();
     const Bounds name = lblNameInstall.Bounds96();
     const int programLeft = name.x + lblNameInstall.TextWidth96() + 12;
     lblInstallProgram.SetBounds96({programLeft, name.y, std::max(0, 338 - programLeft), 16});
@@ -131,6 +132,11 @@ void TFrmInstall::SetCounter(const std::wstring& text)
 void TFrmInstall::SetInstallProgram(const std::wstring& fileName)
 {
     lblInstallProgram.SetText(fileName);
+}
+
+void TFrmInstall::SetWaitNote(const std::wstring& text)
+{
+    lblMain.SetText(text.empty() ? mainCaption_ : text);
 }
 
 bool TFrmInstall::ShowProgressWindow()

@@ -32,6 +32,8 @@ public:
     void SetProgressPosition(int position);
     void SetCounter(const std::wstring& text);
     void SetInstallProgram(const std::wstring& fileName);
+    // Shows the note in lblMain's place; empty gives lblMain its own text back.
+    void SetWaitNote(const std::wstring& text);
     // Shows the window over the active window (or the screen); true when it became active.
     bool ShowProgressWindow();
     void HideProgressWindow();
@@ -69,6 +71,7 @@ private:
 
     bool& stopRequested_;
     std::wstring nameCaption_; // lblNameInstall's text, shown again by every run
+    std::wstring mainCaption_; // lblMain's text, shown again after a wait
     IconHandle ownIcon_;       // the program's icon; the system's when the program has none
     HICON icon_ = nullptr;
 };

@@ -85,6 +85,12 @@ void TFrmMain::SetProgressPosition(int position)
         progress_->SetProgressPosition(position);
 }
 
+void TFrmMain::SetWaitNote(const std::wstring& text)
+{
+    if (progress_)
+        progress_->SetWaitNote(text);
+}
+
 void TFrmMain::SetCounter(const std::wstring& text)
 {
     if (progress_)

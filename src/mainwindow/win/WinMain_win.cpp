@@ -4,6 +4,7 @@
 
 #include "foundation/AppContext.h"
 #include "foundation/LogFile.h"
+#include "install/RunOutcome.h"
 #include "install/win/uInstall.h"
 #include "mainwindow/EntrySequence.h"
 #include "mainwindow/win/SingleInstance.h"
@@ -69,7 +70,7 @@ int Run(zlv::Win32System& sys, const zlv::UiFont& uiFont)
     main.AttachProgressWindow(progress);
     main.Show();
     RunMessageLoop();
-    return 0;
+    return ctx.ExitCode;
 }
 
 } // namespace
@@ -82,6 +83,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
         return Run(sys, uiFont);
     } catch (const zlv::AppError& e) {
         sys.ShowMessageBox(e.Message(), L"Zelvarin", zlv::MessageIcon::Error);
-        return 1;
+        return zlv::kExitStartError;
     }
 }

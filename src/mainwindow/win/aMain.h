@@ -109,6 +109,7 @@ public:
     void SetProgressPosition(int position) override;
     void SetCounter(const std::wstring& text) override;
     void SetInstallProgram(const std::wstring& fileName) override;
+    void SetWaitNote(const std::wstring& text) override;
     bool ShowProgressWindow() override;
     void HideProgressWindow() override;
 

@@ -7,6 +7,7 @@
 
 #include <shlobj.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace zlv {
@@ -15,6 +16,8 @@ namespace {
 
 constexpr int kDeleteRounds = 20;
 constexpr DWORD kDeleteRetryMs = 50;
+// How long an ended process tree may take to go.
+constexpr DWORD kEndWaitMs = 5000;
 
 // Files first made writable: a read-only file would otherwise stay behind.
 void RemoveContents(const std::wstring& folder)
@@ -44,7 +47,9 @@ void RemoveContents(const std::wstring& folder)
 
 } // namespace
 
-SysError Win32System::RunProcess(const std::wstring& commandLine, const std::wstring& workingFolder)
+ProcessOutcome Win32System::RunProcess(const std::wstring& commandLine,
+                                       const std::wstring& workingFolder,
+                                       const ProcessLimits& limits)
 {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
@@ -59,12 +64,35 @@ SysError Win32System::RunProcess(const std::wstring& commandLine, const std::wst
             : commandLine;
     std::vector<wchar_t> line(launched.begin(), launched.end());
     line.push_back(L'\0');
-    if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                          workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup,
-                          &started))
-        return ::GetLastError();
+    // Started suspended so that it is in its job before it can start anything of its own.
+    if (!::CreateProcessW(
+            nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW | CREATE_SUSPENDED,
+            nullptr, workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup, &started))
+        return {.error = ::GetLastError()};
     const Handle process(started.hProcess);
     const Handle thread(started.hThread);
+    // When no job can hold it (before Windows 8 a process already in a job, as this program may
+    // be under a deployment tool, can't join a second one), only the process itself is ended.
+    // The job does not end its processes when closed: what an installer leaves running (the
+    // installed program, started at its end) keeps running.
+    Handle job(::CreateJobObjectW(nullptr, nullptr));
+    if (job && !::AssignProcessToJobObject(job.Get(), process.Get()))
+        job.Reset();
+    if (::ResumeThread(thread.Get()) == static_cast<DWORD>(-1)) {
+        const DWORD error = ::GetLastError();
+        ::TerminateProcess(process.Get(), error);
+        return {.error = error};
+    }
+
+    ProcessOutcome outcome;
+    const ULONGLONG deadline =
+        limits.timeoutMilliseconds ? ::GetTickCount64() + limits.timeoutMilliseconds : 0;
+    const auto endTree = [&](ProcessOutcome::End why) {
+        outcome.end = why;
+        if (!job || !::TerminateJobObject(job.Get(), ERROR_TIMEOUT))
+            ::TerminateProcess(process.Get(), ERROR_TIMEOUT);
+        ::WaitForSingleObject(process.Get(), kEndWaitMs);
+    };
 
     // MsgWaitForMultipleObjects wakes at once when the process ends or a message arrives, so an
     // installer costs no polling latency and the windows stay responsive. The queue is emptied
@@ -72,12 +100,45 @@ SysError Win32System::RunProcess(const std::wstring& commandLine, const std::wst
     const HANDLE waitFor[] = {process.Get()};
     for (;;) {
         ProcessPendingMessages();
-        const DWORD woken = ::MsgWaitForMultipleObjects(1, waitFor, FALSE, INFINITE, QS_ALLINPUT);
+        if (limits.stop && *limits.stop) {
+            endTree(ProcessOutcome::End::Stopped);
+            break;
+        }
+        DWORD wait = INFINITE;
+        if (deadline) {
+            const ULONGLONG now = ::GetTickCount64();
+            wait = now >= deadline
+                       ? 0
+                       : static_cast<DWORD>(std::min<ULONGLONG>(deadline - now, INFINITE - 1));
+        }
+        const DWORD woken = ::MsgWaitForMultipleObjects(1, waitFor, FALSE, wait, QS_ALLINPUT);
+        if (woken == WAIT_TIMEOUT) {
+            endTree(ProcessOutcome::End::TimedOut);
+            break;
+        }
         // The end of the process, or a failed wait: either way waiting longer would not help.
         if (woken != WAIT_OBJECT_0 + 1)
             break;
     }
-    return 0;
+    DWORD exitCode = 0;
+    if (outcome.end == ProcessOutcome::End::Exited &&
+        ::GetExitCodeProcess(process.Get(), &exitCode) && exitCode != STILL_ACTIVE)
+        outcome.exitCode = exitCode;
+    return outcome;
+}
+
+bool Win32System::IsWindowsInstallerBusy()
+{
+    const Handle mutex(::OpenMutexW(SYNCHRONIZE, FALSE, L"Global\\_MSIExecute"));
+    if (!mutex)
+        return false;
+    // The mutex lives while the service runs; it is busy while someone holds it.
+    const DWORD taken = ::WaitForSingleObject(mutex.Get(), 0);
+    if (taken == WAIT_OBJECT_0 || taken == WAIT_ABANDONED) {
+        ::ReleaseMutex(mutex.Get());
+        return false;
+    }
+    return true;
 }
 
 std::wstring Win32System::ExpandEnvironment(const std::wstring& text)

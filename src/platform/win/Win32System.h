@@ -53,8 +53,10 @@ public:
     std::unique_ptr<OutputFile> CreateFileReplacing(const std::wstring& path,
                                                     bool flushToDisk) override;
     bool DeleteDirectoryTree(const std::wstring& folder) override;
-    SysError RunProcess(const std::wstring& commandLine,
-                        const std::wstring& workingFolder) override;
+    ProcessOutcome RunProcess(const std::wstring& commandLine, const std::wstring& workingFolder,
+                              const ProcessLimits& limits) override;
+    bool IsWindowsInstallerBusy() override;
+    std::wstring FileSha256(const std::wstring& path) override;
     std::wstring ExpandEnvironment(const std::wstring& text) override;
     void OpenWithClass(const std::wstring& file) override;
     bool CreateShellLink(const std::wstring& linkFile, const std::wstring& target,
