@@ -3,20 +3,33 @@
 # Editor, Tools > Create a ZIP File, the program picked in the real open-file dialog, the
 # target in the real folder dialog, OK, the real "TZipFile" box answered, the tool closed.
 # The archive holds the program's folder and the program's icon is in the Module folder.
+# Then the archive becomes a portable module with a desktop shortcut on the module page, the
+# builder saves a profile with it, and an unattended run of that profile unpacks it and makes
+# the shortcut.
 # Usage: editor_zip.sh path/to/Zelvar.exe   (tests/WindowProbe.exe beside)
 set -euo pipefail
 source "$(dirname "$0")/lib/program.sh" "$1"
 command -v unzip >/dev/null || { echo "editor_zip: SKIPPED (no unzip)"; exit 0; }
 
+desktop="$(readlink -f "$(dirname "$(dirname "$roaming")")/Desktop")"
+portable="$roaming/PortableApps/Tool"
+clean_portable() { rm -rf "$portable" "$desktop/Tool.exe.lnk"; }
+trap 'clean_portable; cleanup' EXIT
+clean_portable
+
 m="$work/medium"
 mkdir -p "$m/AppZLV/Config" "$m/AppZLV/Profile" "$m/AppZLV/Module" "$m/Lang" \
     "$m/Software/Portable" "$work/Apps/Tool/data"
 cp "$EXE" "$m/Zelvar.exe"
-utf16 "[Setting]" "Language=Default" "AutoLanguage=0" "Style=Windows" "MinVerOS=6.0" \
-    "SkipReboot=0" "Delay=0" "RestorePoint=0" "Profile=E2E" "TypeInstall=0" "PreInstall=" \
-    "PostInstall=" "EndInstall=0" "VerCmparison=0" > "$m/AppZLV/Config/Setting.ini"
-utf16 "2=Tools" > "$m/AppZLV/Config/DefGroup.txt"
-utf16 "[Alpha]" "GroupId=2" "Folder=Portable" "FileName=alpha.exe" "Caption=Alpha" \
+settings() { # delay
+    utf16 "[Setting]" "Language=Default" "AutoLanguage=0" "Style=Windows" "MinVerOS=6.0" \
+        "SkipReboot=0" "Delay=$1" "RestorePoint=0" "Profile=E2E" "TypeInstall=0" "PreInstall=" \
+        "PostInstall=" "EndInstall=0" "VerCmparison=0" > "$m/AppZLV/Config/Setting.ini"
+}
+settings 0
+# A new module whose group was never chosen takes GroupId 0, so the medium has that group.
+utf16 "0=Tools" > "$m/AppZLV/Config/DefGroup.txt"
+utf16 "[Alpha]" "GroupId=0" "Folder=Portable" "FileName=alpha.exe" "Caption=Alpha" \
     "Selected=2" > "$m/AppZLV/Profile/E2E.pf"
 cp "$BUILD/tests/WindowProbe.exe" "$work/Apps/Tool/Tool.exe"
 printf '[Main]\r\nValue=1\r\n' > "$work/Apps/Tool/data/settings.ini"
@@ -42,9 +55,10 @@ answer_file_dialog() {
     probe gone '#32770' 60 || fail "the file dialog stays open:"$'\n'"$(probe children '#32770')"
 }
 
-# The editor's menu bar numbers its items from 1000 in the order they are made: Module and its
-# four items, Builder and its four, Profile, Tools (1011) and "Create a ZIP File" (1012).
-TOOLS_CREATE_ZIP=1012
+# The editor's menu bar numbers its items from 1000 in the order they are made: Module (1000)
+# with New, Save, Save As and Delete, Builder (1005) with New, Save (1007), Save As and Delete,
+# Profile, Tools (1011) and "Create a ZIP File" (1012).
+MODULE_NEW=1001 MODULE_SAVE_AS=1003 BUILDER_SAVE=1007 TOOLS_CREATE_ZIP=1012
 
 (cd "$m" && exec "$WINE64" ./Zelvar.exe /edit) &
 pid=$!
@@ -80,6 +94,34 @@ unzip -tq "$zip" >/dev/null || fail "the archive does not test"
 until_ok 30 "cannot press Exit" probe click TFrmZip Exit
 probe gone TFrmZip 60 || fail "the archive tool did not close"
 [ "$(probe foreground)" = "TFrmEditor" ] || fail "the editor is not in front again"
+
+# The archive as a new portable module: picked in the real open dialog, copied rather than
+# installed, with a desktop shortcut, saved through the real save dialog.
+probe command TFrmEditor $MODULE_NEW || fail "no Module > New"
+until_ok 30 "cannot press the file button" probe click TFrmEditor "" 1
+answer_file_dialog "$(winpath "$zip")" Open
+until_ok 30 "cannot tick Creating shortcuts" probe click TFrmEditor "Creating shortcuts"
+probe command TFrmEditor $MODULE_SAVE_AS || fail "no Module > Save As..."
+answer_file_dialog "$(winpath "$m/AppZLV/Module/Tool.txt")" Save
+until_ok 60 "the module file was not written" test -s "$m/AppZLV/Module/Tool.txt"
+module="$(utf8 "$m/AppZLV/Module/Tool.txt")"
+for line in "Folder=Portable\\Tool" "FileName=Tool.zip" "TypeProcess=0" "Shortcut=1"; do
+    grep -qxF "$line" <<< "$module" || fail "no $line in the module:"$'\n'"$module"
+done
+
+# The builder: the one module ticked and saved as the profile E2E.
+lines_are() { [ "$(probe lines TFrmEditor 1 | tr -d '\r')" = "$1" ]; }
+until_ok 30 "cannot press Next" probe click TFrmEditor Next 1
+until_ok 30 "the builder's lines: $(probe lines TFrmEditor 1)" lines_are $'0\t0=Tool'
+probe lineclick TFrmEditor 1 0 8
+until_ok 30 "Tool is not ticked: $(probe lines TFrmEditor 1)" lines_are $'1\t0=Tool'
+probe command TFrmEditor $BUILDER_SAVE || fail "no Builder > Save"
+saved() { utf8 "$m/AppZLV/Profile/E2E.pf" | grep -qx "FileName=Tool.zip"; }
+until_ok 30 "the profile was not saved:"$'\n'"$(utf8 "$m/AppZLV/Profile/E2E.pf")" saved
+[ "$(utf8 "$m/AppZLV/Profile/E2E.pf" | grep '^\[')" = "[Tool]" ] \
+    || fail "the profile's sections:"$'\n'"$(utf8 "$m/AppZLV/Profile/E2E.pf")"
+echo "portable module and profile: $(utf8 "$m/AppZLV/Profile/E2E.pf" | tr '\n' ' ')"
+
 probe close TFrmEditor || fail "cannot close the editor"
 probe gone TFrmEditor 60 || fail "the editor did not close"
 probe close TFrmMain || fail "cannot close the main window"
@@ -88,4 +130,20 @@ while kill -0 $pid 2>/dev/null; do
     [ $SECONDS -lt $end ] || fail "the program did not end after WM_CLOSE"
     sleep 0.2
 done
+
+# The unattended run of that profile: the countdown starts it, the archive is unpacked into
+# PortableApps and the shortcut lands on the desktop.
+"$WINESERVER" -w 2>/dev/null || true
+rm -rf "$roaming/Zelvarin"
+settings 2
+(cd "$m" && exec "$WINE64" ./Zelvar.exe) &
+pid=$!
+end=$((SECONDS + 120))
+while kill -0 $pid 2>/dev/null; do
+    [ $SECONDS -lt $end ] || fail "the unattended run did not end by itself"
+    sleep 0.3
+done
+[ -f "$portable/Tool.exe" ] && [ -f "$portable/data/settings.ini" ] \
+    || fail "the portable application was not unpacked: $(find "$roaming/PortableApps" 2>&1)"
+[ -f "$desktop/Tool.exe.lnk" ] || fail "no desktop shortcut Tool.exe.lnk"
 echo "editor_zip: OK ($((SECONDS - started)) s)"
