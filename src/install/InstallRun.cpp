@@ -91,6 +91,7 @@ private:
                            const std::wstring& parameters);
     bool InstallerMatches(const TMyObject& entry, const std::wstring& path,
                           const std::wstring& name);
+    bool InstallerBusy();
     bool WaitForWindowsInstaller(const std::wstring& name, int& secondsLeft, int atLeast);
     void WriteSummary();
     void FinishApplication(size_t node, bool done);
@@ -338,6 +339,18 @@ bool Run::InstallerMatches(const TMyObject& entry, const std::wstring& path,
     return false;
 }
 
+// Whether another installation holds Windows Installer; a failed check is reported and taken
+// as free, so the package starts and answers for itself.
+bool Run::InstallerBusy()
+{
+    try {
+        return sys_.IsWindowsInstallerBusy();
+    } catch (const AppError& e) {
+        ReportError(ctx_, e);
+        return false;
+    }
+}
+
 // Waits at least `atLeast` seconds, then for as long as another installation holds Windows
 // Installer, out of the seconds left. False when those run out or the run is stopped.
 bool Run::WaitForWindowsInstaller(const std::wstring& name, int& secondsLeft, int atLeast)
@@ -345,7 +358,7 @@ bool Run::WaitForWindowsInstaller(const std::wstring& name, int& secondsLeft, in
     bool noted = false;
     bool free = false;
     for (int waited = 0; !flags_.StopRequested; ++waited) {
-        if (waited >= atLeast && !sys_.IsWindowsInstallerBusy()) {
+        if (waited >= atLeast && !InstallerBusy()) {
             free = true;
             break;
         }

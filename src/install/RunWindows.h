@@ -1,6 +1,7 @@
 #pragma once
 // What the installation run needs of the windows: the main window with its overlay panels and
-// the progress window. The main window implements it; tests use a recording fake.
+// the progress window. The main window implements it; tests use a recording fake; NoRunWindows
+// shows nothing.
 
 #include <string>
 
@@ -45,6 +46,29 @@ public:
     virtual bool ShowProgressWindow() = 0;
     // Resets the bar, stops the activity indicator, clears the name caption and hides it.
     virtual void HideProgressWindow() = 0;
+};
+
+// A run that shows nothing: the run driver's, and tests that look only at what the run does.
+class NoRunWindows : public RunWindows {
+public:
+    void HideInformationPanel() override {}
+    void SetBorderIcons(bool) override {}
+    void SetEnabledCom(bool) override {}
+    void ShowPointPanel(bool) override {}
+    void ShowEndPanel(bool, bool) override {}
+    void HideMainWindow() override {}
+    void ShowMainWindow(const std::wstring&) override {}
+    void CloseMainWindow() override {}
+    void DisableInstallButtons() override {}
+    void TreeChanged() override {}
+    void SetSpaceTexts(const std::wstring&, const std::wstring&) override {}
+    void SetProgressRange(int, int) override {}
+    void SetProgressPosition(int) override {}
+    void SetCounter(const std::wstring&) override {}
+    void SetInstallProgram(const std::wstring&) override {}
+    void SetWaitNote(const std::wstring&) override {}
+    bool ShowProgressWindow() override { return true; }
+    void HideProgressWindow() override {}
 };
 
 } // namespace zlv

@@ -88,11 +88,7 @@ kill -0 $pid 2>/dev/null || fail "the program ended after the test run"
 
 # 4. Closing ends the program.
 probe close TFrmMain || fail "cannot close the main window"
-end=$((SECONDS + 30))
-while kill -0 $pid 2>/dev/null; do
-    [ $SECONDS -lt $end ] || fail "the program did not end after WM_CLOSE"
-    sleep 0.2
-done
+ends_within $pid 30 "the program did not end after WM_CLOSE"
 rc=0
 wait $pid || rc=$?
 [ $rc -eq 0 ] || fail "Zelvar.exe exited with $rc"

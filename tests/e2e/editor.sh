@@ -55,9 +55,5 @@ kill -0 $pid 2>/dev/null || fail "the program ended with the editor"
     || fail "the module file changed without a save"
 
 probe close TFrmMain || fail "cannot close the main window"
-end=$((SECONDS + 30))
-while kill -0 $pid 2>/dev/null; do
-    [ $SECONDS -lt $end ] || fail "the program did not end after WM_CLOSE"
-    sleep 0.2
-done
+ends_within $pid 30 "the program did not end after WM_CLOSE"
 echo "editor: OK ($((SECONDS - started)) s)"

@@ -38,16 +38,6 @@ utf16 "[Alpha]" "GroupId=2" "Folder=Rec" "FileName=alpha.exe" "Caption=Alpha" "S
     > "$m/AppZLV/Profile/E2E.pf"
 started=$SECONDS
 
-# Polls a command until it succeeds: the machine may be loaded.
-until_ok() {
-    local seconds=$1 what=$2
-    shift 2
-    local end=$((SECONDS + seconds))
-    until "$@" >/dev/null 2>&1; do
-        [ $SECONDS -lt $end ] || fail "$what"
-        sleep 0.5
-    done
-}
 # The lines of the Nth visible list box of the editor, as "ticked TAB text".
 lines() { probe lines TFrmEditor "$1" | tr -d '\r'; }
 lines_are() { [ "$(lines "$1")" = "$2" ]; }
@@ -61,9 +51,6 @@ value_is() { [ "$(value "$1" "$2")" = "$3" ]; }
 # requirements' 5.
 press() { until_ok 30 "cannot press $1 $2" probe click TFrmEditor "$1" "$2"; }
 EXCLUDE_BUTTON=4 REQUIRES_BUTTON=5
-# The Builder menu's Save: the menu bar numbers its items from 1000 in the order they are made
-# (Module 1000 with 1001 to 1004, Builder 1005 with New 1006, Save 1007).
-BUILDER_SAVE=1007
 
 (cd "$m" && exec "$WINE64" ./Zelvar.exe /edit) &
 pid=$!
@@ -134,11 +121,7 @@ probe treetoggle TFrmMain 1
 until_ok 30 "ticking Gamma left Alpha ticked: $(tree)" tree_is "3 2 1 2 2 2 "
 echo "tree: $(tree)(states of Browsers, Gamma, Alpha, Beta, Tools, Tool): the rules hold"
 probe close TFrmMain || fail "cannot close the main window"
-end=$((SECONDS + 60))
-while kill -0 $pid 2>/dev/null; do
-    [ $SECONDS -lt $end ] || fail "the program did not end after WM_CLOSE"
-    sleep 0.2
-done
+ends_within $pid 60 "the program did not end after WM_CLOSE"
 
 # 5. An unattended run of the profile: the pre-selected member, Beta and Tool; not Alpha.
 "$WINESERVER" -w 2>/dev/null || true
@@ -148,11 +131,7 @@ ZLV_RECORD="$(winpath "$work/record.txt")"
 export ZLV_RECORD
 (cd "$m" && exec "$WINE64" ./Zelvar.exe) &
 pid=$!
-end=$((SECONDS + 120))
-while kill -0 $pid 2>/dev/null; do
-    [ $SECONDS -lt $end ] || fail "the unattended run did not end by itself"
-    sleep 0.3
-done
+ends_within $pid 120 "the unattended run did not end by itself"
 ran="$(tr -d '\r' < "$work/record.txt" 2>/dev/null | sed -n 's/^"[^"]*\\\([a-z]*\)\.exe" \([^\t]*\)\t.*/\1 \2/p' | tr '\n' ',')"
 [ "$ran" = "gamma /Gamma,beta /Beta,tool /Tool," ] || fail "the run installed: $ran"$'\n'"$(cat "$work/record.txt" 2>/dev/null)"
 echo "editor_builder: OK ($((SECONDS - started)) s; the run installed $ran)"

@@ -45,30 +45,6 @@ makensis -V2 -DOUTFILE="$m/Software/Tools/DemoSetup.exe" "$work/Demo.nsi" >/dev/
 setup_size=$(stat -c %s "$m/Software/Tools/DemoSetup.exe")
 started=$SECONDS
 
-# Polls a command until it succeeds: the machine may be loaded.
-until_ok() {
-    local seconds=$1 what=$2
-    shift 2
-    local end=$((SECONDS + seconds))
-    until "$@" >/dev/null 2>&1; do
-        [ $SECONDS -lt $end ] || fail "$what"
-        sleep 0.5
-    done
-}
-# Types the path into the shown file dialog's file-name box and presses its button.
-answer_file_dialog() {
-    local path=$1 button=$2
-    probe wait '#32770' 60 || fail "no file dialog"
-    until_ok 30 "cannot type into the file dialog:"$'\n'"$(probe children '#32770')" probe settext '#32770' Edit "$path"
-    until_ok 30 "cannot press $button in the file dialog" probe click '#32770' "$button"
-    probe gone '#32770' 60 || fail "the file dialog stays open:"$'\n'"$(probe children '#32770')"
-}
-
-# The editor's menu ids: its menu bar numbers its items from 1000 in the order they are made
-# (Module 1000, New 1001, Save 1002, Save As 1003, Delete 1004). Wine keeps a menu inside its
-# process, so another program cannot find an item by its text there.
-MODULE_NEW=1001 MODULE_SAVE_AS=1003 MODULE_DELETE=1004
-
 (cd "$m" && exec "$WINE64" ./Zelvar.exe /edit) &
 pid=$!
 probe wait TFrmMain 90 || fail "no main window in edit mode"
@@ -120,9 +96,5 @@ tree_rebuilt() { probe children TFrmMain | grep -qP '^1\t1\tStatic\t2/2$'; }
 until_ok 60 "the tree was not rebuilt:"$'\n'"$(probe children TFrmMain)" tree_rebuilt
 kill -0 $pid 2>/dev/null || fail "the program ended with the editor"
 probe close TFrmMain || fail "cannot close the main window"
-end=$((SECONDS + 60))
-while kill -0 $pid 2>/dev/null; do
-    [ $SECONDS -lt $end ] || fail "the program did not end after WM_CLOSE"
-    sleep 0.2
-done
+ends_within $pid 60 "the program did not end after WM_CLOSE"
 echo "editor_module: OK ($((SECONDS - started)) s)"

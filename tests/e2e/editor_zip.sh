@@ -35,31 +35,6 @@ cp "$BUILD/tests/WindowProbe.exe" "$work/Apps/Tool/Tool.exe"
 printf '[Main]\r\nValue=1\r\n' > "$work/Apps/Tool/data/settings.ini"
 started=$SECONDS
 
-until_ok() {
-    local seconds=$1 what=$2
-    shift 2
-    local end=$((SECONDS + seconds))
-    until "$@" >/dev/null 2>&1; do
-        [ $SECONDS -lt $end ] || fail "$what"
-        sleep 0.5
-    done
-}
-# Types the path into the shown file dialog's file-name box and presses its button.
-answer_file_dialog() {
-    local path=$1 button=$2
-    probe wait '#32770' 60 || fail "no file dialog"
-    until_ok 30 "cannot type into the file dialog:"$'\n'"$(probe children '#32770')" \
-        probe settext '#32770' Edit "$path"
-    until_ok 30 "cannot press $button in the file dialog:"$'\n'"$(probe children '#32770')" \
-        probe click '#32770' "$button"
-    probe gone '#32770' 60 || fail "the file dialog stays open:"$'\n'"$(probe children '#32770')"
-}
-
-# The editor's menu bar numbers its items from 1000 in the order they are made: Module (1000)
-# with New, Save, Save As and Delete, Builder (1005) with New, Save (1007), Save As and Delete,
-# Profile, Tools (1011) and "Create a ZIP File" (1012).
-MODULE_NEW=1001 MODULE_SAVE_AS=1003 BUILDER_SAVE=1007 TOOLS_CREATE_ZIP=1012
-
 (cd "$m" && exec "$WINE64" ./Zelvar.exe /edit) &
 pid=$!
 probe wait TFrmMain 90 || fail "no main window in edit mode"
@@ -125,11 +100,7 @@ echo "portable module and profile: $(utf8 "$m/AppZLV/Profile/E2E.pf" | tr '\n' '
 probe close TFrmEditor || fail "cannot close the editor"
 probe gone TFrmEditor 60 || fail "the editor did not close"
 probe close TFrmMain || fail "cannot close the main window"
-end=$((SECONDS + 60))
-while kill -0 $pid 2>/dev/null; do
-    [ $SECONDS -lt $end ] || fail "the program did not end after WM_CLOSE"
-    sleep 0.2
-done
+ends_within $pid 60 "the program did not end after WM_CLOSE"
 
 # The unattended run of that profile: the countdown starts it, the archive is unpacked into
 # PortableApps and the shortcut lands on the desktop.
@@ -138,11 +109,7 @@ rm -rf "$roaming/Zelvarin"
 settings 2
 (cd "$m" && exec "$WINE64" ./Zelvar.exe) &
 pid=$!
-end=$((SECONDS + 120))
-while kill -0 $pid 2>/dev/null; do
-    [ $SECONDS -lt $end ] || fail "the unattended run did not end by itself"
-    sleep 0.3
-done
+ends_within $pid 120 "the unattended run did not end by itself"
 [ -f "$portable/Tool.exe" ] && [ -f "$portable/data/settings.ini" ] \
     || fail "the portable application was not unpacked: $(find "$roaming/PortableApps" 2>&1)"
 [ -f "$desktop/Tool.exe.lnk" ] || fail "no desktop shortcut Tool.exe.lnk"

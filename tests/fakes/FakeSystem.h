@@ -4,6 +4,7 @@
 // The registry keeps HKEY_LOCAL_MACHINE's 32-bit view (view 2) apart from its 64-bit view, which
 // is also the process's own (views 0 and 1); HKEY_CURRENT_USER has a single view.
 
+#include "platform/AppError.h"
 #include "platform/SystemServices.h"
 #include "platform/TextCase.h"
 
@@ -63,6 +64,7 @@ public:
     // Windows Installer answers busy to this many more questions.
     int installerBusyFor = 0;
     int installerBusyChecks = 0;
+    bool installerCheckFails = false; // the check throws, as when the mutex can't be released
     struct ShellLink {
         std::wstring linkFile, target, workingFolder, description, arguments;
     };
@@ -121,6 +123,8 @@ public:
     bool IsWindowsInstallerBusy() override
     {
         ++installerBusyChecks;
+        if (installerCheckFails)
+            throw AppError(L"EOSError", L"Cannot release the Windows Installer mutex");
         return installerBusyFor > 0 && installerBusyFor-- > 0;
     }
     // FakeDigest of the file's bytes.

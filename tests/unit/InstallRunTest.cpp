@@ -724,6 +724,22 @@ TEST_F(InstallRunTest, PackagesWaitForABusyWindowsInstaller)
     EXPECT_EQ(sys.runs.size(), 2u);
 }
 
+// A check of Windows Installer that fails is reported, and the package starts all the same.
+TEST_F(InstallRunTest, AFailedCheckOfWindowsInstallerIsReportedAndThePackageStarts)
+{
+    Load({{L"A", L"FileName=A.msi"}});
+    sys.installerCheckFails = true;
+    RunIt();
+    ASSERT_EQ(sys.runs.size(), 1u);
+    const auto lines = ctx.ErrorLog.Lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::wstring& line) {
+        return line.find(L"Cannot release the Windows Installer mutex") != std::wstring::npos;
+    }));
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        L"14:03:22 OK: Installation - A.msi - exit code 0, success"),
+              lines.end());
+}
+
 TEST_F(InstallRunTest, AWindowsInstallerBusyTooLongIsNotStarted)
 {
     Load({{L"A", L"FileName=A.msi"}, {L"B", L""}});

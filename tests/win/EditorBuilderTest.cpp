@@ -14,6 +14,7 @@
 #include "platform/win/UiFont.h"
 #include "platform/win/Win32System.h"
 #include "win/DialogTestSupport.h"
+#include "win/EditorTestSupport.h"
 #include "win/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@
 namespace {
 
 using namespace zlv;
+using namespace zlv::wintest;
 
 // The boxes the portable routines show through the system, noted instead of shown.
 class BoxSystem : public Win32System {
@@ -43,30 +45,6 @@ public:
     }
 };
 
-void Pump()
-{
-    MSG message;
-    for (int round = 0; round < 3; ++round) {
-        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&message);
-            ::DispatchMessageW(&message);
-        }
-        ::Sleep(5);
-    }
-}
-
-LPARAM At(POINT point)
-{
-    return MAKELPARAM(point.x, point.y);
-}
-
-void ClickAt(HWND window, POINT client)
-{
-    ::PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, At(client));
-    ::PostMessageW(window, WM_LBUTTONUP, 0, At(client));
-    Pump();
-}
-
 // Two clicks as the mouse sends them when they come quickly: the second press is a double click.
 void DoubleClickAt(HWND window, POINT client)
 {
@@ -77,48 +55,16 @@ void DoubleClickAt(HWND window, POINT client)
     Pump();
 }
 
-void ClickControl(const Control& control)
-{
-    RECT rect{};
-    ::GetClientRect(control.Handle(), &rect);
-    ClickAt(control.Handle(), {rect.right / 2, rect.bottom / 2});
-}
-
-RECT LineRect(const ListBox& list, int index)
-{
-    RECT rect{};
-    ::SendMessageW(list.Handle(), LB_GETITEMRECT, static_cast<WPARAM>(index),
-                   reinterpret_cast<LPARAM>(&rect));
-    return rect;
-}
-
-// A point on a line's text, or on its check box.
-POINT OnText(const ListBox& list, int index)
-{
-    const RECT rect = LineRect(list, index);
-    return {rect.left + 60, (rect.top + rect.bottom) / 2};
-}
-
+// A point on a line's check box.
 POINT OnBox(const ListBox& list, int index)
 {
     const RECT rect = LineRect(list, index);
     return {rect.left + 8, (rect.top + rect.bottom) / 2};
 }
 
-void ClickLine(const ListBox& list, int index)
-{
-    ClickAt(list.Handle(), OnText(list, index));
-}
-
 void TickLine(const CheckListBox& list, int index)
 {
     ClickAt(list.Handle(), OnBox(list, index));
-}
-
-void ChooseMenu(const TFrmEditor& form, const MenuBarItem* item)
-{
-    ::PostMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(item->Id(), 0), 0);
-    Pump();
 }
 
 // The topmost visible window of the field panel at the centre of a field: the picker panel when

@@ -10,6 +10,7 @@
 #include "platform/win/UiFont.h"
 #include "platform/win/Win32System.h"
 #include "win/DialogTestSupport.h"
+#include "win/EditorTestSupport.h"
 #include "win/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -21,50 +22,7 @@
 namespace {
 
 using namespace zlv;
-
-void Pump()
-{
-    MSG message;
-    for (int round = 0; round < 3; ++round) {
-        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&message);
-            ::DispatchMessageW(&message);
-        }
-        ::Sleep(5);
-    }
-}
-
-// A press and release of the left button over the control, as the mouse sends them.
-void ClickAt(HWND window, POINT client)
-{
-    const LPARAM at = MAKELPARAM(client.x, client.y);
-    ::PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    ::PostMessageW(window, WM_LBUTTONUP, 0, at);
-    Pump();
-}
-
-void ClickControl(const Control& control)
-{
-    RECT rect{};
-    ::GetClientRect(control.Handle(), &rect);
-    ClickAt(control.Handle(), {rect.right / 2, rect.bottom / 2});
-}
-
-// A click on a line of a list box.
-void ClickLine(const ListBox& list, int index)
-{
-    RECT rect{};
-    ::SendMessageW(list.Handle(), LB_GETITEMRECT, static_cast<WPARAM>(index),
-                   reinterpret_cast<LPARAM>(&rect));
-    ClickAt(list.Handle(), {rect.left + 40, (rect.top + rect.bottom) / 2});
-}
-
-// What choosing the menu item sends the window.
-void ChooseMenu(const TFrmEditor& form, const MenuBarItem* item)
-{
-    ::PostMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(item->Id(), 0), 0);
-    Pump();
-}
+using namespace zlv::wintest;
 
 bool MenuGreyed(const TFrmEditor& form, int position)
 {

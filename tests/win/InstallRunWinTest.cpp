@@ -7,6 +7,7 @@
 #include "foundation/TextCodec.h"
 #include "install/InstallRun.h"
 #include "install/RunOutcome.h"
+#include "install/RunWindows.h"
 #include "platform/SystemRestore.h"
 #include "platform/win/Handles.h"
 #include "platform/win/Win32System.h"
@@ -20,26 +21,10 @@
 namespace zlv {
 namespace {
 
-struct QuietWindows : RunWindows {
+// Keeps the notes the run shows while it waits.
+struct QuietWindows : NoRunWindows {
     std::vector<std::wstring> notes;
-    void HideInformationPanel() override {}
-    void SetBorderIcons(bool) override {}
-    void SetEnabledCom(bool) override {}
-    void ShowPointPanel(bool) override {}
-    void ShowEndPanel(bool, bool) override {}
-    void HideMainWindow() override {}
-    void ShowMainWindow(const std::wstring&) override {}
-    void CloseMainWindow() override {}
-    void DisableInstallButtons() override {}
-    void TreeChanged() override {}
-    void SetSpaceTexts(const std::wstring&, const std::wstring&) override {}
-    void SetProgressRange(int, int) override {}
-    void SetProgressPosition(int) override {}
-    void SetCounter(const std::wstring&) override {}
-    void SetInstallProgram(const std::wstring&) override {}
     void SetWaitNote(const std::wstring& text) override { notes.push_back(text); }
-    bool ShowProgressWindow() override { return true; }
-    void HideProgressWindow() override {}
 };
 
 struct NoRestore : SystemRestoreProvider {

@@ -8,6 +8,7 @@
 #include "catalogue/TreeLoading.h"
 #include "foundation/AppContext.h"
 #include "install/InstallRun.h"
+#include "install/RunWindows.h"
 #include "mainwindow/EntrySequence.h"
 #include "platform/AppError.h"
 #include "platform/win/Win32System.h"
@@ -17,31 +18,6 @@
 
 #include <cstdio>
 #include <vector>
-
-namespace {
-
-struct SilentWindows : zlv::RunWindows {
-    void HideInformationPanel() override {}
-    void SetBorderIcons(bool) override {}
-    void SetEnabledCom(bool) override {}
-    void ShowPointPanel(bool) override {}
-    void ShowEndPanel(bool, bool) override {}
-    void HideMainWindow() override {}
-    void ShowMainWindow(const std::wstring&) override {}
-    void CloseMainWindow() override {}
-    void DisableInstallButtons() override {}
-    void TreeChanged() override {}
-    void SetSpaceTexts(const std::wstring&, const std::wstring&) override {}
-    void SetProgressRange(int, int) override {}
-    void SetProgressPosition(int) override {}
-    void SetCounter(const std::wstring&) override {}
-    void SetInstallProgram(const std::wstring&) override {}
-    void SetWaitNote(const std::wstring&) override {}
-    bool ShowProgressWindow() override { return true; }
-    void HideProgressWindow() override {}
-};
-
-} // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
@@ -60,7 +36,7 @@ int wmain(int argc, wchar_t** argv)
         zlv::CatalogueSession session;
         session.catalogue.SystemIs64Bit = sys.IsWindows64Bit();
         zlv::LoadTree(ctx, session);
-        SilentWindows windows;
+        zlv::NoRunWindows windows;
         zlv::WmiSystemRestore restore;
         zlv::TRunFlags flags;
         zlv::InstallRun run{ctx, session, windows, restore, flags};

@@ -1,5 +1,6 @@
 // The process, shell-link, environment-expansion and folder-removal members of Win32System.
 
+#include "platform/AppError.h"
 #include "platform/PathText.h"
 #include "platform/win/ComScope.h"
 #include "platform/win/Handles.h"
@@ -129,13 +130,18 @@ ProcessOutcome Win32System::RunProcess(const std::wstring& commandLine,
 
 bool Win32System::IsWindowsInstallerBusy()
 {
-    const Handle mutex(::OpenMutexW(SYNCHRONIZE, FALSE, L"Global\\_MSIExecute"));
+    // Releasing a mutex needs MUTEX_MODIFY_STATE besides SYNCHRONIZE: taken without it, the mutex
+    // would stay ours and Windows Installer would wait for this program.
+    const Handle mutex(
+        ::OpenMutexW(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, L"Global\\_MSIExecute"));
     if (!mutex)
         return false;
     // The mutex lives while the service runs; it is busy while someone holds it.
     const DWORD taken = ::WaitForSingleObject(mutex.Get(), 0);
     if (taken == WAIT_OBJECT_0 || taken == WAIT_ABANDONED) {
-        ::ReleaseMutex(mutex.Get());
+        if (!::ReleaseMutex(mutex.Get()))
+            throw AppError(kOsError, L"Cannot release the Windows Installer mutex: " +
+                                         SystemErrorMessage(::GetLastError()));
         return false;
     }
     return true;

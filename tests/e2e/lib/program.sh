@@ -35,3 +35,38 @@ countdown_digit() {
     probe children TFrmMain 2>/dev/null |
         awk -F'\t' '$1 == 1 && tolower($3) == "static" && $4 ~ /^[0-9]$/ {print $4; exit}'
 }
+# Polls a command until it succeeds, for at most `seconds`: the machine may be loaded.
+# Usage: until_ok seconds "what failed" command...
+until_ok() {
+    local seconds=$1 what=$2
+    shift 2
+    local end=$((SECONDS + seconds))
+    until "$@" >/dev/null 2>&1; do
+        [ $SECONDS -lt $end ] || fail "$what"
+        sleep 0.5
+    done
+}
+# Waits for the program started as `pid` to end by itself within `seconds`.
+ends_within() {
+    local pid=$1 seconds=$2 what=$3
+    local end=$((SECONDS + seconds))
+    while kill -0 "$pid" 2>/dev/null; do
+        [ $SECONDS -lt $end ] || fail "$what"
+        sleep 0.2
+    done
+}
+# Types the path into the shown file dialog's file-name box and presses its button.
+answer_file_dialog() {
+    local path=$1 button=$2
+    probe wait '#32770' 60 || fail "no file dialog"
+    until_ok 30 "cannot type into the file dialog:"$'\n'"$(probe children '#32770')" \
+        probe settext '#32770' Edit "$path"
+    until_ok 30 "cannot press $button in the file dialog:"$'\n'"$(probe children '#32770')" \
+        probe click '#32770' "$button"
+    probe gone '#32770' 60 || fail "the file dialog stays open:"$'\n'"$(probe children '#32770')"
+}
+# The editor's menu items by id: its menu bar numbers them from 1000 in the order they are
+# made (Module 1000 with New, Save, Save As and Delete; Builder 1005 with New, Save, Save As and
+# Delete; Profile 1010; Tools 1011 with "Create a ZIP File" first). Wine keeps a program's menu
+# inside its process, so another program cannot find an item by its text there.
+MODULE_NEW=1001 MODULE_SAVE_AS=1003 MODULE_DELETE=1004 BUILDER_SAVE=1007 TOOLS_CREATE_ZIP=1012
