@@ -3,6 +3,7 @@
 #include "foundation/AppContext.h"
 #include "foundation/SystemLogic.h"
 #include "foundation/Text.h"
+#include "install/RunOutcome.h"
 #include "platform/AppError.h"
 #include "platform/TextCase.h"
 
@@ -68,7 +69,12 @@ bool RunStartupChecks(AppContext& ctx)
         AddErrorBlock(ctx, L"Empty folder \"SoftWare\"");
         refused = true;
     }
-    return refused && !editMode;
+    if (refused && !editMode) {
+        // A deployment tool that started the program learns that nothing was installed.
+        ctx.ExitCode = kExitStartError;
+        return true;
+    }
+    return false;
 }
 
 std::optional<int> LocalDelay(AppContext& ctx)

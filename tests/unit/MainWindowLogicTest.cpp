@@ -1,8 +1,10 @@
 #include "mainwindow/MainWindowLogic.h"
+
 #include "fakes/FakeSystem.h"
 #include "foundation/AppContext.h"
 #include "foundation/DefaultFiles.h"
 #include "foundation/LogFile.h"
+#include "install/RunOutcome.h"
 #include "platform/AppError.h"
 #include "unit/TestUtil.h"
 
@@ -119,6 +121,8 @@ TEST_F(StartupTest, RefusalsEndTheProgramAndTheLocalState)
     EXPECT_EQ(LastLogLine(), sys.TimeStamp() + L" Error: This program does not support the "
                                                L"version of Windows your computer is running");
     EXPECT_FALSE(sys.DirectoryExists(ctx.paths.LocalSetDir));
+    // A deployment tool that started the program learns that it installed nothing.
+    EXPECT_EQ(ctx.ExitCode, kExitStartError);
     // The refusal is in the saved log, the error block included.
     ctx.ErrorLog.LoadFromFile(sys, ctx.paths.EventLogFile);
     ASSERT_GE(Log().size(), 3u);
@@ -145,6 +149,7 @@ TEST_F(StartupTest, MessagesComeFromThePackUnlessTheLanguageIsDefault)
         ctx.paths.LanguageFile = ctx.paths.LangDir + c.language + L".lng";
         EXPECT_TRUE(RunStartupChecks(ctx));
         EXPECT_EQ(LastLogLine(), sys.TimeStamp() + L" Error: " + c.message) << c.language;
+        EXPECT_EQ(ctx.ExitCode, kExitStartError);
     }
 }
 
@@ -155,6 +160,7 @@ TEST_F(StartupTest, EditModeSkipsTheSystemChecksAndNeverEnds)
     ctx.LogToFile = false;
     EXPECT_FALSE(RunStartupChecks(ctx));
     EXPECT_TRUE(Log().empty());
+    EXPECT_EQ(ctx.ExitCode, kExitSucceeded);
     EXPECT_TRUE(sys.DirectoryExists(ctx.paths.LocalSetDir));
 
     sys.RemoveFile(ctx.paths.SoftwareDir + L"\\Tool\\setup.exe");

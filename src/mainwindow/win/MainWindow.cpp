@@ -8,6 +8,7 @@
 #include "foundation/LanguagePacks.h"
 #include "foundation/Registry.h"
 #include "foundation/Text.h"
+#include "install/RunOutcome.h"
 #include "install/win/uInstall.h"
 #include "mainwindow/MainWindowLogic.h"
 #include "platform/AppError.h"
@@ -150,8 +151,11 @@ void TFrmMain::FormCreate(const MainFormArgs& args)
         if (RunStartupChecks(ctx_))
             endRequested_ = true;
         LoadTree(ctx_, session_);
-        if (session_.terminateRequested)
+        // A missing profile ends the start: nothing can be installed.
+        if (session_.terminateRequested) {
             endRequested_ = true;
+            ctx_.ExitCode = kExitStartError;
+        }
         pmDefault->SetEnabled(sys.FileExists(DefaultStatesFile(ctx_)));
         if (!session_.tree.Empty() && sys.FileExists(SelectedStatesFile(ctx_)))
             RestoreSelectedStates(ctx_, session_.tree);
