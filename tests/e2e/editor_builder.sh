@@ -13,12 +13,7 @@ source "$(dirname "$0")/lib/program.sh" "$1"
 m="$work/medium"
 mkdir -p "$m/AppZLV/Config" "$m/AppZLV/Profile" "$m/AppZLV/Module" "$m/Lang" "$m/Software/Rec"
 cp "$EXE" "$m/Zelvar.exe"
-settings() { # delay
-    utf16 "[Setting]" "Language=Default" "AutoLanguage=0" "Style=Windows" "MinVerOS=6.0" \
-        "SkipReboot=0" "Delay=$1" "RestorePoint=0" "Profile=E2E" "TypeInstall=0" "PreInstall=" \
-        "PostInstall=" "EndInstall=0" "VerCmparison=0" > "$m/AppZLV/Config/Setting.ini"
-}
-settings 0
+write_settings 0
 utf16 "5=Tools" "2=Browsers" > "$m/AppZLV/Config/DefGroup.txt"
 module() { # name group items
     utf16 "[$1]" "GroupId=$2" "Items=$3" "Folder=Rec" "FileName=${1,,}.exe" "Size=1 Kb" \
@@ -126,7 +121,7 @@ ends_within $pid 60 "the program did not end after WM_CLOSE"
 # 5. An unattended run of the profile: the pre-selected member, Beta and Tool; not Alpha.
 "$WINESERVER" -w 2>/dev/null || true
 rm -rf "$roaming/Zelvarin"
-settings 2
+write_settings 2
 ZLV_RECORD="$(winpath "$work/record.txt")"
 export ZLV_RECORD
 (cd "$m" && exec "$WINE64" ./Zelvar.exe) &

@@ -21,12 +21,7 @@ m="$work/medium"
 mkdir -p "$m/AppZLV/Config" "$m/AppZLV/Profile" "$m/AppZLV/Module" "$m/Lang" \
     "$m/Software/Portable" "$work/Apps/Tool/data"
 cp "$EXE" "$m/Zelvar.exe"
-settings() { # delay
-    utf16 "[Setting]" "Language=Default" "AutoLanguage=0" "Style=Windows" "MinVerOS=6.0" \
-        "SkipReboot=0" "Delay=$1" "RestorePoint=0" "Profile=E2E" "TypeInstall=0" "PreInstall=" \
-        "PostInstall=" "EndInstall=0" "VerCmparison=0" > "$m/AppZLV/Config/Setting.ini"
-}
-settings 0
+write_settings 0
 # A new module whose group was never chosen takes GroupId 0, so the medium has that group.
 utf16 "0=Tools" > "$m/AppZLV/Config/DefGroup.txt"
 utf16 "[Alpha]" "GroupId=0" "Folder=Portable" "FileName=alpha.exe" "Caption=Alpha" \
@@ -106,7 +101,7 @@ ends_within $pid 60 "the program did not end after WM_CLOSE"
 # PortableApps and the shortcut lands on the desktop.
 "$WINESERVER" -w 2>/dev/null || true
 rm -rf "$roaming/Zelvarin"
-settings 2
+write_settings 2
 (cd "$m" && exec "$WINE64" ./Zelvar.exe) &
 pid=$!
 ends_within $pid 120 "the unattended run did not end by itself"

@@ -100,12 +100,7 @@ class BuilderEditor : public ::testing::Test {
 protected:
     BuilderEditor()
     {
-        root = test::MakeScratchFolder(sys, L"builder");
-        ctx.paths = test::ScratchMediumPaths(sys, root);
-        ctx.paths.LanguageFile = ctx.paths.LangDir + L"Default.lng";
-        for (const std::wstring& folder : {ctx.paths.ConfigDir, ctx.paths.ProfileDir,
-                                           ctx.paths.ModuleDir, ctx.paths.SoftwareDir + L"\\Web"})
-            sys.ForceDirectories(folder);
+        root = MakeEditorMedium(sys, ctx, L"builder");
         sys.WriteFileAtomic(ctx.paths.ConfigDir + L"\\DefGroup.txt",
                             EncodeUtf16LE(L"2=Browsers\r\n10=Tools\r\n", true));
         sys.WriteFileAtomic(ctx.paths.ConfigFile,

@@ -40,12 +40,7 @@ class Editor : public ::testing::Test {
 protected:
     Editor()
     {
-        root = test::MakeScratchFolder(sys, L"editor");
-        ctx.paths = test::ScratchMediumPaths(sys, root);
-        ctx.paths.LanguageFile = ctx.paths.LangDir + L"Default.lng";
-        for (const std::wstring& folder : {ctx.paths.ConfigDir, ctx.paths.ProfileDir,
-                                           ctx.paths.ModuleDir, ctx.paths.SoftwareDir + L"\\Web"})
-            sys.ForceDirectories(folder);
+        root = MakeEditorMedium(sys, ctx, L"editor");
         sys.WriteFileAtomic(ctx.paths.ConfigDir + L"\\DefGroup.txt",
                             Utf16(L"10=Tools\r\n2=Browsers\r\n1=Drivers\r\n"));
         sys.WriteFileAtomic(ctx.paths.ProfileDir + L"\\Home.pf", Utf16(L"[A]\r\n"));

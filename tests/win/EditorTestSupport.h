@@ -3,11 +3,27 @@
 // window as the mouse sends them, lines of list boxes, and the menu bar's items.
 
 #include "editor/win/uEditor.h"
+#include "foundation/AppContext.h"
 #include "platform/win/Controls.h"
+#include "platform/win/Win32System.h"
+#include "win/ScratchFolder.h"
 
 #include <windows.h>
 
 namespace zlv::wintest {
+
+// A scratch medium for an editor: its paths in `ctx`, the Default language, and the folders of
+// the configuration, profiles, modules and Software\Web. Gives the scratch folder.
+inline std::wstring MakeEditorMedium(Win32System& sys, AppContext& ctx, const wchar_t* tag)
+{
+    const std::wstring root = test::MakeScratchFolder(sys, tag);
+    ctx.paths = test::ScratchMediumPaths(sys, root);
+    ctx.paths.LanguageFile = ctx.paths.LangDir + L"Default.lng";
+    for (const std::wstring& folder : {ctx.paths.ConfigDir, ctx.paths.ProfileDir,
+                                       ctx.paths.ModuleDir, ctx.paths.SoftwareDir + L"\\Web"})
+        sys.ForceDirectories(folder);
+    return root;
+}
 
 inline void Pump()
 {

@@ -70,3 +70,9 @@ answer_file_dialog() {
 # Delete; Profile 1010; Tools 1011 with "Create a ZIP File" first). Wine keeps a program's menu
 # inside its process, so another program cannot find an item by its text there.
 MODULE_NEW=1001 MODULE_SAVE_AS=1003 MODULE_DELETE=1004 BUILDER_SAVE=1007 TOOLS_CREATE_ZIP=1012
+# The settings of the medium "$m": the profile E2E, the given countdown, nothing else switched on.
+write_settings() { # delay
+    utf16 "[Setting]" "Language=Default" "AutoLanguage=0" "Style=Windows" "MinVerOS=6.0" \
+        "SkipReboot=0" "Delay=$1" "RestorePoint=0" "Profile=E2E" "TypeInstall=0" "PreInstall=" \
+        "PostInstall=" "EndInstall=0" "VerCmparison=0" > "$m/AppZLV/Config/Setting.ini"
+}
