@@ -20,6 +20,16 @@ namespace zlv::bench {
 
 namespace fs = std::filesystem;
 
+// The Windows path of a POSIX path under a DiskSystem rooted at "/": "/a/b" is "C:\\a\\b".
+inline std::wstring WindowsPath(const std::string& path)
+{
+    std::wstring out = L"C:" + FromUtf8(path);
+    for (wchar_t& c : out)
+        if (c == L'/')
+            c = L'\\';
+    return out;
+}
+
 class DiskSystem : public test::FakeSystem {
 public:
     explicit DiskSystem(fs::path root) : root_(std::move(root)) {}

@@ -17,15 +17,9 @@ int main(int argc, char** argv)
     // The system maps "C:\x" to /x.
     zlv::bench::DiskSystem sys("/");
     zlv::AppContext ctx(sys);
-    auto windowsPath = [](std::string path) {
-        std::wstring out = L"C:" + zlv::FromUtf8(path);
-        for (wchar_t& c : out)
-            if (c == L'/')
-                c = L'\\';
-        return out;
-    };
     std::wstring error;
-    if (!zlv::UNCompressZipFile(ctx, windowsPath(argv[1]), windowsPath(argv[2]), &error)) {
+    if (!zlv::UNCompressZipFile(ctx, zlv::bench::WindowsPath(argv[1]),
+                                zlv::bench::WindowsPath(argv[2]), &error)) {
         std::fprintf(stderr, "%s\n", zlv::ToUtf8(error).c_str());
         return 1;
     }

@@ -16,15 +16,8 @@ int main(int argc, char** argv)
     }
     // The system maps "C:\x" to /x.
     zlv::bench::DiskSystem sys("/");
-    auto windowsPath = [](std::string path) {
-        std::wstring out = L"C:" + zlv::FromUtf8(path);
-        for (wchar_t& c : out)
-            if (c == L'/')
-                c = L'\\';
-        return out;
-    };
     try {
-        zlv::ZipFolder(sys, windowsPath(argv[1]), windowsPath(argv[2]));
+        zlv::ZipFolder(sys, zlv::bench::WindowsPath(argv[1]), zlv::bench::WindowsPath(argv[2]));
     } catch (const zlv::AppError& e) {
         std::fprintf(stderr, "%s\n", zlv::ToUtf8(e.Message()).c_str());
         return 1;

@@ -47,11 +47,7 @@ value_is() { [ "$(value "$1" "$2")" = "$3" ]; }
 press() { until_ok 30 "cannot press $1 $2" probe click TFrmEditor "$1" "$2"; }
 EXCLUDE_BUTTON=4 REQUIRES_BUTTON=5
 
-(cd "$m" && exec "$WINE64" ./Zelvar.exe /edit) &
-pid=$!
-probe wait TFrmMain 90 || fail "no main window in edit mode"
-until_ok 30 "cannot press Editor" probe click TFrmMain Editor
-probe wait TFrmEditor 60 || fail "no editor window"
+open_editor
 
 # 1. The builder: the modules by group and order, ticked as the profile holds them.
 press Next 1

@@ -45,11 +45,7 @@ makensis -V2 -DOUTFILE="$m/Software/Tools/DemoSetup.exe" "$work/Demo.nsi" >/dev/
 setup_size=$(stat -c %s "$m/Software/Tools/DemoSetup.exe")
 started=$SECONDS
 
-(cd "$m" && exec "$WINE64" ./Zelvar.exe /edit) &
-pid=$!
-probe wait TFrmMain 90 || fail "no main window in edit mode"
-until_ok 30 "cannot press Editor" probe click TFrmMain Editor
-probe wait TFrmEditor 60 || fail "no editor window"
+open_editor
 
 probe command TFrmEditor $MODULE_NEW || fail "no Module > New"
 # The file box's right button opens the installer picker: the first button without a text.

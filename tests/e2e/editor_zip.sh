@@ -30,11 +30,7 @@ cp "$BUILD/tests/WindowProbe.exe" "$work/Apps/Tool/Tool.exe"
 printf '[Main]\r\nValue=1\r\n' > "$work/Apps/Tool/data/settings.ini"
 started=$SECONDS
 
-(cd "$m" && exec "$WINE64" ./Zelvar.exe /edit) &
-pid=$!
-probe wait TFrmMain 90 || fail "no main window in edit mode"
-until_ok 30 "cannot press Editor" probe click TFrmMain Editor
-probe wait TFrmEditor 60 || fail "no editor window"
+open_editor
 probe command TFrmEditor $TOOLS_CREATE_ZIP || fail "no Tools > Create a ZIP File"
 probe wait TFrmZip 60 || fail "no archive tool"
 

@@ -29,23 +29,6 @@ namespace {
 const std::wstring kTarget = L"C:\\Users\\tech\\AppData\\Roaming\\PortableApps\\App";
 const std::wstring kZip = L"D:\\Software\\Portable\\App\\App.zip";
 
-std::string RandomBytes(size_t size, unsigned seed)
-{
-    std::mt19937 gen(seed);
-    std::string out(size, '\0');
-    for (char& c : out)
-        c = static_cast<char>(gen());
-    return out;
-}
-
-std::string Text(size_t lines)
-{
-    std::string out;
-    for (size_t i = 0; i < lines; ++i)
-        out += "line " + std::to_string(i) + " of a settings file\r\n";
-    return out;
-}
-
 struct Outcome {
     bool ok = false;
     std::wstring error;

@@ -7,10 +7,30 @@
 
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
 namespace zlv::test {
+
+// Content that does not compress: `size` bytes from a seeded generator.
+inline std::string RandomBytes(size_t size, unsigned seed)
+{
+    std::mt19937 gen(seed);
+    std::string out(size, '\0');
+    for (char& c : out)
+        c = static_cast<char>(gen());
+    return out;
+}
+
+// Content that compresses well: numbered lines as in a settings file.
+inline std::string Text(size_t lines)
+{
+    std::string out;
+    for (size_t i = 0; i < lines; ++i)
+        out += "line " + std::to_string(i) + " of a settings file\r\n";
+    return out;
+}
 
 struct TestEntry {
     TestEntry(std::string n, std::string d, std::uint16_t m = 8, std::uint16_t f = 0)

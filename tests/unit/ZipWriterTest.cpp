@@ -6,6 +6,7 @@
 #include "install/ZipReader.h"
 #include "platform/AppError.h"
 #include "platform/TextCase.h"
+#include "unit/ZipTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -20,28 +21,13 @@
 
 namespace zlv {
 
+using namespace test;
+
 namespace {
 
 const std::wstring kSource = L"D:\\Apps\\Tool";
 const std::wstring kZip = L"D:\\Software\\Portable\\Tool\\Tool.zip";
 const std::wstring kTarget = L"C:\\Out";
-
-std::string RandomBytes(size_t size, unsigned seed)
-{
-    std::mt19937 gen(seed);
-    std::string out(size, '\0');
-    for (char& c : out)
-        c = static_cast<char>(gen());
-    return out;
-}
-
-std::string Text(size_t lines)
-{
-    std::string out;
-    for (size_t i = 0; i < lines; ++i)
-        out += "line " + std::to_string(i) + " of a settings file\r\n";
-    return out;
-}
 
 using Files = std::map<std::wstring, std::string>; // relative path with "\" -> content
 

@@ -3,6 +3,7 @@
 #include "platform/win/Pictures.h"
 #include "platform/AppError.h"
 #include "platform/win/ImageList.h"
+#include "platform/win/PixelSurface.h"
 
 #include <gtest/gtest.h>
 
@@ -16,34 +17,23 @@ namespace {
 
 constexpr std::uint32_t kMarker = 0x00FF00FF;
 
-// A top-down 32-bit DIB section selected into a memory DC, filled with the marker.
+// The pictures' own surface, filled with the marker so that what a picture leaves shows.
 class Canvas {
 public:
-    explicit Canvas(int side) : side_(side)
+    explicit Canvas(int side) : surface_(side)
     {
-        const BITMAPINFO info = TopDownBitmapInfo(side, side);
-        dc_.Reset(::CreateCompatibleDC(nullptr));
-        void* bits = nullptr;
-        bitmap_.Reset(::CreateDIBSection(dc_.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-        bits_ = static_cast<std::uint32_t*>(bits);
-        std::fill_n(bits_, side * side, kMarker);
-        old_ = ::SelectObject(dc_.Get(), bitmap_.Get());
+        std::fill_n(surface_.Bits(), side * side, kMarker);
     }
-    ~Canvas() { ::SelectObject(dc_.Get(), old_); }
 
-    HDC Dc() const { return dc_.Get(); }
+    HDC Dc() const { return surface_.Dc(); }
     std::uint32_t At(int x, int y) const
     {
         ::GdiFlush();
-        return bits_[y * side_ + x];
+        return surface_.Bits()[y * surface_.Side() + x];
     }
 
 private:
-    int side_;
-    MemoryDc dc_;
-    Bitmap bitmap_;
-    std::uint32_t* bits_ = nullptr;
-    HGDIOBJ old_ = nullptr;
+    PixelSurface surface_;
 };
 
 std::wstring Name(int picture)

@@ -9,6 +9,36 @@ constexpr UINT kFirstItemId = 100;
 
 } // namespace
 
+MENUITEMINFOW MenuItemInfo(std::wstring& text, UINT state, const ImageList* images, int image,
+                           const MenuPicture& picture)
+{
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof(info);
+    info.fMask = MIIM_STRING | MIIM_STATE | MIIM_BITMAP | MIIM_DATA;
+    info.dwTypeData = text.data();
+    info.fState = state;
+    info.hbmpItem = images && image >= 0 ? HBMMENU_CALLBACK : nullptr;
+    info.dwItemData = reinterpret_cast<ULONG_PTR>(&picture);
+    return info;
+}
+
+void MeasureMenuPicture(const ImageList* images, MEASUREITEMSTRUCT& measure)
+{
+    const int size = images ? images->ImageSize() : 0;
+    measure.itemWidth = static_cast<UINT>(size);
+    measure.itemHeight = static_cast<UINT>(size);
+}
+
+void DrawMenuPicture(const ImageList* images, int image, bool enabled, const DRAWITEMSTRUCT& draw)
+{
+    if (!images || image < 0)
+        return;
+    const int size = images->ImageSize();
+    const int top = draw.rcItem.top + (draw.rcItem.bottom - draw.rcItem.top - size) / 2;
+    ::ImageList_Draw(images->Get(), image, draw.hDC, draw.rcItem.left, top,
+                     enabled ? ILD_TRANSPARENT : ILD_BLEND50);
+}
+
 void MenuItem::SetText(const std::wstring& text)
 {
     text_ = text;
@@ -31,14 +61,10 @@ void MenuItem::Apply() const
 {
     if (!menu_ || !menu_->Handle())
         return;
-    MENUITEMINFOW info{};
-    info.cbSize = sizeof(info);
-    info.fMask = MIIM_STRING | MIIM_STATE | MIIM_BITMAP | MIIM_DATA;
     std::wstring text = text_;
-    info.dwTypeData = text.data();
-    info.fState = (enabled_ ? MFS_ENABLED : MFS_DISABLED) | (checked_ ? MFS_CHECKED : 0);
-    info.hbmpItem = images_ && image_ >= 0 ? HBMMENU_CALLBACK : nullptr;
-    info.dwItemData = reinterpret_cast<ULONG_PTR>(static_cast<const MenuPicture*>(this));
+    MENUITEMINFOW info =
+        MenuItemInfo(text, (enabled_ ? MFS_ENABLED : MFS_DISABLED) | (checked_ ? MFS_CHECKED : 0),
+                     images_, image_, *this);
     if (!::SetMenuItemInfoW(menu_->Handle(), id_, FALSE, &info) && menu_->form_)
         menu_->form_->ReportError(L"Cannot change the menu item " + name_ + L": " +
                                   LastErrorText());
@@ -46,19 +72,12 @@ void MenuItem::Apply() const
 
 void MenuItem::Measure(MEASUREITEMSTRUCT& measure) const
 {
-    const int size = images_ ? images_->ImageSize() : 0;
-    measure.itemWidth = static_cast<UINT>(size);
-    measure.itemHeight = static_cast<UINT>(size);
+    MeasureMenuPicture(images_, measure);
 }
 
 void MenuItem::Draw(const DRAWITEMSTRUCT& draw) const
 {
-    if (!images_ || image_ < 0)
-        return;
-    const int size = images_->ImageSize();
-    const int top = draw.rcItem.top + (draw.rcItem.bottom - draw.rcItem.top - size) / 2;
-    ::ImageList_Draw(images_->Get(), image_, draw.hDC, draw.rcItem.left, top,
-                     enabled_ ? ILD_TRANSPARENT : ILD_BLEND50);
+    DrawMenuPicture(images_, image_, enabled_, draw);
 }
 
 bool PopupMenu::Create(Form& form)

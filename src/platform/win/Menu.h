@@ -21,6 +21,15 @@ using MenuHandle = UniqueHandle<MenuTraits>;
 
 class PopupMenu;
 
+// What menu items with pictures share: the item's text, state and picture callback as
+// SetMenuItemInfo takes them (`text` must live until the call), and the picture drawn when the
+// menu asks (WM_MEASUREITEM and WM_DRAWITEM): a bitmap's alpha is not honoured by every menu
+// renderer.
+MENUITEMINFOW MenuItemInfo(std::wstring& text, UINT state, const ImageList* images, int image,
+                           const MenuPicture& picture);
+void MeasureMenuPicture(const ImageList* images, MEASUREITEMSTRUCT& measure);
+void DrawMenuPicture(const ImageList* images, int image, bool enabled, const DRAWITEMSTRUCT& draw);
+
 class MenuItem : public TranslatableControl, public MenuPicture {
 public:
     std::wstring Name() const override { return name_; }
@@ -38,8 +47,6 @@ public:
 
     std::function<void()> onClick;
 
-    // The item's picture, drawn when the menu asks (WM_MEASUREITEM and WM_DRAWITEM): a
-    // bitmap's alpha is not honoured by every menu renderer.
     void Measure(MEASUREITEMSTRUCT& measure) const override;
     void Draw(const DRAWITEMSTRUCT& draw) const override;
 

@@ -25,14 +25,9 @@ void MenuBarItem::Apply() const
 {
     if (!bar_ || !parent_)
         return;
-    MENUITEMINFOW info{};
-    info.cbSize = sizeof(info);
-    info.fMask = MIIM_STRING | MIIM_STATE | MIIM_BITMAP | MIIM_DATA;
     std::wstring text = text_;
-    info.dwTypeData = text.data();
-    info.fState = enabled_ ? MFS_ENABLED : MFS_DISABLED;
-    info.hbmpItem = images_ && image_ >= 0 ? HBMMENU_CALLBACK : nullptr;
-    info.dwItemData = reinterpret_cast<ULONG_PTR>(static_cast<const MenuPicture*>(this));
+    MENUITEMINFOW info =
+        MenuItemInfo(text, enabled_ ? MFS_ENABLED : MFS_DISABLED, images_, image_, *this);
     if (!::SetMenuItemInfoW(parent_, static_cast<UINT>(position_), TRUE, &info) && bar_->form_)
         bar_->form_->ReportError(L"Cannot change the menu item " + name_ + L": " + LastErrorText());
     if (parent_ == bar_->menu_)
@@ -41,19 +36,12 @@ void MenuBarItem::Apply() const
 
 void MenuBarItem::Measure(MEASUREITEMSTRUCT& measure) const
 {
-    const int size = images_ ? images_->ImageSize() : 0;
-    measure.itemWidth = static_cast<UINT>(size);
-    measure.itemHeight = static_cast<UINT>(size);
+    MeasureMenuPicture(images_, measure);
 }
 
 void MenuBarItem::Draw(const DRAWITEMSTRUCT& draw) const
 {
-    if (!images_ || image_ < 0)
-        return;
-    const int size = images_->ImageSize();
-    const int top = draw.rcItem.top + (draw.rcItem.bottom - draw.rcItem.top - size) / 2;
-    ::ImageList_Draw(images_->Get(), image_, draw.hDC, draw.rcItem.left, top,
-                     enabled_ ? ILD_TRANSPARENT : ILD_BLEND50);
+    DrawMenuPicture(images_, image_, enabled_, draw);
 }
 
 bool MenuBar::Create(Form& form)

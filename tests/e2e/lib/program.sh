@@ -76,3 +76,11 @@ write_settings() { # delay
         "SkipReboot=0" "Delay=$1" "RestorePoint=0" "Profile=E2E" "TypeInstall=0" "PreInstall=" \
         "PostInstall=" "EndInstall=0" "VerCmparison=0" > "$m/AppZLV/Config/Setting.ini"
 }
+# Starts the program on the medium "$m" in edit mode ($pid) and opens its editor.
+open_editor() {
+    (cd "$m" && exec "$WINE64" ./Zelvar.exe /edit) &
+    pid=$!
+    probe wait TFrmMain 90 || fail "no main window in edit mode"
+    until_ok 30 "cannot press Editor" probe click TFrmMain Editor
+    probe wait TFrmEditor 60 || fail "no editor window"
+}
