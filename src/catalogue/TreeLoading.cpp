@@ -63,11 +63,12 @@ void BuildTree(AppContext& ctx, CatalogueSession& session)
                 continue;
             const size_t node = tree.AddApplication(std::wstring(entry.Caption()), &entry);
             tree.selected = node;
-            const int state =
-                ctx.ProgramSettings.VerCmparison
-                    ? VersionRuleState(ctx.sys, session.catalogue.SystemIs64Bit, entry)
-                    : entry.Selected();
+            VersionRule rule{entry.Selected(), {}};
+            if (ctx.ProgramSettings.VerCmparison)
+                rule = DecideByVersion(ctx.sys, session.catalogue.SystemIs64Bit, entry);
+            const int state = rule.state;
             tree[node].state = state;
+            tree[node].installedVersion = std::move(rule.installed);
             tree[node].image = tree[node].selectedImage = ApplicationImage(session, entry, state);
             // The group's state as UpdateGroupState would give it, without rescanning its
             // applications after each one: the new state when all share it, else mixed.

@@ -13,7 +13,7 @@ void TreeModel::Clear()
 
 size_t TreeModel::AddGroup(std::wstring text)
 {
-    nodes_.push_back(TreeNode{0, std::move(text), StateChecked, 0, 1, nullptr, false});
+    nodes_.push_back(TreeNode{.level = 0, .text = std::move(text), .selectedImage = 1});
     parents_.push_back(nodes_.size() - 1);
     return nodes_.size() - 1;
 }
@@ -22,7 +22,7 @@ size_t TreeModel::AddApplication(std::wstring text, TMyObject* entry)
 {
     // Applications are appended under the last group.
     size_t group = parents_.empty() ? 0 : parents_.back();
-    nodes_.push_back(TreeNode{1, std::move(text), StateChecked, 0, 0, entry, false});
+    nodes_.push_back(TreeNode{.level = 1, .text = std::move(text), .entry = entry});
     parents_.push_back(group);
     return nodes_.size() - 1;
 }

@@ -4,6 +4,7 @@
 // check state and an image. The tree view only mirrors it.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,6 +21,18 @@ enum NodeState : int {
     StateMixed = 3,   // a group whose applications are not all in one state
 };
 
+// What the last installation run of this program did with an application.
+enum class RunMark : std::uint8_t {
+    None, // not chosen, or no run yet
+    Succeeded,
+    Failed,     // ended with a failing exit code (exitCode), or its copy failed
+    NotStarted, // the installer could not be started
+    TimedOut,
+    Refused,     // the file differs from the one the catalogue verified
+    Interrupted, // ended by the stop, or stopped before its installer
+    NotReached,  // chosen, but the run ended before it
+};
+
 struct TreeNode {
     int level = 0; // 0 group, 1 application
     std::wstring text;
@@ -28,6 +41,10 @@ struct TreeNode {
     int selectedImage = 0;
     TMyObject* entry = nullptr; // the application's catalogue entry
     bool expanded = false;
+    // The version found installed when the version rule left the application out; empty else.
+    std::wstring installedVersion;
+    RunMark mark = RunMark::None;
+    std::uint32_t exitCode = 0; // of a Failed mark
 };
 
 class TreeModel {

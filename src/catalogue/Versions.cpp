@@ -112,13 +112,19 @@ int CompareVersions(std::wstring_view a, std::wstring_view b)
     return 0;
 }
 
-int VersionRuleState(SystemServices& sys, bool systemIs64Bit, const TMyObject& entry)
+VersionRule DecideByVersion(SystemServices& sys, bool systemIs64Bit, const TMyObject& entry)
 {
     if (entry.VerGUID().empty())
-        return entry.Selected();
-    const std::wstring installed =
-        GetInstalledVersion(sys, systemIs64Bit, std::wstring(entry.VerGUID()));
-    return CompareVersions(entry.Version(), installed) == 1 ? entry.Selected() : 0;
+        return {entry.Selected(), {}};
+    std::wstring installed = GetInstalledVersion(sys, systemIs64Bit, std::wstring(entry.VerGUID()));
+    if (CompareVersions(entry.Version(), installed) == 1)
+        return {entry.Selected(), {}};
+    return {0, std::move(installed)};
+}
+
+int VersionRuleState(SystemServices& sys, bool systemIs64Bit, const TMyObject& entry)
+{
+    return DecideByVersion(sys, systemIs64Bit, entry).state;
 }
 
 } // namespace zlv

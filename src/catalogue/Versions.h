@@ -31,8 +31,15 @@ std::vector<std::wstring> SplitVersion(std::wstring_view text);
 // 1 when a is newer than b, -1 when older; 0 when equal or when the part counts differ.
 int CompareVersions(std::wstring_view a, std::wstring_view b);
 
+struct VersionRule {
+    int state = 0;
+    // The installed version that left the entry without a check box; empty otherwise.
+    std::wstring installed;
+};
+
 // The state the tree gives an entry under version comparison: its own Selected when it has no
 // uninstall key name or its version is newer than the installed one, otherwise 0 (no check box).
+VersionRule DecideByVersion(SystemServices& sys, bool systemIs64Bit, const TMyObject& entry);
 int VersionRuleState(SystemServices& sys, bool systemIs64Bit, const TMyObject& entry);
 
 } // namespace zlv

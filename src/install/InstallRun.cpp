@@ -16,6 +16,7 @@
 #include "platform/TextCase.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace zlv {
@@ -94,7 +95,8 @@ private:
     bool InstallerBusy();
     bool WaitForWindowsInstaller(const std::wstring& name, int& secondsLeft, int atLeast);
     void WriteSummary();
-    void FinishApplication(size_t node, bool done);
+    void FinishApplication(size_t node, AppResult result);
+    void MarkUnreached();
     void RunApplications();
     void EndOfRun();
     void CloseFrame();
@@ -114,6 +116,10 @@ private:
     int position_ = 0;
     RunTally tally_;
     bool restartUnderway_ = false; // Windows was asked to restart or power off
+    // What the application at work came to, beyond its AppResult: a refused or unstarted file,
+    // a failing exit code.
+    std::optional<RunMark> mark_;
+    std::uint32_t exitCode_ = 0;
 };
 
 void Run::SaveLog()
@@ -217,6 +223,8 @@ void Run::PreInstallStep()
 AppResult Run::InstallApplication(size_t node, TMyObject& entry)
 {
     const TProgramSettings& settings = ctx_.ProgramSettings;
+    mark_.reset();
+    exitCode_ = 0;
     ctx_.ItemIs64Bit = entry.Bit() == 2;
     tree_.selected = node;
     ui_.TreeChanged();
@@ -278,8 +286,10 @@ AppResult Run::RunInstaller(const TMyObject& entry, const std::wstring& path,
                             const std::wstring& parameters)
 {
     const std::wstring name = ExtractFileName(path);
-    if (!entry.Sha256().empty() && !InstallerMatches(entry, path, name))
+    if (!entry.Sha256().empty() && !InstallerMatches(entry, path, name)) {
+        mark_ = RunMark::Refused;
         return AppResult::Failed;
+    }
 
     const int minutes =
         entry.Timeout() >= 0 ? entry.Timeout() : ctx_.ProgramSettings.InstallTimeout;
@@ -295,12 +305,15 @@ AppResult Run::RunInstaller(const TMyObject& entry, const std::wstring& path,
                             L"not started, Windows Installer stayed busy for " +
                                 std::to_wstring(ctx_.ProgramSettings.InstallerBusyWait) +
                                 L" seconds");
+            mark_ = RunMark::NotStarted;
             return AppResult::Failed;
         }
         const ProcessOutcome outcome =
             RunAndWait(ctx_, facts_, path, parameters, ExtractFilePath(path), limits);
-        if (!outcome.Started())
+        if (!outcome.Started()) {
+            mark_ = RunMark::NotStarted;
             return AppResult::Failed; // the runner wrote its line
+        }
         if (outcome.end == ProcessOutcome::End::TimedOut) {
             LogInstallation(L"Error", name,
                             L"timed out after " + std::to_wstring(minutes) + L" minutes");
@@ -315,6 +328,7 @@ AppResult Run::RunInstaller(const TMyObject& entry, const std::wstring& path,
         if (windowsInstaller && outcome.exitCode == kInstallAlreadyRunning && waitLeft > 0)
             continue;
         tally_.restartPending = tally_.restartPending || meaning.restartRequired;
+        exitCode_ = outcome.exitCode;
         return meaning.succeeded ? AppResult::Succeeded : AppResult::Failed;
     }
 }
@@ -379,9 +393,17 @@ bool Run::WaitForWindowsInstaller(const std::wstring& name, int& secondsLeft, in
     return free;
 }
 
-void Run::FinishApplication(size_t node, bool done)
+void Run::FinishApplication(size_t node, AppResult result)
 {
-    if (done) {
+    // A test run executes nothing: it has no outcome to show.
+    if (!testRun_) {
+        static constexpr RunMark kMarks[] = {RunMark::Succeeded, RunMark::Failed, RunMark::TimedOut,
+                                             RunMark::Interrupted};
+        TreeNode& shown = tree_[node];
+        shown.mark = mark_.value_or(kMarks[static_cast<int>(result)]);
+        shown.exitCode = shown.mark == RunMark::Failed ? exitCode_ : 0;
+    }
+    if (result == AppResult::Succeeded) {
         tree_.SetState(node, StateUnchecked);
         SetChildStates(tree_, node);
         UpdateGroupState(tree_, tree_.Parent(node), tree_[node].state);
@@ -405,7 +427,19 @@ void Run::ApplicationLoop()
             continue;
         const AppResult result = InstallApplication(node, *tree_[node].entry);
         tally_.Count(result);
-        FinishApplication(node, result == AppResult::Succeeded);
+        FinishApplication(node, result);
+    }
+}
+
+// The applications a stopped run left for later.
+void Run::MarkUnreached()
+{
+    if (testRun_)
+        return;
+    for (size_t node = 0; node < tree_.Count(); ++node) {
+        TreeNode& shown = tree_[node];
+        if (shown.level == 1 && shown.state == StateChecked && shown.mark == RunMark::None)
+            shown.mark = RunMark::NotReached;
     }
 }
 
@@ -422,6 +456,7 @@ void Run::EndOfRun()
     const TProgramSettings& settings = ctx_.ProgramSettings;
     if (!testRun_)
         WriteSummary();
+    MarkUnreached();
     if (flags_.StopRequested) {
         // A stopped run does not count down again: a run stopped for a restart must not go on
         // while Windows restarts, and a user who stopped it is at the keyboard.
@@ -476,17 +511,26 @@ void Run::EndOfRun()
             LogMarker(kActions[action].marker);
             if (!testRun_) {
                 if (action == 0) {
-                    ui_.CloseMainWindow();
+                    // Whoever comes back to a run that did not wholly succeed sees what happened.
+                    if (tally_.AllSucceeded())
+                        ui_.CloseMainWindow();
+                    else
+                        ui_.ShowResults(tally_);
                 } else {
                     restartUnderway_ = true;
                     sys_.ShutdownSystem(kActions[action].shutdownFlags);
                 }
             }
         }
-        if (!testRun_)
+        if (!testRun_) {
             ui_.DisableInstallButtons();
+            if (action < 0 || action > 2)
+                ui_.ShowResults(tally_);
+        }
         SaveLog();
         sys_.WaitMilliseconds(250);
+    } else if (!testRun_) {
+        ui_.ShowResults(tally_);
     }
     ui_.SetBorderIcons(true);
 }
@@ -508,6 +552,9 @@ void Run::Execute()
     if (tree_.Empty())
         return;
     facts_ = ReadSystemFacts(sys_);
+    // The tree shows what this run does, not what an earlier one did.
+    for (size_t node = 0; node < tree_.Count(); ++node)
+        tree_[node].mark = RunMark::None;
     RefreshSpace();
     WriteStartFrame();
     if (CountChecked(tree_) == 0) {

@@ -28,6 +28,7 @@ struct RunTally {
     bool restartPending = false;
 
     void Count(AppResult result);
+    bool AllSucceeded() const { return failed == 0 && timedOut == 0 && skipped == 0; }
 };
 
 // "2 succeeded, 1 failed, 1 timed out, 0 skipped"

@@ -3,6 +3,8 @@
 // the progress window. The main window implements it; tests use a recording fake; NoRunWindows
 // shows nothing.
 
+#include "install/RunOutcome.h"
+
 #include <string>
 
 namespace zlv {
@@ -32,6 +34,9 @@ public:
     virtual void DisableInstallButtons() = 0;
     // The tree mirrors the model's selection and states.
     virtual void TreeChanged() = 0;
+    // The window stays after an install run that did not close it: the summary with a way to
+    // the event log; the tree shows what became of each application.
+    virtual void ShowResults(const RunTally& tally) = 0;
 
     // Progress window --------------------------------------------------------------------------
     virtual void SetSpaceTexts(const std::wstring& freeSpace, const std::wstring& totalSpace) = 0;
@@ -61,6 +66,7 @@ public:
     void CloseMainWindow() override {}
     void DisableInstallButtons() override {}
     void TreeChanged() override {}
+    void ShowResults(const RunTally&) override {}
     void SetSpaceTexts(const std::wstring&, const std::wstring&) override {}
     void SetProgressRange(int, int) override {}
     void SetProgressPosition(int) override {}

@@ -89,13 +89,14 @@ std::optional<int> LocalDelay(AppContext& ctx)
     return delay;
 }
 
-int ShowWaitSeconds(AppContext& ctx)
+int CountdownLength(AppContext& ctx)
 {
+    constexpr int kShortCountdown = 5;
     const int delay = ctx.ProgramSettings.Delay;
-    if (delay <= 4 || !ctx.LogToFile)
-        return 0;
+    if (delay <= kShortCountdown || !ctx.LogToFile)
+        return kShortCountdown;
     const std::optional<int> local = LocalDelay(ctx);
-    return local && *local > 4 ? delay - 5 : 0;
+    return local && *local > 4 ? delay : kShortCountdown;
 }
 
 bool CountdownStarts(AppContext& ctx, bool autoStartAllowed, bool testRunStarted,

@@ -33,10 +33,11 @@ bool RunStartupChecks(AppContext& ctx);
 // number is missing. Text that is no whole number is reported by the error convention.
 std::optional<int> LocalDelay(AppContext& ctx);
 
-// Seconds the window waits when it is shown, before the visible countdown.
-int ShowWaitSeconds(AppContext& ctx);
+// The seconds the visible countdown starts from: the whole Delay on a fresh start, the short
+// five seconds after a restart (Delay 1 in the local settings), in edit mode or below 5.
+int CountdownLength(AppContext& ctx);
 
-// Whether an activation starts the countdown.
+// Whether showing the window starts the countdown.
 bool CountdownStarts(AppContext& ctx, bool autoStartAllowed, bool testRunStarted,
                      int checkedApplications);
 

@@ -37,6 +37,12 @@ struct FakeWindows : RunWindows {
     void CloseMainWindow() override { calls.push_back(L"close"); }
     void DisableInstallButtons() override { calls.push_back(L"disable"); }
     void TreeChanged() override {}
+    void ShowResults(const RunTally& shown) override
+    {
+        calls.push_back(L"results");
+        tally = shown;
+    }
+    RunTally tally;
     void SetSpaceTexts(const std::wstring&, const std::wstring&) override {}
     void SetProgressRange(int maximum, int) override
     {
@@ -258,6 +264,72 @@ TEST_F(InstallRunTest, CancelDuringTheThirdOfFive)
     EXPECT_EQ(std::count(windows.calls.begin(), windows.calls.end(), L"close"), 0);
 }
 
+// The window stays on what became of each application, in place of closing, when not every one
+// succeeded; a stop leaves the rest marked as not reached.
+TEST_F(InstallRunTest, EachApplicationShowsWhatBecameOfIt)
+{
+    Load({{L"Good", L""},
+          {L"Fail", L""},
+          {L"Hang", L"Timeout=1"},
+          {L"Tampered", L"SHA256=" + std::wstring(64, L'0')},
+          {L"Gone", L""},
+          {L"Stop", L""},
+          {L"Later", L""}});
+    ctx.ProgramSettings.EndInstall = 0;
+    sys.onRun = [&](const test::FakeSystem::ProcessRun& run) -> ProcessOutcome {
+        const std::wstring& line = run.commandLine;
+        if (line.find(L"Fail.exe") != std::wstring::npos)
+            return {.exitCode = 1603};
+        if (line.find(L"Hang.exe") != std::wstring::npos)
+            return {.end = ProcessOutcome::End::TimedOut};
+        if (line.find(L"Gone.exe") != std::wstring::npos)
+            return {.error = 2};
+        if (line.find(L"Stop.exe") != std::wstring::npos) {
+            flags.StopRequested = true;
+            return {.end = ProcessOutcome::End::Stopped};
+        }
+        return {};
+    };
+    RunIt();
+    const struct {
+        const wchar_t* caption;
+        RunMark mark;
+        std::uint32_t exitCode;
+    } expected[] = {
+        {L"Good", RunMark::Succeeded, 0},   {L"Fail", RunMark::Failed, 1603},
+        {L"Hang", RunMark::TimedOut, 0},    {L"Tampered", RunMark::Refused, 0},
+        {L"Gone", RunMark::NotStarted, 0},  {L"Stop", RunMark::Interrupted, 0},
+        {L"Later", RunMark::NotReached, 0},
+    };
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.caption);
+        size_t node = 0;
+        while (node < session.tree.Count() && session.tree[node].text != e.caption)
+            ++node;
+        ASSERT_LT(node, session.tree.Count());
+        EXPECT_EQ(session.tree[node].mark, e.mark);
+        EXPECT_EQ(session.tree[node].exitCode, e.exitCode);
+    }
+    EXPECT_EQ(std::count(windows.calls.begin(), windows.calls.end(), L"results"), 1);
+    EXPECT_EQ(std::count(windows.calls.begin(), windows.calls.end(), L"close"), 0);
+    EXPECT_EQ(windows.tally.succeeded, 1);
+    EXPECT_EQ(windows.tally.failed, 3);
+    EXPECT_EQ(windows.tally.timedOut, 1);
+    EXPECT_EQ(windows.tally.skipped, 2);
+
+    // The next run shows only what it did itself; failures with "close" leave the window open.
+    flags.StopRequested = false;
+    windows.calls.clear();
+    sys.onRun = [](const test::FakeSystem::ProcessRun&) -> ProcessOutcome {
+        return {.exitCode = 1};
+    };
+    RunIt();
+    EXPECT_EQ(session.tree[1].mark, RunMark::None);   // Good: not part of the second run
+    EXPECT_EQ(session.tree[2].mark, RunMark::Failed); // Fail, still ticked, tried again
+    EXPECT_EQ(std::count(windows.calls.begin(), windows.calls.end(), L"results"), 1);
+    EXPECT_EQ(std::count(windows.calls.begin(), windows.calls.end(), L"close"), 0);
+}
+
 TEST_F(InstallRunTest, RebootSavesTheStateRegistersResumeAndStops)
 {
     Load({{L"A", L""}, {L"B", L"Reboot=1"}, {L"C", L""}});
@@ -342,6 +414,9 @@ TEST_F(InstallRunTest, EndActions)
             << c.endInstall;
         EXPECT_EQ(sys.shutdowns, c.shutdowns);
         EXPECT_EQ(std::count(windows.calls.begin(), windows.calls.end(), L"close"), c.closes);
+        // A run that wholly succeeded shows its results only where the window stays.
+        EXPECT_EQ(std::count(windows.calls.begin(), windows.calls.end(), L"results"),
+                  c.endInstall == 5);
         EXPECT_EQ(std::count(windows.calls.begin(), windows.calls.end(), L"disable"), 1);
         // The log is saved with the end line in it.
         EXPECT_NE(DecodeUtf16LE(sys.Bytes(ctx.paths.EventLogFile)).find(L"(EndInstall)"),

@@ -208,23 +208,24 @@ TEST_F(StartupTest, CountdownConditions)
     EXPECT_EQ(LastLogLine(), sys.TimeStamp() + L" Error: 'x' is not a valid integer value");
 }
 
-TEST_F(StartupTest, ShowWaitsForTheDelayLessTheVisibleCountdown)
+TEST_F(StartupTest, TheCountdownCountsTheWholeDelayVisibly)
 {
     const struct {
         int delay;
         const wchar_t* localDelay;
         bool editMode;
-        int wait;
+        int seconds;
     } cases[] = {
-        {30, L"30", false, 25}, {5, L"5", false, 0},  {30, L"1", false, 0},
-        {4, L"30", false, 0},   {30, L"30", true, 0},
+        {30, L"30", false, 30}, {15, L"15", false, 15}, {6, L"6", false, 6},
+        {5, L"5", false, 5},    {30, L"1", false, 5}, // resumed after a restart: the short countdown
+        {4, L"30", false, 5},   {30, L"30", true, 5},
     };
     for (const auto& c : cases) {
         ctx.ProgramSettings.Delay = c.delay;
         sys.AddFile(ctx.paths.LocalSettingsFile,
                     test::Utf16Bom(std::wstring(L"[Setting]\r\nDelay=") + c.localDelay));
         ctx.LogToFile = !c.editMode;
-        EXPECT_EQ(ShowWaitSeconds(ctx), c.wait) << c.delay << " " << c.localDelay;
+        EXPECT_EQ(CountdownLength(ctx), c.seconds) << c.delay << " " << c.localDelay;
     }
 }
 

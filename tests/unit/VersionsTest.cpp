@@ -149,16 +149,17 @@ TEST(VersionRuleState, OffersOnlyNewerVersions)
         int selected;
         std::optional<std::wstring> installed; // in the user's uninstall key
         int expected;
+        const wchar_t* shownInstalled; // the version the tree shows beside the entry
     } cases[] = {
-        {"no uninstall key name", L"", 2, L"3.0", 2},
-        {"no uninstall key name, unchecked", L"", 1, std::nullopt, 1},
-        {"older installed", L"App", 2, L"1.9", 2},
-        {"older installed, unchecked", L"App", 1, L"1.9", 1},
-        {"same installed", L"App", 2, L"2.0", 0},
-        {"newer installed", L"App", 2, L"2.1", 0},
-        {"not installed", L"App", 2, std::nullopt, 0},
-        {"installed without version", L"App", 2, L"", 0},
-        {"different part counts", L"App", 2, L"1", 0},
+        {"no uninstall key name", L"", 2, L"3.0", 2, L""},
+        {"no uninstall key name, unchecked", L"", 1, std::nullopt, 1, L""},
+        {"older installed", L"App", 2, L"1.9", 2, L""},
+        {"older installed, unchecked", L"App", 1, L"1.9", 1, L""},
+        {"same installed", L"App", 2, L"2.0", 0, L"2.0"},
+        {"newer installed", L"App", 2, L"2.1", 0, L"2.1"},
+        {"not installed", L"App", 2, std::nullopt, 0, L""},
+        {"installed without version", L"App", 2, L"", 0, L""},
+        {"different part counts", L"App", 2, L"1", 0, L"1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -168,6 +169,7 @@ TEST(VersionRuleState, OffersOnlyNewerVersions)
         IniFile ini;
         TMyObject entry = Entry(L"2.0", c.guid, c.selected, ini);
         EXPECT_EQ(VersionRuleState(sys, true, entry), c.expected);
+        EXPECT_EQ(DecideByVersion(sys, true, entry).installed, c.shownInstalled);
     }
 }
 

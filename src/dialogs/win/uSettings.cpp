@@ -137,7 +137,7 @@ void TFrmSettings::CreateInstallPage()
     lblTypeInstall.Create(*this, {.name = L"lblTypeInstall",
                                   .parent = page,
                                   .bounds = {12, 62},
-                                  .text = L"Select setup install mode"});
+                                  .text = L"Installation mode"});
     cbbTypeInstall.Create(
         *this, {.name = L"cbbTypeInstall", .parent = page, .bounds = {12, 80, kWide, 21}});
     cbbTypeInstall.SetItems(
@@ -160,7 +160,7 @@ void TFrmSettings::CreateInstallPage()
     lblCompleteInstall.Create(*this, {.name = L"lblCompleteInstall",
                                       .parent = page,
                                       .bounds = {12, 212},
-                                      .text = L"Complete install"});
+                                      .text = L"When the installation ends"});
     cbbCompleteInstall.Create(
         *this, {.name = L"cbbCompleteInstall", .parent = page, .bounds = {12, 230, kWide, 21}});
     cbbCompleteInstall.SetItems(

@@ -169,11 +169,11 @@ void TFrmEditor::CreateFieldPanel()
     label(lblLicense, L"lblLicense", kColumn2, 90, L"License");
     cbbLicense.Create(*this,
                       {.name = L"cbbLicense", .parent = p, .bounds = {kColumn2, 108, 114, 21}});
-    label(lblBit, L"lblBit", kColumn2 + 124, 90, L"x-Bit");
+    label(lblBit, L"lblBit", kColumn2 + 124, 90, L"Architecture");
     cbbBit.Create(*this,
                   {.name = L"cbbBit", .parent = p, .bounds = {kColumn2 + 124, 108, 114, 21}});
 
-    label(lblDiscription, L"lblDiscription", 8, 140, L"Discription");
+    label(lblDiscription, L"lblDiscription", 8, 140, L"Description");
     mmoDiscription.Create(
         *this, {.name = L"mmoDiscription", .parent = p, .bounds = {8, 158, kWideField, 92}});
 

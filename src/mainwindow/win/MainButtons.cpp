@@ -10,6 +10,8 @@
 #include "install/win/uInstall.h"
 #include "mainwindow/MainWindowLogic.h"
 
+#include <shellapi.h>
+
 namespace zlv {
 
 void TFrmMain::btnOptionsClick()
@@ -68,6 +70,17 @@ void TFrmMain::btnEditorClick()
     ::SetForegroundWindow(Handle());
     // The editor may have changed the profile: the tree is read again.
     LoadTreeAndMirror();
+}
+
+// The event log in the system's text editor: it is the whole story of every run.
+void TFrmMain::btnLogClick()
+{
+    const std::wstring log = ctx_.paths.EventLogFile;
+    const std::wstring parameters = L"\"" + log + L"\"";
+    const auto result = reinterpret_cast<INT_PTR>(::ShellExecuteW(
+        Handle(), L"open", L"notepad.exe", parameters.c_str(), nullptr, SW_SHOWNORMAL));
+    if (result <= 32)
+        ReportErrorText(ctx_, L"Cannot open the event log " + log);
 }
 
 void TFrmMain::btnInstallClick()

@@ -8,24 +8,18 @@
 
 namespace zlv {
 
+// The countdown starts when the window is shown, whether or not it became the active window:
+// on a machine nobody watches another program may hold the foreground, and nobody activates
+// anything. It counts the whole Delay visibly.
 void TFrmMain::FormShow()
 {
-    const int wait = ShowWaitSeconds(ctx_);
-    if (wait > 0)
-        WaitSeconds(ctx_.sys, wait);
-}
-
-void TFrmMain::FormActivate()
-{
-    ::SetWindowPos(Handle(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    countdownSeconds_ = 5;
-    // No countdown starts under an open dialog of ours (a dialog over a dialog activates the
-    // first one's owner chain when it closes).
     if (Form::ModalLoopRunning())
         return;
     if (!CountdownStarts(ctx_, flags_.AutoStartAllowed, flags_.TestRunStarted,
                          CountChecked(session_.tree)))
         return;
+    countdownSeconds_ = CountdownLength(ctx_);
+    lblTimer.SetText(std::to_wstring(countdownSeconds_));
     ShowOverlay(pnlStart, true);
     if (!::SetTimer(Handle(), kCountdownTimer, 1000, nullptr)) {
         ReportErrorText(ctx_, L"Cannot start the countdown: " + LastErrorText());
@@ -33,6 +27,12 @@ void TFrmMain::FormActivate()
         return;
     }
     countdownRunning_ = true;
+}
+
+void TFrmMain::FormActivate()
+{
+    // Stays on top only until the user first turns to it; activations leave the countdown alone.
+    ::SetWindowPos(Handle(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void TFrmMain::StopCountdown()
@@ -65,10 +65,16 @@ void TFrmMain::btnApplyClick()
     btnInstallClick();
 }
 
+// A cancel holds: nothing but the Install button or a new start of the program counts down again.
 void TFrmMain::btnCancelClick()
 {
+    const bool wasCounting = countdownRunning_;
+    flags_.AutoStartAllowed = false;
     ShowOverlay(pnlStart, false);
     StopCountdown();
+    // The hidden Cancel button must not keep the focus: the keys go to the tree.
+    if (wasCounting && ::IsWindowVisible(Handle()))
+        tv1.SetFocus();
 }
 
 void TFrmMain::ShowOverlay(Panel& panel, bool visible)

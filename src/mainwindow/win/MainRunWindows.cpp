@@ -50,9 +50,22 @@ void TFrmMain::ShowMainWindow(const std::wstring& counter)
 {
     lblChkCount.SetText(counter);
     tv1.SetRedraw(true);
-    FormShow();
+    // No countdown after a run: one that stopped or failed is for the user to look at.
     ::ShowWindow(Handle(), SW_SHOW);
     ::SetForegroundWindow(Handle());
+    tv1.SetFocus();
+}
+
+void TFrmMain::ShowResults(const RunTally& tally)
+{
+    lblResult.SetText(ResultSummary(tally, resultTexts_));
+    lblResult.SetTextColor(tally.AllSucceeded() ? RGB(0, 128, 0) : RGB(192, 0, 0));
+    lblResult.SetVisible(true);
+    btnLog.SetVisible(true);
+    Relayout();
+    // Every application's outcome in view, the tree from its top.
+    if (session_.ExpandNext)
+        btnExpandClick();
     tv1.SetFocus();
 }
 

@@ -51,6 +51,7 @@ void TFrmMain::MirrorTree()
     tv1.SetRedraw(false);
     tv1.Clear();
     items_.clear();
+    shownTexts_.clear();
     InitTreeImages(ilTree_, ilButton_);
     for (const Icon16& icon : session_.profileIcons)
         ilTree_.AddPixels(icon.pixels.data(), Icon16::kSize);
@@ -58,11 +59,13 @@ void TFrmMain::MirrorTree()
     HTREEITEM group = nullptr;
     for (size_t i = 0; i < tree.Count(); ++i) {
         const TreeNode& node = tree[i];
-        const HTREEITEM item = tv1.Add(node.level == 0 ? nullptr : group, node.text, node.image,
+        std::wstring caption = ShownCaption(node, resultTexts_);
+        const HTREEITEM item = tv1.Add(node.level == 0 ? nullptr : group, caption, node.image,
                                        node.selectedImage, node.state + 1, static_cast<LPARAM>(i));
         if (node.level == 0)
             group = item;
         items_.push_back(item);
+        shownTexts_.push_back(std::move(caption));
     }
     TreeChanged();
     tv1.SetRedraw(true);
@@ -76,6 +79,12 @@ void TFrmMain::RefreshNode(size_t node)
     const TreeNode& model = session_.tree[node];
     tv1.SetStateImage(item, model.state + 1);
     tv1.SetImages(item, model.image, model.selectedImage);
+    // Only a run's outcome changes a caption; setting an item's text costs a repaint.
+    if (std::wstring caption = ShownCaption(model, resultTexts_);
+        node < shownTexts_.size() && caption != shownTexts_[node]) {
+        tv1.SetItemText(item, caption);
+        shownTexts_[node] = std::move(caption);
+    }
 }
 
 void TFrmMain::TreeChanged()

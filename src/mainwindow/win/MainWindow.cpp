@@ -12,6 +12,9 @@
 #include "install/win/uInstall.h"
 #include "mainwindow/MainWindowLogic.h"
 #include "platform/AppError.h"
+#include "platform/win/Controls.h"
+
+#include <shellapi.h>
 
 #include <algorithm>
 
@@ -20,6 +23,8 @@ namespace zlv {
 namespace {
 
 constexpr COLORREF kTitleBlue = RGB(0, 102, 204);
+constexpr COLORREF kResultGood = RGB(0, 128, 0);
+constexpr COLORREF kResultBad = RGB(192, 0, 0);
 constexpr SIZE kClientSize = {524, 342};
 constexpr SIZE kMinimumOuterSize = {540, 380};
 constexpr int kOverlayWidth = 276;
@@ -28,6 +33,7 @@ constexpr int kHeadingHeight = 22;
 constexpr int kTreeTop = 84;
 constexpr int kButtonBand = 33;
 constexpr int kButton = 25;
+constexpr int kLogButtonWidth = 104;
 
 } // namespace
 
@@ -113,6 +119,7 @@ void TFrmMain::FormCreate(const MainFormArgs& args)
     }
     ctx_.paths.LanguageFile = ctx_.paths.LangDir + settings.Language + L".lng";
     TranslateForm(sys, *this, ctx_.paths.LanguageFile, L"FrmMain");
+    resultTexts_ = LoadResultTexts(sys, settings.Language, ctx_.paths.LanguageFile);
     Relayout(); // the translated texts take their room
 
     if (!sys.DirectoryExists(ctx_.paths.SoftwareDir)) {
@@ -249,9 +256,25 @@ void TFrmMain::CreateControls()
     tv1.onItemStyle = [this](HTREEITEM item) {
         TreeView::ItemStyle style;
         const std::optional<size_t> node = NodeOfItem(item);
-        if (tv1.Selected() && node && session_.tree[*node].level == 0) {
+        if (!node)
+            return style;
+        const TreeNode& shown = session_.tree[*node];
+        if (tv1.Selected() && shown.level == 0) {
             style.bold = true;
             style.color = kTitleBlue;
+        }
+        switch (ToneOf(shown)) {
+        case ResultTone::Good:
+            style.color = kResultGood;
+            break;
+        case ResultTone::Bad:
+            style.color = kResultBad;
+            break;
+        case ResultTone::Muted:
+            style.color = ::GetSysColor(COLOR_GRAYTEXT);
+            break;
+        case ResultTone::Plain:
+            break;
         }
         return style;
     };
@@ -262,6 +285,14 @@ void TFrmMain::CreateControls()
            [this] { btnOptionsClick(); });
     button(btnInstall, L"btnInstall", L"Setup", PictureId::Install, [this] { btnInstallClick(); });
     button(btnExit, L"btnExit", L"Exit", PictureId::Exit, [this] { btnExitClick(); });
+
+    btnLog.Create(*this, {.name = L"btnLog", .text = L"Event log"});
+    btnLog.onClick = [this] { btnLogClick(); };
+    btnLog.SetVisible(false);
+    lblResult.Create(*this, {.name = L"lblResult", .style = SS_ENDELLIPSIS | SS_CENTERIMAGE},
+                     {.autoSize = false});
+    lblResult.SetFontSpec({.bold = true});
+    lblResult.SetVisible(false);
 }
 
 void TFrmMain::CreateOverlayPanels()
@@ -310,7 +341,7 @@ void TFrmMain::CreateOverlayPanels()
     lblDelay.Create(*this, {.name = L"lblDelay",
                             .parent = &pnlStart,
                             .bounds = {56, 42},
-                            .text = L"Automatic installation\r\nwill start through"});
+                            .text = L"Automatic installation\r\nwill start in"});
     lblTimer.Create(*this,
                     {.name = L"lblTimer",
                      .parent = &pnlStart,
@@ -439,6 +470,12 @@ void TFrmMain::Relayout()
     btnInstall.SetBounds96({width - 58, buttonTop, kButton, kButton});
     btnOptions.SetBounds96({width - 87, buttonTop, kButton, kButton});
     btnEditor.SetBounds96({width - 116, buttonTop, kButton, kButton});
+    // The results take the band left of the buttons that show.
+    const int buttonsLeft = btnEditor.Visible() ? width - 116 : width - 87;
+    btnLog.SetBounds96({4, buttonTop, kLogButtonWidth, kButton});
+    const int resultLeft = 4 + kLogButtonWidth + 8;
+    lblResult.SetBounds96(
+        {resultLeft, buttonTop, std::max(0, buttonsLeft - 6 - resultLeft), kButton});
     Form::Relayout();
     LayoutCountdownPanel();
     FormResize();
@@ -507,9 +544,9 @@ bool TFrmMain::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result
     case WM_ACTIVATE:
         if (LOWORD(wParam) == WA_INACTIVE)
             return false;
-        // A hidden window is no window the user turned to. During a run the system may still
-        // activate it (when an installer's window goes): the progress window that stands in
-        // for it takes the activation back, so that its Esc keeps working.
+        // During a run the system may activate the hidden window (when an installer's window
+        // goes): the progress window that stands in for it takes the activation back, so that
+        // its Esc keeps working.
         if (::IsWindowVisible(Handle()))
             FormActivate();
         else if (progress_ && ::IsWindowVisible(progress_->Handle()))
@@ -548,7 +585,6 @@ bool TFrmMain::KeyPreview(UINT key)
 
 void TFrmMain::Show()
 {
-    FormShow();
     if (openCentered_) {
         if (const std::optional<RECT> work = WorkArea(nullptr))
             CenterIn(*work);
@@ -556,6 +592,7 @@ void TFrmMain::Show()
     ::ShowWindow(Handle(), maximizeOnShow_ ? SW_SHOWMAXIMIZED : SW_SHOW);
     ::SetForegroundWindow(Handle());
     tv1.SetFocus();
+    FormShow();
 }
 
 void TFrmMain::FormCloseQuery()

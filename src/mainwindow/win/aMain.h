@@ -8,6 +8,7 @@
 #include "foundation/Settings.h"
 #include "install/InstallRun.h"
 #include "install/RunWindows.h"
+#include "mainwindow/RunResults.h"
 #include "platform/win/ImageList.h"
 #include "platform/win/Menu.h"
 #include "platform/win/Pictures.h"
@@ -53,8 +54,8 @@ public:
     void AttachProgressWindow(TFrmInstall& progress) { progress_ = &progress; }
     // The creation refused to run (a failed start-up check): the program ends without a window.
     bool EndRequested() const { return endRequested_; }
-    // Shows the window as the program's start does: the wait before the countdown, then shown
-    // and activated.
+    // Shows the window as the program's start does: shown, brought forward, and the countdown
+    // started.
     void Show();
 
     CatalogueSession& Session() { return session_; }
@@ -91,6 +92,7 @@ public:
     void btnEditorClick();
     void btnInstallClick();
     void btnExitClick();
+    void btnLogClick();
     void FormResize();
 
     // RunWindows ---------------------------------------------------------------------------------
@@ -104,6 +106,7 @@ public:
     void CloseMainWindow() override;
     void DisableInstallButtons() override;
     void TreeChanged() override;
+    void ShowResults(const RunTally& tally) override;
     void SetSpaceTexts(const std::wstring& freeSpace, const std::wstring& totalSpace) override;
     void SetProgressRange(int maximum, int step) override;
     void SetProgressPosition(int position) override;
@@ -129,6 +132,9 @@ public:
     PictureButton btnFilter;
     PictureButton btnExpand;
     Label lblChkCount;
+    // The summary of the last run and the way to its event log, left of the buttons.
+    Label lblResult;
+    Button btnLog;
     PictureButton btnHelp;
     TreeView tv1;
     PictureButton btnEditor;
@@ -210,6 +216,8 @@ private:
     ImageList ilStatus_;
     ImageList treeStates_; // ilStatus behind a blank, as the tree view counts from 1
     std::vector<HTREEITEM> items_;
+    std::vector<std::wstring> shownTexts_; // each item's caption as the view shows it
+    ResultTexts resultTexts_;
     bool endRequested_ = false;
     bool handedOver_ = false; // a new copy was started at creation: this one writes nothing
     bool editSwitch_ = false;

@@ -171,6 +171,10 @@ public:
     // mark, else the ANSI code page); false when the control refused it.
     bool LoadBytes(const std::string& bytes);
     std::wstring PlainText() const;
+
+protected:
+    // Tab, Esc and Enter belong to the dialog: the text is only read.
+    bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 };
 
 // Panels of which one is shown at a time.

@@ -231,6 +231,18 @@ bool RichEdit::Create(Form& form, const ControlArgs& args)
                          ControlKind::Memo, WS_EX_CLIENTEDGE);
 }
 
+bool RichEdit::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    if (msg != WM_GETDLGCODE)
+        return false;
+    result = DefaultProc(msg, wParam, lParam) & ~static_cast<LRESULT>(DLGC_WANTTAB);
+    const auto* key = reinterpret_cast<const MSG*>(lParam);
+    if (key && (key->message == WM_KEYDOWN || key->message == WM_CHAR) &&
+        (key->wParam == VK_TAB || key->wParam == VK_ESCAPE || key->wParam == VK_RETURN))
+        result &= ~static_cast<LRESULT>(DLGC_WANTALLKEYS | DLGC_WANTMESSAGE);
+    return true;
+}
+
 bool RichEdit::LoadBytes(const std::string& bytes)
 {
     WPARAM format = SF_TEXT;

@@ -80,6 +80,28 @@ void TreeView::SetStateImage(HTREEITEM item, int stateImage)
                           TVIS_STATEIMAGEMASK);
 }
 
+void TreeView::SetItemText(HTREEITEM item, const std::wstring& text)
+{
+    TVITEMW change{};
+    change.mask = TVIF_TEXT;
+    change.hItem = item;
+    change.pszText = const_cast<wchar_t*>(text.c_str());
+    TreeView_SetItem(Handle(), &change);
+}
+
+std::wstring TreeView::ItemText(HTREEITEM item) const
+{
+    wchar_t buffer[1024] = {};
+    TVITEMW query{};
+    query.mask = TVIF_TEXT;
+    query.hItem = item;
+    query.pszText = buffer;
+    query.cchTextMax = static_cast<int>(std::size(buffer));
+    if (!TreeView_GetItem(Handle(), &query))
+        return {};
+    return buffer;
+}
+
 int TreeView::StateImage(HTREEITEM item) const
 {
     return static_cast<int>(TreeView_GetItemState(Handle(), item, TVIS_STATEIMAGEMASK) >> 12);
@@ -210,10 +232,11 @@ bool TreeView::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result
         // clicks on a check box toggle it twice, and don't expand or collapse the row.
         const UINT passed =
             msg == WM_LBUTTONDBLCLK && (hit.flags & TVHT_ONITEMSTATEICON) ? WM_LBUTTONDOWN : msg;
-        result = DefaultProc(passed, wParam, lParam);
-        // A selection that collapses another group moves the rows: the click stays on its row.
+        // A selection that collapses another group moves the rows: the click stays on its row,
+        // for the tree's own handling as for the owner's.
         if (const std::optional<RECT> after = TextRect(clicked); before && after)
             point.y += after->top - before->top;
+        result = DefaultProc(passed, wParam, MAKELPARAM(point.x, point.y));
         if (onMouseDown)
             onMouseDown(point);
         return true;

@@ -114,8 +114,18 @@ bool Control::Visible() const
 
 void Control::SetEnabled(bool enabled)
 {
-    if (hwnd_)
-        ::EnableWindow(hwnd_, enabled);
+    if (!hwnd_)
+        return;
+    // A control that is disabled while it has the focus hands it on first: a disabled window
+    // keeps the focus it had, and Tab, Esc and Enter would reach nothing.
+    if (!enabled && ::GetFocus() == hwnd_ && form_) {
+        const HWND next = ::GetNextDlgTabItem(form_->Handle(), hwnd_, FALSE);
+        if (next && next != hwnd_)
+            ::SetFocus(next);
+        else
+            ::SetFocus(form_->Handle());
+    }
+    ::EnableWindow(hwnd_, enabled);
 }
 
 bool Control::Enabled() const
