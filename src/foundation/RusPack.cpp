@@ -195,6 +195,18 @@ NoAdminPrivileges=Для установки нужны права Админис
 pmDefIcons=Значки по категориям
 btnApplyHint=Установить сейчас
 btnCancelHint=Отмена
+btnLog=Журнал событий
+ResultInstalled=установлено
+ResultFailed=ошибка
+ResultFailedCode=ошибка, код %1
+ResultNotStarted=не удалось запустить
+ResultTimedOut=превышено время ожидания
+ResultRefused=отклонено: файл не совпадает с проверенным
+ResultInterrupted=прервано
+ResultNotReached=не выполнено
+ResultInstalledVersion=установлена версия %1
+ResultSummary=Успешно: %1, с ошибкой: %2, превышено время: %3, не выполнено: %4
+ResultRestartPending=Требуется перезагрузка Windows
 
 [FrmSettings]
 lblDelay=00 сек

@@ -2,7 +2,8 @@
 # An unattended run that meets every kind of installer: one that fails (1603), one that hangs
 # with a child of its own (ended by its one-minute Timeout), one that asks for a restart (3010),
 # a corrupted one (refused by its SHA256) and a good one. The program reaches the end by itself,
-# installs the good one, logs what became of each, and ends with exit code 1.
+# installs the good one, logs what became of each, and stays open on the results (each outcome
+# in the tree, the summary, the event log a click away); closed, it ends with exit code 1.
 # Usage: run_outcomes.sh path/to/Zelvar.exe   (tests/WindowProbe.exe, tests/FakeInstaller.exe beside)
 set -euo pipefail
 source "$(dirname "$0")/lib/program.sh" "$1"
@@ -42,15 +43,36 @@ started=$SECONDS
 pid=$!
 probe wait TFrmMain 60 || fail "no main window"
 
-# The countdown presses Install; the hang takes its minute; then the program closes by itself.
-while kill -0 $pid 2>/dev/null; do
-    [ $((SECONDS - started)) -lt 240 ] || fail "the program did not end by itself"
+# The countdown presses Install; the hang takes its minute. Not every application succeeded, so
+# the window stays on the results instead of closing.
+until utf8 "$roaming/Zelvarin/Zelvarin.log" 2>/dev/null | grep -q '(EndInstall)'; do
+    [ $((SECONDS - started)) -lt 240 ] || fail "the run did not end"
+    kill -0 $pid 2>/dev/null || fail "the program closed on a run that did not wholly succeed"
     sleep 0.5
 done
+[ $((SECONDS - started)) -ge 60 ] || fail "the hang was not given its minute"
+sleep 2
+kill -0 $pid 2>/dev/null || fail "the program closed on a run that did not wholly succeed"
+probe wait TFrmMain 10 || fail "the main window is not shown on the results"
+
+# Each application's outcome beside its caption, the summary and the way to the log.
+shown="$(probe tree TFrmMain | tr -d '\r' | cut -f3)"
+for line in "Fail — failed, exit code 1603" "Hang — timed out" "Restart — installed" \
+    "Corrupt — refused: not the verified file" "Good — installed"; do
+    grep -qxF "$line" <<< "$shown" || fail "no tree item '$line':"$'\n'"$shown"
+done
+children="$(probe children TFrmMain)"
+grep -qF "Succeeded: 2, failed: 2, timed out: 1, not done: 0. Windows must restart" <<< "$children" ||
+    fail "no summary:"$'\n'"$children"
+[ -n "${ZLV_SHOT_DIR:-}" ] && import -window root "$ZLV_SHOT_DIR/results.png"
+probe click TFrmMain "Event log" || fail "no event log button"
+probe wait Notepad 30 || fail "the event log did not open"
+probe close Notepad
+probe close TFrmMain
+ends_within $pid 30 "the program did not end when its window was closed"
 rc=0
 wait $pid || rc=$?
 [ $rc -eq 1 ] || fail "Zelvar.exe exited with $rc, not 1 (applications failed)"
-[ $((SECONDS - started)) -ge 60 ] || fail "the hang was not given its minute"
 
 # What ran: every installer but the corrupted one, and the hang's child.
 mwin="$(winpath "$m")"
@@ -65,7 +87,7 @@ grep -q -- "--sleep 300000 --pid" <<< "$record" || fail "the hang's child did no
 child="$(cat "$work/child.pid")"
 ! "$WINE64" tasklist 2>/dev/null | awk '{print $2}' | grep -qx "$child" || fail "the child $child still runs"
 
-# The log tells what became of each, counts them, and ends saying a restart is pending.
+# The log tells what became of each, counts them, and says a restart is pending.
 log="$(utf8 "$roaming/Zelvarin/Zelvarin.log")"
 expect() { grep -qF -- "$1" <<< "$log" || fail "no line '$1':"$'\n'"$log"; }
 expect " Error: Installation - setup.exe - exit code 1603, fatal error"

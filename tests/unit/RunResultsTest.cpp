@@ -24,8 +24,7 @@ TEST(RunResults, EachOutcomeStandsBesideItsCaption)
         {RunMark::Failed, 0, L"", L"7-Zip \u2014 failed", ResultTone::Bad}, // a portable copy
         {RunMark::NotStarted, 0, L"", L"7-Zip \u2014 could not be started", ResultTone::Bad},
         {RunMark::TimedOut, 0, L"", L"7-Zip \u2014 timed out", ResultTone::Bad},
-        {RunMark::Refused, 0, L"", L"7-Zip \u2014 refused: not the verified file",
-         ResultTone::Bad},
+        {RunMark::Refused, 0, L"", L"7-Zip \u2014 refused: not the verified file", ResultTone::Bad},
         {RunMark::Interrupted, 0, L"", L"7-Zip \u2014 interrupted", ResultTone::Muted},
         {RunMark::NotReached, 0, L"", L"7-Zip \u2014 not reached", ResultTone::Muted},
         // What this run did outweighs what was installed before it.

@@ -220,6 +220,28 @@ TEST_F(Dialogs, SettingsPagesProfileAndLanguageChoices)
     EXPECT_EQ(restoredDefaults, 1);
 }
 
+// Next disables itself on the last page: the focus moves on first, so the keys still reach the
+// dialog and Esc closes it.
+TEST_F(Dialogs, AButtonThatDisablesItselfHandsTheFocusOn)
+{
+    const auto form = MakeSettings();
+    bool nextEnabled = true;
+    HWND focus = nullptr;
+    WhenShown(L"TFrmSettings", [&](Form& dialog) {
+        auto& settings = static_cast<TFrmSettings&>(dialog);
+        ::SetFocus(settings.btnNext.Handle());
+        ::SendMessageW(settings.btnNext.Handle(), WM_KEYDOWN, VK_SPACE, 0);
+        ::SendMessageW(settings.btnNext.Handle(), WM_KEYUP, VK_SPACE, 0);
+        nextEnabled = settings.btnNext.Enabled();
+        focus = ::GetFocus();
+        ::PostMessageW(focus ? focus : dialog.Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+    });
+    EXPECT_EQ(form->Execute(), ModalResult::Cancel);
+    EXPECT_FALSE(nextEnabled);
+    EXPECT_TRUE(focus && ::IsChild(form->Handle(), focus));
+    EXPECT_NE(focus, form->btnNext.Handle());
+}
+
 // "Default" comes first whatever the packs are called, and what is listed loads, from
 // subfolders too.
 TEST_F(Dialogs, LanguageListStartsWithDefaultAndListedFilesLoad)

@@ -421,12 +421,13 @@ TEST_F(MainWindow, InformationPanelFollowsTheSelection)
 TEST_F(MainWindow, CountdownTicksThenPressesInstall)
 {
     Make(L"Delay=5", true); // a test run: nothing is executed
-    form->FormActivate();
+    form->FormShow();
     EXPECT_FALSE(form->CountdownRunning()); // edit mode waits for a test run
     flags.TestRunStarted = true;
-    form->FormActivate();
+    form->FormShow();
     ASSERT_TRUE(form->CountdownRunning());
     EXPECT_TRUE(form->pnlStart.Visible());
+    EXPECT_EQ(form->lblTimer.Text(), L"5"); // the number shows from the start
     for (const wchar_t* shown : {L"4", L"3", L"2", L"1", L"0"}) {
         form->tmr1Timer();
         EXPECT_EQ(form->lblTimer.Text(), shown);
@@ -440,29 +441,99 @@ TEST_F(MainWindow, CountdownTicksThenPressesInstall)
     EXPECT_NE(log.back().find(L"(EndTest)"), std::wstring::npos);
 }
 
-TEST_F(MainWindow, CancelledCountdownStartsAgainOnTheNextActivation)
+// The countdown starts when the window shows, active or not, and counts the whole delay; an
+// activation neither starts nor restarts it.
+TEST_F(MainWindow, TheCountdownStartsWhenShownWithAnotherWindowInFront)
 {
-    Make(L"Delay=5");
-    form->FormActivate();
+    OtherWindow other;
+    ASSERT_TRUE(PumpUntil([&] {
+        if (::GetForegroundWindow() == other.Handle())
+            return true;
+        other.ToFront();
+        return false;
+    }));
+    Make(L"Delay=15");
+    form->FormShow(); // shown without becoming the active window
     ASSERT_TRUE(form->CountdownRunning());
+    EXPECT_EQ(form->lblTimer.Text(), L"15");
     form->tmr1Timer();
     form->tmr1Timer();
-    EXPECT_EQ(form->CountdownSeconds(), 3);
-    form->btnCancelClick();
+    EXPECT_EQ(form->CountdownSeconds(), 13);
+    form->FormActivate();
+    EXPECT_EQ(form->CountdownSeconds(), 13);
+}
+
+// Once cancelled, no dialog, activation or settings change brings the countdown back.
+TEST_F(MainWindow, ACancelledCountdownStaysCancelled)
+{
+    MakeShown(L"Delay=5");
+    ASSERT_TRUE(form->CountdownRunning());
+    ::SendMessageW(form->btnCancel.Handle(), BM_CLICK, 0, 0);
+    Pump(50);
     EXPECT_FALSE(form->CountdownRunning());
     EXPECT_FALSE(form->pnlStart.Visible());
-    form->FormActivate();
-    EXPECT_TRUE(form->CountdownRunning());
-    EXPECT_EQ(form->CountdownSeconds(), 5);
-    form->btnCancelClick();
+    // The keys go to the tree, not to the hidden Cancel button.
+    EXPECT_EQ(::GetFocus(), form->tv1.Handle());
 
-    // No ticked application: no countdown.
-    form->pmUnCheckAllClick(); // mode 0: nothing changes
-    Select(L"Player A");
-    form->ToggleSelectedNode();
-    ASSERT_EQ(CountChecked(Tree()), 0);
-    form->FormActivate();
+    WhenShown(L"TFrmSettings", [](Form& dialog) {
+        // Tab through the dialog a few times, then confirm it.
+        for (int i = 0; i < 6; ++i)
+            ::SendMessageW(::GetFocus() ? ::GetFocus() : dialog.Handle(), WM_KEYDOWN, VK_TAB, 0);
+        Pump(100);
+        dialog.EndModal(ModalResult::Ok);
+    });
+    form->btnOptionsClick();
+    WhenShown(L"TFrmAbout", [](Form& dialog) { dialog.EndModal(ModalResult::Cancel); });
+    PopupMenu::Choose(*form->pmAbout);
+    OtherWindow other;
+    other.ToFront();
+    ::SetForegroundWindow(form->Handle());
+    Pump(7000); // more than the whole countdown, the real timer ticking
     EXPECT_FALSE(form->CountdownRunning());
+    EXPECT_FALSE(form->pnlStart.Visible());
+    EXPECT_FALSE(LogHas(ctx, L"(Install)"));
+}
+
+// A click on a group's row while another group is open: selecting it collapses the other group
+// and moves the rows, and still the group that was clicked opens, at either DPI.
+TEST_F(MainWindow, AClickOnAGroupActsOnTheRowThatWasClicked)
+{
+    for (const UINT dpi : {96u, 144u}) {
+        SCOPED_TRACE(dpi);
+        form.reset();
+        progress.reset();
+        MakeShown();
+        if (dpi != form->Dpi()) {
+            RECT suggested{0, 0, 820, 560};
+            ::SendMessageW(form->Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                           reinterpret_cast<LPARAM>(&suggested));
+        }
+        ::SetWindowPos(form->Handle(), HWND_TOP, 0, 0, form->Scale(540), form->Scale(420),
+                       SWP_NOMOVE);
+        const auto expanded = [&](const wchar_t* group) {
+            return form->tv1.IsExpanded(form->ItemOfNode(NodeOf(group)));
+        };
+        const auto clickRow = [&](const wchar_t* caption) {
+            const RECT text = *form->tv1.TextRect(form->ItemOfNode(NodeOf(caption)));
+            POINT point{(text.left + text.right) / 2, (text.top + text.bottom) / 2};
+            ::ClientToScreen(form->tv1.Handle(), &point);
+            ::SetForegroundWindow(form->Handle());
+            MouseClickAt(point);
+            PumpUntil([&] { return Tree().selected == NodeOf(caption) && expanded(caption); });
+            Pump(300);
+        };
+        clickRow(L"Tools");
+        ASSERT_TRUE(expanded(L"Tools"));
+        // Media lies below Tools' applications; selecting it collapses Tools under the mouse.
+        clickRow(L"Media");
+        EXPECT_EQ(Tree().selected, NodeOf(L"Media"));
+        EXPECT_TRUE(expanded(L"Media"));
+        EXPECT_FALSE(expanded(L"Tools"));
+        clickRow(L"Tools");
+        EXPECT_EQ(Tree().selected, NodeOf(L"Tools"));
+        EXPECT_TRUE(expanded(L"Tools"));
+        EXPECT_FALSE(expanded(L"Media"));
+    }
 }
 
 TEST_F(MainWindow, EditModeShowsTheEditorButton)
@@ -519,6 +590,7 @@ TEST_F(MainWindow, NoCountdownRunsAnInstallationBehindADialog)
         SCOPED_TRACE(row.dialog);
         form.reset();
         ctx.ErrorLog.Clear();
+        flags = TRunFlags{};         // a new start of the program
         flags.TestRunStarted = true; // edit mode counts down after a test run; nothing executes
         MakeShown(L"Delay=5", true);
         ASSERT_TRUE(form->CountdownRunning());

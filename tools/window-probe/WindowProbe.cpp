@@ -7,6 +7,7 @@
 //   minimize CLASS        minimises the window and waits until it is
 //   state CLASS           normal, minimized, maximized or hidden
 //   foreground            the class of the foreground window
+//   front CLASS           makes the window the foreground window
 //   menu CLASS TOP [ITEM] chooses the menu bar's item (a top menu without items when ITEM is
 //                         left out) by its text, as a click on it does
 //                         (Wine keeps a menu inside its process: there, use command)
@@ -19,9 +20,9 @@
 //                         (from 0) of the Nth visible list box: a check list's box lies at the
 //                         left, its text further right
 //   linedrag CLASS N FROM TO  presses on line FROM, moves over TO and releases there
-//   tree CLASS            the check state image of every item of the first tree view, in the
-//                         order shown, one line each: level TAB state (0 none, 1 unticked,
-//                         2 ticked, 3 mixed)
+//   tree CLASS            the check state image and caption of every item of the first tree
+//                         view, in the order shown, one line each: level TAB state (0 none,
+//                         1 unticked, 2 ticked, 3 mixed) TAB caption
 //   treetoggle CLASS K    selects the Kth item of the tree (from 0, in that order) and presses
 //                         the space bar on it
 // CLASS "#32770" is the system's dialog class: file dialogs and message boxes. Texts are
@@ -392,6 +393,37 @@ std::vector<std::pair<HTREEITEM, int>> TreeItems(HWND tree)
     return items;
 }
 
+// An item's caption: the tree's process fills a buffer in its own memory, which is read back.
+std::wstring TreeItemText(HWND tree, HTREEITEM item)
+{
+    DWORD processId = 0;
+    ::GetWindowThreadProcessId(tree, &processId);
+    const HANDLE process =
+        ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
+    if (!process)
+        return {};
+    constexpr int kChars = 512;
+    std::wstring text;
+    void* remote = ::VirtualAllocEx(process, nullptr, sizeof(TVITEMW) + kChars * sizeof(wchar_t),
+                                    MEM_COMMIT, PAGE_READWRITE);
+    if (remote) {
+        TVITEMW query{};
+        query.mask = TVIF_TEXT;
+        query.hItem = item;
+        query.pszText = reinterpret_cast<wchar_t*>(static_cast<char*>(remote) + sizeof(TVITEMW));
+        query.cchTextMax = kChars;
+        wchar_t buffer[kChars] = {};
+        if (::WriteProcessMemory(process, remote, &query, sizeof(query), nullptr) &&
+            Ask(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(remote)) &&
+            ::ReadProcessMemory(process, query.pszText, buffer, sizeof(buffer) - sizeof(wchar_t),
+                                nullptr))
+            text = buffer;
+        ::VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    }
+    ::CloseHandle(process);
+    return text;
+}
+
 int Tree(HWND tree)
 {
     for (auto [item, level] : TreeItems(tree)) {
@@ -399,7 +431,8 @@ int Tree(HWND tree)
             Ask(tree, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(item), TVIS_STATEIMAGEMASK);
         // State images count from 1: image 1 is the state 0.
         const int image = static_cast<int>((state & TVIS_STATEIMAGEMASK) >> 12);
-        Print(std::to_wstring(level) + L"\t" + std::to_wstring(image > 0 ? image - 1 : 0));
+        Print(std::to_wstring(level) + L"\t" + std::to_wstring(image > 0 ? image - 1 : 0) + L"\t" +
+              Escaped(TreeItemText(tree, item)));
     }
     return 0;
 }
@@ -421,7 +454,7 @@ int Usage()
                 L" | click CLASS TEXT [N] | menu CLASS TOP [ITEM] | command CLASS ID"
                 L" | settext CLASS CHILD TEXT | lines CLASS N | lineclick CLASS N LINE X"
                 L" | linedrag CLASS N FROM TO | tree CLASS | treetoggle CLASS K"
-                L" | foreground");
+                L" | front CLASS | foreground");
 }
 
 int Probe(const std::vector<std::wstring>& args)
@@ -492,6 +525,8 @@ int Probe(const std::vector<std::wstring>& args)
     }
     if (command == L"minimize")
         return Minimize(window);
+    if (command == L"front")
+        return ::SetForegroundWindow(window) ? 0 : Fail(L"SetForegroundWindow failed");
     if (command == L"close") {
         if (!::PostMessageW(window, WM_CLOSE, 0, 0))
             return Fail(L"PostMessage failed: " + std::to_wstring(::GetLastError()));

@@ -12,7 +12,6 @@
 #include "install/win/uInstall.h"
 #include "mainwindow/MainWindowLogic.h"
 #include "platform/AppError.h"
-#include "platform/win/Controls.h"
 
 #include <shellapi.h>
 

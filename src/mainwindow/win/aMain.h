@@ -9,6 +9,7 @@
 #include "install/InstallRun.h"
 #include "install/RunWindows.h"
 #include "mainwindow/RunResults.h"
+#include "platform/win/Controls.h"
 #include "platform/win/ImageList.h"
 #include "platform/win/Menu.h"
 #include "platform/win/Pictures.h"
