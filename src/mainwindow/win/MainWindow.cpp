@@ -32,7 +32,8 @@ constexpr int kHeadingHeight = 22;
 constexpr int kTreeTop = 84;
 constexpr int kButtonBand = 33;
 constexpr int kButton = 25;
-constexpr int kLogButtonWidth = 104;
+constexpr int kLogButtonWidth = 120;
+constexpr int kResultLine = 18;
 
 } // namespace
 
@@ -288,8 +289,7 @@ void TFrmMain::CreateControls()
     btnLog.Create(*this, {.name = L"btnLog", .text = L"Event log"});
     btnLog.onClick = [this] { btnLogClick(); };
     btnLog.SetVisible(false);
-    lblResult.Create(*this, {.name = L"lblResult", .style = SS_ENDELLIPSIS | SS_CENTERIMAGE},
-                     {.autoSize = false});
+    lblResult.Create(*this, {.name = L"lblResult"}, {.autoSize = false});
     lblResult.SetFontSpec({.bold = true});
     lblResult.SetVisible(false);
 }
@@ -463,18 +463,20 @@ void TFrmMain::Relayout()
     btnExpand.SetBounds96({60, 56, kButton, kButton});
     lblChkCount.SetBounds96({94, 61});
     btnHelp.SetBounds96({width - 29, 56, kButton, kButton});
-    tv1.SetBounds96({0, kTreeTop, width, std::max(0, height - kTreeTop - kButtonBand)});
+    // After a run the summary takes a band of its own under the tree, on two lines when one is
+    // too short for it.
+    int resultHeight = 0;
+    if (lblResult.Visible())
+        resultHeight = lblResult.TextWidth96() > width - 8 ? 2 * kResultLine : kResultLine;
+    const int treeHeight = std::max(0, height - kTreeTop - kButtonBand - resultHeight);
+    tv1.SetBounds96({0, kTreeTop, width, treeHeight});
+    lblResult.SetBounds96({4, kTreeTop + treeHeight + 2, std::max(0, width - 8), resultHeight - 2});
     const int buttonTop = height - kButtonBand + 4;
     btnExit.SetBounds96({width - 29, buttonTop, kButton, kButton});
     btnInstall.SetBounds96({width - 58, buttonTop, kButton, kButton});
     btnOptions.SetBounds96({width - 87, buttonTop, kButton, kButton});
     btnEditor.SetBounds96({width - 116, buttonTop, kButton, kButton});
-    // The results take the band left of the buttons that show.
-    const int buttonsLeft = btnEditor.Visible() ? width - 116 : width - 87;
     btnLog.SetBounds96({4, buttonTop, kLogButtonWidth, kButton});
-    const int resultLeft = 4 + kLogButtonWidth + 8;
-    lblResult.SetBounds96(
-        {resultLeft, buttonTop, std::max(0, buttonsLeft - 6 - resultLeft), kButton});
     Form::Relayout();
     LayoutCountdownPanel();
     FormResize();
