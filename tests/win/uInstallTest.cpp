@@ -78,8 +78,8 @@ TEST_F(ProgressWindow, BuiltInTextsAndLayout)
         const Control& control;
         const wchar_t* text;
     } texts[] = {
-        {form->lblFreeSpase, L"Free size"},
-        {form->lblTotalSpase, L"Total size"},
+        {form->lblFreeSpase, L"Free space"},
+        {form->lblTotalSpase, L"Total space"},
         {form->lblNameInstall, L"Name"},
         {form->lblOwerallProgress, L"Overall progress"},
     };
@@ -143,7 +143,7 @@ TEST_F(ProgressWindow, TranslatesFromThePackAndKeepsTheUserName)
         auto form = Make(pack);
         EXPECT_EQ(form->Title(), L"Пользователь :  < " + sys.GetCurrentUserName() + L" >");
         EXPECT_EQ(form->lblFreeSpase.Text(), L"Свободно");
-        EXPECT_EQ(form->lblTotalSpase.Text(), L"Total size");
+        EXPECT_EQ(form->lblTotalSpase.Text(), L"Total space");
         EXPECT_EQ(form->btnCancel.Hint(), L"Отмена\rустановки");
         EXPECT_NEAR(ChildRect(form->lblInstallProgram.Handle()).left, ExpectedProgramLeft(*form),
                     1);

@@ -58,11 +58,11 @@ void TFrmInstall::CreateControls()
     imgMain.onPaint = [this](HDC dc, const RECT& rect) { imgMainPaint(dc, rect); };
     lblFreeSpase.Create(
         *this,
-        {.name = L"lblFreeSpase", .parent = panel, .bounds = {60, 11}, .text = L"Free size"});
+        {.name = L"lblFreeSpase", .parent = panel, .bounds = {60, 11}, .text = L"Free space"});
     lblFree.Create(*this, {.name = L"lblFree", .parent = panel, .bounds = {179, 14}});
     lblTotalSpase.Create(
         *this,
-        {.name = L"lblTotalSpase", .parent = panel, .bounds = {60, 30}, .text = L"Total size"});
+        {.name = L"lblTotalSpase", .parent = panel, .bounds = {60, 30}, .text = L"Total space"});
     lblTotal.Create(*this, {.name = L"lblTotal", .parent = panel, .bounds = {179, 32}});
     bvl1.Create(*this, {.name = L"bvl1", .parent = panel, .bounds = {12, 54, 342, 87}});
     lblNameInstall.Create(
