@@ -16,6 +16,7 @@
 #include "platform/TextCase.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace zlv {
@@ -89,8 +90,8 @@ private:
     AppResult InstallApplication(size_t node, TMyObject& entry);
     AppResult RunInstaller(const TMyObject& entry, const std::wstring& path,
                            const std::wstring& parameters);
-    bool InstallerMatches(const TMyObject& entry, const std::wstring& path,
-                          const std::wstring& name);
+    std::unique_ptr<HeldFile> VerifiedInstaller(const TMyObject& entry, const std::wstring& path,
+                                                const std::wstring& name);
     bool InstallerBusy();
     bool WaitForWindowsInstaller(const std::wstring& name, int& secondsLeft, int atLeast);
     void WriteSummary();
@@ -278,7 +279,10 @@ AppResult Run::RunInstaller(const TMyObject& entry, const std::wstring& path,
                             const std::wstring& parameters)
 {
     const std::wstring name = ExtractFileName(path);
-    if (!entry.Sha256().empty() && !InstallerMatches(entry, path, name))
+    // Held from before its check until it has ended, so nobody can put another file in its
+    // place meanwhile, nor change it while the installer still reads it.
+    std::unique_ptr<HeldFile> verified;
+    if (!entry.Sha256().empty() && !(verified = VerifiedInstaller(entry, path, name)))
         return AppResult::Failed;
 
     const int minutes =
@@ -320,23 +324,27 @@ AppResult Run::RunInstaller(const TMyObject& entry, const std::wstring& path,
 }
 
 // A file that differs from the one the catalogue's author hashed is never run: on a shared
-// medium it may have been replaced, and it would run with administrator rights.
-bool Run::InstallerMatches(const TMyObject& entry, const std::wstring& path,
-                           const std::wstring& name)
+// medium it may have been replaced, and it would run with administrator rights. The hold it
+// is hashed through keeps it as it was until the caller lets it go; a file that can't be held
+// so (someone has it open for writing) is refused as well. Null when refused.
+std::unique_ptr<HeldFile> Run::VerifiedInstaller(const TMyObject& entry, const std::wstring& path,
+                                                 const std::wstring& name)
 {
     const std::wstring expected = Trim(entry.Sha256());
+    std::unique_ptr<HeldFile> file;
     std::wstring actual;
     try {
-        actual = sys_.FileSha256(path);
+        file = sys_.HoldFile(path);
+        actual = file->Sha256();
     } catch (const AppError& e) {
         LogInstallation(L"Error", name, L"refused, its SHA-256 can't be checked: " + e.Message());
-        return false;
+        return nullptr;
     }
     if (SameText(actual, expected))
-        return true;
+        return file;
     LogInstallation(L"Error", name,
                     L"refused, its SHA-256 " + actual + L" differs from " + expected);
-    return false;
+    return nullptr;
 }
 
 // Whether another installation holds Windows Installer; a failed check is reported and taken

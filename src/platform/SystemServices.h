@@ -75,6 +75,16 @@ struct ProcessOutcome {
     bool Started() const { return error == 0; }
 };
 
+// An installer held open from its check until it has run: anyone may read it (the loader,
+// Windows Installer), nobody may write, rename or delete it meanwhile, so the file that was
+// checked is the file that starts. Destroying it lets the file go.
+class HeldFile {
+public:
+    virtual ~HeldFile() = default;
+    // The SHA-256 of what the hold reads, as FileSha256 gives it.
+    virtual std::wstring Sha256() = 0;
+};
+
 class SystemServices {
 public:
     virtual ~SystemServices() = default;
@@ -169,6 +179,10 @@ public:
     // The file's SHA-256 as 64 lower-case hexadecimal digits; handles pending window messages
     // while a large file is read. Throws AppError(kFileOpenError) when the file can't be read.
     virtual std::wstring FileSha256(const std::wstring& path) = 0;
+    // Opens the file for reading and keeps anyone from changing, renaming or deleting it while
+    // the result lives. Throws AppError(kFileOpenError) when it can't be held so: missing, or
+    // already open for writing or deleting elsewhere.
+    virtual std::unique_ptr<HeldFile> HoldFile(const std::wstring& path) = 0;
     // %NAME% references replaced from the program's environment; the text unchanged on failure.
     virtual std::wstring ExpandEnvironment(const std::wstring& text) = 0;
     // Opens the file in the program registered for its extension, even when the file itself is

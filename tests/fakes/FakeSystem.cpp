@@ -301,6 +301,38 @@ std::wstring FakeSystem::FileSha256(const std::wstring& path)
     return FakeDigest(ReadFileBytes(path));
 }
 
+namespace {
+
+class FakeHeldFile final : public HeldFile {
+public:
+    FakeHeldFile(std::vector<std::wstring>& held, std::wstring path, std::string bytes)
+        : held_(held), path_(std::move(path)), bytes_(std::move(bytes))
+    {
+        held_.push_back(path_);
+    }
+    ~FakeHeldFile() override { held_.erase(std::find(held_.begin(), held_.end(), path_)); }
+    FakeHeldFile(const FakeHeldFile&) = delete;
+    FakeHeldFile& operator=(const FakeHeldFile&) = delete;
+    std::wstring Sha256() override { return FakeDigest(bytes_); }
+
+private:
+    std::vector<std::wstring>& held_;
+    std::wstring path_;
+    std::string bytes_;
+};
+
+} // namespace
+
+std::unique_ptr<HeldFile> FakeSystem::HoldFile(const std::wstring& path)
+{
+    for (const auto& other : unholdable)
+        if (Key(other) == Key(path))
+            throw AppError(kFileOpenError, L"Cannot open file \"" + path +
+                                               L"\". The process cannot access the file because "
+                                               L"it is being used by another process.");
+    return std::make_unique<FakeHeldFile>(held, path, ReadFileBytes(path));
+}
+
 std::wstring FakeSystem::ExpandEnvironment(const std::wstring& text)
 {
     std::wstring out;

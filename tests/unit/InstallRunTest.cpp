@@ -705,6 +705,33 @@ TEST_F(InstallRunTest, InstallersAreCheckedAgainstTheirSha256)
     }));
 }
 
+// A verified installer is held from before its check until it has ended, across the retries of
+// a package that found Windows Installer busy; one that can't be held (open for writing
+// elsewhere) is refused like a changed one and never started. Unverified ones are not held.
+TEST_F(InstallRunTest, VerifiedInstallersAreHeldUntilTheyEnd)
+{
+    Load({{L"A", L"SHA256=" + test::FakeDigest("msi") + L"\r\nFileName=A.msi"},
+          {L"B", L"SHA256=" + test::FakeDigest("MZ")},
+          {L"C", L""}});
+    sys.unholdable.insert(L"d:\software\b\B.EXE");
+    std::vector<std::vector<std::wstring>> heldAtStart;
+    sys.onRun = [&](const test::FakeSystem::ProcessRun&) {
+        heldAtStart.push_back(sys.held);
+        return ProcessOutcome{.exitCode = heldAtStart.size() == 1 ? kInstallAlreadyRunning : 0u};
+    };
+    RunIt();
+    const std::vector<std::wstring> heldA{L"D:\\Software\\A\\A.msi"};
+    EXPECT_EQ(heldAtStart, (std::vector<std::vector<std::wstring>>{heldA, heldA, {}}));
+    EXPECT_NE(sys.runs[2].commandLine.find(L"C.exe"), std::wstring::npos);
+    EXPECT_TRUE(sys.held.empty());
+    const auto lines = ctx.ErrorLog.Lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::wstring& line) {
+        return line.starts_with(L"14:03:22 Error: Installation - B.exe - "
+                                L"refused, its SHA-256 can't be checked: Cannot open file");
+    }));
+    EXPECT_EQ(ctx.ExitCode, kExitFailed);
+}
+
 // A Windows Installer package waits while another installation holds Windows Installer, with
 // the progress window saying so; an .exe does not ask.
 TEST_F(InstallRunTest, PackagesWaitForABusyWindowsInstaller)
