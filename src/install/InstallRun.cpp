@@ -90,8 +90,9 @@ private:
     AppResult InstallApplication(size_t node, TMyObject& entry);
     AppResult RunInstaller(const TMyObject& entry, const std::wstring& path,
                            const std::wstring& parameters);
-    std::unique_ptr<HeldFile> VerifiedInstaller(const TMyObject& entry, const std::wstring& path,
-                                                const std::wstring& name);
+    bool CheckedInstaller(const TMyObject& entry, const std::wstring& path,
+                          const std::wstring& name, std::unique_ptr<HeldFile>& held,
+                          std::wstring& signedBy);
     bool InstallerBusy();
     bool WaitForWindowsInstaller(const std::wstring& name, int& secondsLeft, int atLeast);
     void WriteSummary();
@@ -279,11 +280,16 @@ AppResult Run::RunInstaller(const TMyObject& entry, const std::wstring& path,
                             const std::wstring& parameters)
 {
     const std::wstring name = ExtractFileName(path);
-    // Held from before its check until it has ended, so nobody can put another file in its
+    // Held from before its checks until it has ended, so nobody can put another file in its
     // place meanwhile, nor change it while the installer still reads it.
-    std::unique_ptr<HeldFile> verified;
-    if (!entry.Sha256().empty() && !(verified = VerifiedInstaller(entry, path, name)))
+    std::unique_ptr<HeldFile> held;
+    std::wstring signedBy;
+    if (!CheckedInstaller(entry, path, name, held, signedBy))
         return AppResult::Failed;
+    // Every line of an installer that ran says who signed it.
+    const auto logRan = [&](std::wstring_view keyword, const std::wstring& text) {
+        LogInstallation(keyword, name, text + L" - " + signedBy);
+    };
 
     const int minutes =
         entry.Timeout() >= 0 ? entry.Timeout() : ctx_.ProgramSettings.InstallTimeout;
@@ -306,16 +312,15 @@ AppResult Run::RunInstaller(const TMyObject& entry, const std::wstring& path,
         if (!outcome.Started())
             return AppResult::Failed; // the runner wrote its line
         if (outcome.end == ProcessOutcome::End::TimedOut) {
-            LogInstallation(L"Error", name,
-                            L"timed out after " + std::to_wstring(minutes) + L" minutes");
+            logRan(L"Error", L"timed out after " + std::to_wstring(minutes) + L" minutes");
             return AppResult::TimedOut;
         }
         if (outcome.end == ProcessOutcome::End::Stopped) {
-            LogInstallation(L"Break", name, L"ended, the installation was interrupted");
+            logRan(L"Break", L"ended, the installation was interrupted");
             return AppResult::Skipped;
         }
         const ExitCodeMeaning meaning = DescribeExitCode(outcome.exitCode);
-        LogInstallation(meaning.succeeded ? L"OK" : L"Error", name, meaning.text);
+        logRan(meaning.succeeded ? L"OK" : L"Error", meaning.text);
         if (windowsInstaller && outcome.exitCode == kInstallAlreadyRunning && waitLeft > 0)
             continue;
         tally_.restartPending = tally_.restartPending || meaning.restartRequired;
@@ -323,28 +328,61 @@ AppResult Run::RunInstaller(const TMyObject& entry, const std::wstring& path,
     }
 }
 
-// A file that differs from the one the catalogue's author hashed is never run: on a shared
-// medium it may have been replaced, and it would run with administrator rights. The hold it
-// is hashed through keeps it as it was until the caller lets it go; a file that can't be held
-// so (someone has it open for writing) is refused as well. Null when refused.
-std::unique_ptr<HeldFile> Run::VerifiedInstaller(const TMyObject& entry, const std::wstring& path,
-                                                 const std::wstring& name)
+// A file that differs from the one the catalogue's author hashed, or that is not signed by the
+// signer the author named, is never run: on a shared medium it may have been replaced, and it
+// would run with administrator rights. The hold it is checked through keeps it as it was until
+// the caller lets it go. False when it is refused (and logged): also when it can't be held so
+// (someone has it open for writing) and the module asks for a check; otherwise such a file runs
+// unheld, as before. signedBy: what its lines say of its signature.
+bool Run::CheckedInstaller(const TMyObject& entry, const std::wstring& path,
+                           const std::wstring& name, std::unique_ptr<HeldFile>& held,
+                           std::wstring& signedBy)
 {
-    const std::wstring expected = Trim(entry.Sha256());
-    std::unique_ptr<HeldFile> file;
+    const std::wstring expectedHash = Trim(entry.Sha256());
+    const std::wstring expectedSigner = Trim(entry.Signer());
     std::wstring actual;
+    SignatureCheck signature;
     try {
-        file = sys_.HoldFile(path);
-        actual = file->Sha256();
+        held = sys_.HoldFile(path);
+        if (!expectedHash.empty())
+            actual = held->Sha256();
+        signature = held->Signature(ctx_.ProgramSettings.SignerRevocation);
     } catch (const AppError& e) {
-        LogInstallation(L"Error", name, L"refused, its SHA-256 can't be checked: " + e.Message());
-        return nullptr;
+        held.reset();
+        signedBy = L"its signature not checked";
+        if (expectedHash.empty() && expectedSigner.empty())
+            return true;
+        LogInstallation(L"Error", name,
+                        (expectedHash.empty() ? L"refused, its signature can't be checked: "
+                                              : L"refused, its SHA-256 can't be checked: ") +
+                            e.Message());
+        return false;
     }
-    if (SameText(actual, expected))
-        return file;
-    LogInstallation(L"Error", name,
-                    L"refused, its SHA-256 " + actual + L" differs from " + expected);
-    return nullptr;
+    using Status = SignatureCheck::Status;
+    const std::wstring signer = signature.signer.empty() ? L"an unnamed signer" : signature.signer;
+    signedBy = signature.status == Status::Unsigned ? L"unsigned"
+               : signature.status == Status::Valid
+                   ? L"signed by " + signer
+                   : L"signed by " + signer + L", the signature does not verify";
+    if (!expectedHash.empty() && !SameText(actual, expectedHash)) {
+        LogInstallation(L"Error", name,
+                        L"refused, its SHA-256 " + actual + L" differs from " + expectedHash);
+        return false;
+    }
+    if (expectedSigner.empty())
+        return true;
+    std::wstring refusal;
+    if (signature.status == Status::Unsigned)
+        refusal = L"it is unsigned, not signed by " + expectedSigner;
+    else if (signature.status == Status::Invalid)
+        refusal = L"its signature by " + signer + L" does not verify: " +
+                  sys_.SystemErrorText(signature.error);
+    else if (!SameText(signature.signer, expectedSigner))
+        refusal = L"it is signed by " + signer + L", not by " + expectedSigner;
+    if (refusal.empty())
+        return true;
+    LogInstallation(L"Error", name, L"refused, " + refusal);
+    return false;
 }
 
 // Whether another installation holds Windows Installer; a failed check is reported and taken

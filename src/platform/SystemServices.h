@@ -78,11 +78,27 @@ struct ProcessOutcome {
 // An installer held open from its check until it has run: anyone may read it (the loader,
 // Windows Installer), nobody may write, rename or delete it meanwhile, so the file that was
 // checked is the file that starts. Destroying it lets the file go.
+// What the system's trust verification says of a file's Authenticode signature.
+struct SignatureCheck {
+    enum class Status : std::uint8_t {
+        Unsigned, // no signature at all, or none the system knows for this kind of file
+        Invalid,  // a signature that does not verify: changed after signing, untrusted, revoked
+        Valid,
+    };
+    Status status = Status::Unsigned;
+    std::wstring signer; // the signing certificate's common name, where one could be read
+    SysError error = 0;  // the verification's result when not Valid (an HRESULT)
+};
+
 class HeldFile {
 public:
     virtual ~HeldFile() = default;
     // The SHA-256 of what the hold reads, as FileSha256 gives it.
     virtual std::wstring Sha256() = 0;
+    // The Authenticode signature of what the hold reads, verified without any window; the
+    // signer's certificates are looked up as revoked only when asked, since that needs the
+    // network.
+    virtual SignatureCheck Signature(bool checkRevocation) = 0;
 };
 
 class SystemServices {

@@ -42,7 +42,10 @@ public:
     std::set<std::wstring> undeletable;   // files and folders held open by someone else
     std::set<std::wstring> unholdable;    // files open for writing elsewhere: HoldFile fails
     std::vector<std::wstring> held;       // the files HoldFile holds now, in the order taken
-    SysError registryWriteError = 0;      // returned by every RegWriteString when set
+    // What the signature check of a held file finds, by path; unsigned when not named.
+    std::map<std::wstring, SignatureCheck> signatures;
+    std::vector<bool> revocationChecks; // checkRevocation of every signature check
+    SysError registryWriteError = 0;    // returned by every RegWriteString when set
 
     struct MessageBoxCall {
         std::wstring text;

@@ -139,14 +139,15 @@ TEST_F(InstallRunWin, ExitCodesAndARefusedInstaller)
     Placed(L"Restart", L"restart.exe");
     Run();
 
-    EXPECT_EQ(InstallationLines(),
-              (std::vector<std::wstring>{
-                  L"OK: Installation - good.exe - exit code 0, success",
-                  L"Error: Installation - corrupt.exe - refused, its SHA-256 " +
-                      sys_.FileSha256(corrupt) + L" differs from " + good,
-                  L"Error: Installation - failing.exe - exit code 1603, fatal error",
-                  L"OK: Installation - restart.exe - exit code 3010, success, restart required",
-                  L"Summary: 2 succeeded, 2 failed, 0 timed out, 0 skipped"}));
+    EXPECT_EQ(
+        InstallationLines(),
+        (std::vector<std::wstring>{
+            L"OK: Installation - good.exe - exit code 0, success - unsigned",
+            L"Error: Installation - corrupt.exe - refused, its SHA-256 " +
+                sys_.FileSha256(corrupt) + L" differs from " + good,
+            L"Error: Installation - failing.exe - exit code 1603, fatal error - unsigned",
+            L"OK: Installation - restart.exe - exit code 3010, success, restart required - unsigned",
+            L"Summary: 2 succeeded, 2 failed, 0 timed out, 0 skipped"}));
     EXPECT_EQ(RecordedRuns(), 3u);
     EXPECT_EQ(ctx_.ExitCode, kExitFailed);
 }
@@ -205,9 +206,10 @@ TEST_F(InstallRunWin, AVerifiedInstallerIsHeldUntilItHasRun)
     EXPECT_EQ(sys_.FileSha256(big), good);
     EXPECT_EQ(RecordedRuns(), 1u);
     EXPECT_NE(sys_.ReadFileBytes(record_).find(ToUtf8(big)), std::string::npos);
-    EXPECT_EQ(InstallationLines(), (std::vector<std::wstring>{
-                                       L"OK: Installation - big.exe - exit code 0, success",
-                                       L"Summary: 1 succeeded, 0 failed, 0 timed out, 0 skipped"}));
+    EXPECT_EQ(
+        InstallationLines(),
+        (std::vector<std::wstring>{L"OK: Installation - big.exe - exit code 0, success - unsigned",
+                                   L"Summary: 1 succeeded, 0 failed, 0 timed out, 0 skipped"}));
     for (const std::wstring& line : ctx_.ErrorLog.Lines())
         EXPECT_EQ(line.find(L"Error"), std::wstring::npos) << ToUtf8(line);
 }
@@ -283,10 +285,11 @@ TEST_F(InstallRunWin, ACancelledRunEndsItsJob)
     ::KillTimer(nullptr, timer);
     EXPECT_LT(::GetTickCount64() - start, 20000u);
 
-    EXPECT_EQ(InstallationLines(),
-              (std::vector<std::wstring>{
-                  L"Break: Installation - hang.exe - ended, the installation was interrupted",
-                  L"Summary: 0 succeeded, 0 failed, 0 timed out, 2 skipped"}));
+    EXPECT_EQ(
+        InstallationLines(),
+        (std::vector<std::wstring>{
+            L"Break: Installation - hang.exe - ended, the installation was interrupted - unsigned",
+            L"Summary: 0 succeeded, 0 failed, 0 timed out, 2 skipped"}));
     EXPECT_EQ(RecordedRuns(), 2u); // the hung installer and its child
     EXPECT_EQ(ctx_.ExitCode, kExitInterrupted);
     ASSERT_TRUE(sys_.FileExists(pidFile));

@@ -19,6 +19,7 @@ public:
     }
     std::uint64_t Size() const override { return size_; }
     FileTime LastWriteTime() const override { return time_; }
+    HANDLE Native() const { return file_.Get(); }
     size_t ReadAt(std::uint64_t offset, char* buffer, size_t length) override
     {
         size_t done = 0;
@@ -135,14 +136,18 @@ private:
 // exists. The handle is not inheritable, so no installer keeps it.
 class Win32HeldFile final : public HeldFile {
 public:
-    Win32HeldFile(std::unique_ptr<InputFile> file, std::wstring path, Win32System& sys)
+    Win32HeldFile(std::unique_ptr<Win32InputFile> file, std::wstring path, Win32System& sys)
         : file_(std::move(file)), path_(std::move(path)), sys_(sys)
     {
     }
     std::wstring Sha256() override { return StreamSha256(*file_, path_, sys_); }
+    SignatureCheck Signature(bool checkRevocation) override
+    {
+        return FileSignature(file_->Native(), path_, checkRevocation);
+    }
 
 private:
-    std::unique_ptr<InputFile> file_;
+    std::unique_ptr<Win32InputFile> file_;
     std::wstring path_;
     Win32System& sys_;
 };
@@ -160,7 +165,7 @@ FileTime LocalTimeOf(const FILETIME& utc)
 
 namespace {
 
-std::unique_ptr<InputFile> OpenForReading(const std::wstring& path, DWORD share)
+std::unique_ptr<Win32InputFile> OpenForReading(const std::wstring& path, DWORD share)
 {
     auto fail = [&](DWORD error) {
         throw AppError(kFileOpenError,

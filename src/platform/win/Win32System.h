@@ -24,6 +24,9 @@ class Win32System;
 // system's pending messages are handled while a large file is read.
 std::wstring StreamSha256(InputFile& file, const std::wstring& path, Win32System& sys);
 
+// The Authenticode signature of an open file, by the system's trust verification (no window).
+SignatureCheck FileSignature(void* file, const std::wstring& path, bool checkRevocation);
+
 class Win32System : public SystemServices {
 public:
     std::wstring ExecutablePath() override; // throws AppError(kOsError) on failure
