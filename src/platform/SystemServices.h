@@ -75,9 +75,6 @@ struct ProcessOutcome {
     bool Started() const { return error == 0; }
 };
 
-// An installer held open from its check until it has run: anyone may read it (the loader,
-// Windows Installer), nobody may write, rename or delete it meanwhile, so the file that was
-// checked is the file that starts. Destroying it lets the file go.
 // What the system's trust verification says of a file's Authenticode signature.
 struct SignatureCheck {
     enum class Status : std::uint8_t {
@@ -90,6 +87,9 @@ struct SignatureCheck {
     SysError error = 0;  // the verification's result when not Valid (an HRESULT)
 };
 
+// An installer held open from its check until it has run: anyone may read it (the loader,
+// Windows Installer), nobody may write, rename or delete it meanwhile, so the file that was
+// checked is the file that starts. Destroying it lets the file go.
 class HeldFile {
 public:
     virtual ~HeldFile() = default;
