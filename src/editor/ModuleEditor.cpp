@@ -5,6 +5,7 @@
 #include "foundation/SystemLogic.h"
 #include "foundation/Text.h"
 #include "foundation/TextCodec.h"
+#include "platform/AppError.h"
 #include "platform/SystemServices.h"
 #include "platform/TextCase.h"
 

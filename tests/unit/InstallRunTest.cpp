@@ -718,7 +718,7 @@ TEST_F(InstallRunTest, VerifiedInstallersAreHeldUntilTheyEnd)
     Load({{L"A", L"SHA256=" + test::FakeDigest("msi") + L"\r\nFileName=A.msi"},
           {L"B", L"SHA256=" + test::FakeDigest("MZ")},
           {L"C", L""}});
-    sys.unholdable.insert(L"d:\software\b\B.EXE");
+    sys.unholdable.insert(L"d:\\software\\b\\B.EXE");
     std::vector<std::vector<std::wstring>> heldAtStart;
     sys.onRun = [&](const test::FakeSystem::ProcessRun&) {
         heldAtStart.push_back(sys.held);
@@ -754,7 +754,7 @@ TEST_F(InstallRunTest, SignersAreCheckedAndLogged)
         const wchar_t* name;
         std::wstring keys;
         SignatureCheck signature;
-        const wchar_t* line; // after "14:03:22 "
+        std::wstring line; // after "14:03:22 "
     } cases[] = {
         {L"A", L"Signer=Vendor Ltd", unsigned_,
          L"Error: Installation - A.exe - refused, it is unsigned, not signed by Vendor Ltd"},

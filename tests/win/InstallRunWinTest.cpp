@@ -171,9 +171,9 @@ TEST_F(InstallRunWin, AVerifiedInstallerIsHeldUntilItHasRun)
     }
     const std::wstring good = sys_.FileSha256(big);
     App(L"Big", L"big.exe", L"SilentKey=/S\r\nSHA256=" + good);
-    const std::wstring other = root_ + L"\other.exe";
+    const std::wstring other = root_ + L"\\other.exe";
     ASSERT_TRUE(sys_.CopyFileOver(ExtractFilePath(fake_) + L"NoopInstaller.exe", other));
-    const std::wstring stop = root_ + L"\stop", result = root_ + L"\tamper.txt";
+    const std::wstring stop = root_ + L"\\stop", result = root_ + L"\\tamper.txt";
 
     Attack attack{&windows_, L"\"" + ExtractFilePath(fake_) + L"FileTamperer.exe\" \"" + big +
                                  L"\" \"" + other + L"\" \"" + record_ + L"\" \"" + stop +
