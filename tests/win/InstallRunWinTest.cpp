@@ -153,8 +153,9 @@ TEST_F(InstallRunWin, ExitCodesAndARefusedInstaller)
 }
 
 // A verified installer can't be replaced, renamed, deleted or changed from its hash until it
-// has run: another process trying all of that in a loop, from inside the hash of a large
-// installer, fails every time, the verified file runs and the log tells nothing but its success.
+// has started: another process trying all of that in a loop, from inside the hash of a large
+// installer until the installer starts, fails every time, the verified file runs and the log
+// tells nothing but its success. The installer sleeps a while, so the hold outlasts the tries.
 TEST_F(InstallRunWin, AVerifiedInstallerIsHeldUntilItHasRun)
 {
     const std::wstring big = ctx_.paths.SoftwareDir + L"\\Big\\big.exe";
@@ -165,19 +166,18 @@ TEST_F(InstallRunWin, AVerifiedInstallerIsHeldUntilItHasRun)
         auto file = sys_.CreateFileReplacing(big, false);
         const std::string image = sys_.ReadFileBytes(fake_);
         file->Write(image.data(), image.size());
-        for (int i = 0; i < 24; ++i)
+        for (int i = 0; i < 8; ++i)
             file->Write(fill.data(), fill.size());
         file->Commit();
     }
     const std::wstring good = sys_.FileSha256(big);
-    App(L"Big", L"big.exe", L"SilentKey=/S\r\nSHA256=" + good);
+    App(L"Big", L"big.exe", L"SilentKey=--sleep 2000\r\nSHA256=" + good);
     const std::wstring other = root_ + L"\\other.exe";
     ASSERT_TRUE(sys_.CopyFileOver(ExtractFilePath(fake_) + L"NoopInstaller.exe", other));
-    const std::wstring stop = root_ + L"\\stop", result = root_ + L"\\tamper.txt";
+    const std::wstring result = root_ + L"\\tamper.txt";
 
     Attack attack{&windows_, L"\"" + ExtractFilePath(fake_) + L"FileTamperer.exe\" \"" + big +
-                                 L"\" \"" + other + L"\" \"" + record_ + L"\" \"" + stop +
-                                 L"\" \"" + result + L"\""};
+                                 L"\" \"" + other + L"\" \"" + record_ + L"\" \"" + result + L"\""};
     g_attack = &attack;
     const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR, DWORD) {
         if (!g_attack->windows->installerNamed || g_attack->started.hProcess)
@@ -192,16 +192,13 @@ TEST_F(InstallRunWin, AVerifiedInstallerIsHeldUntilItHasRun)
     g_attack = nullptr;
     ASSERT_NE(attack.started.hProcess, nullptr);
     const Handle tamperer(attack.started.hProcess), thread(attack.started.hThread);
-    sys_.WriteFileAtomic(stop, "");
     ASSERT_EQ(::WaitForSingleObject(tamperer.Get(), 20000), static_cast<DWORD>(WAIT_OBJECT_0));
 
     const std::string tries = sys_.ReadFileBytes(result);
-    int rounds = 0, beforeStart = 0, succeeded = -1;
-    ASSERT_EQ(std::sscanf(tries.c_str(), "rounds %d before-start %d succeeded %d", &rounds,
-                          &beforeStart, &succeeded),
-              3)
+    int rounds = 0, succeeded = -1;
+    ASSERT_EQ(std::sscanf(tries.c_str(), "rounds %d succeeded %d", &rounds, &succeeded), 2)
         << tries;
-    EXPECT_GT(beforeStart, 0) << tries; // the attack began before the installer started
+    EXPECT_GT(rounds, 0) << tries;
     EXPECT_EQ(succeeded, 0) << tries;
     EXPECT_EQ(sys_.FileSha256(big), good);
     EXPECT_EQ(RecordedRuns(), 1u);

@@ -82,6 +82,8 @@ SignatureCheck FileSignature(void* file, const std::wstring& path, bool checkRev
     case TRUST_E_NOSIGNATURE:
     case TRUST_E_SUBJECT_FORM_UNKNOWN:
     case TRUST_E_PROVIDER_UNKNOWN:
+    // Wine's answer for a kind of file it has no signature format for (a script, a text).
+    case ERROR_INVALID_PARAMETER:
         check.status = SignatureCheck::Status::Unsigned;
         break;
     default:
