@@ -2,6 +2,7 @@
 
 #include "platform/win/Win32System.h"
 #include "foundation/SystemLogic.h"
+#include "foundation/Text.h"
 #include "platform/AppError.h"
 #include "platform/win/Handles.h"
 #include "win/ScratchFolder.h"
@@ -600,6 +601,38 @@ TEST_F(Win32SystemTest, HeldFilesStayAsTheyAre)
     ASSERT_TRUE(writer);
     EXPECT_THROW(sys_.HoldFile(moved), AppError);
     EXPECT_THROW(sys_.HoldFile(Path(L"hold\\missing.exe")), AppError);
+}
+
+// The signature of a held file, by the system's verification: the signed fake installer names
+// its signer, the same file with one byte changed does not verify, the unsigned one is unsigned.
+TEST_F(Win32SystemTest, SignaturesOfHeldFiles)
+{
+    const std::wstring beside = ExtractFilePath(sys_.ExecutablePath());
+    const std::wstring signedFile = beside + L"SignedInstaller.exe";
+    if (!sys_.FileExists(signedFile))
+        GTEST_SKIP() << "no SignedInstaller.exe (osslsigncode or openssl missing at build time)";
+    std::string bytes = sys_.ReadFileBytes(signedFile);
+    bytes[bytes.size() / 2] ^= 0x55;
+    Write(L"sign\\changed.exe", bytes);
+    using Status = SignatureCheck::Status;
+    struct Case {
+        std::wstring file;
+        Status status;
+        const wchar_t* signer;
+    } cases[] = {
+        {signedFile, Status::Valid, L"Zelvarin Test Vendor"},
+        {Path(L"sign\\changed.exe"), Status::Invalid, nullptr},
+        {beside + L"FakeInstaller.exe", Status::Unsigned, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ToUtf8(c.file));
+        const SignatureCheck check = sys_.HoldFile(c.file)->Signature(false);
+        EXPECT_EQ(check.status, c.status);
+        EXPECT_EQ(check.error != 0, c.status != Status::Valid);
+        if (c.signer) {
+            EXPECT_EQ(check.signer, c.signer);
+        }
+    }
 }
 
 } // namespace
