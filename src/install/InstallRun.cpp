@@ -359,11 +359,13 @@ bool Run::CheckedInstaller(const TMyObject& entry, const std::wstring& path,
         return false;
     }
     using Status = SignatureCheck::Status;
+    // A signature that does not verify may not tell who made it.
     const std::wstring signer = signature.signer.empty() ? L"an unnamed signer" : signature.signer;
+    const std::wstring by = signature.signer.empty() ? L"" : L" by " + signature.signer;
     signedBy = signature.status == Status::Unsigned ? L"unsigned"
                : signature.status == Status::Valid
                    ? L"signed by " + signer
-                   : L"signed by " + signer + L", the signature does not verify";
+                   : L"signed" + by + L", the signature does not verify";
     if (!expectedHash.empty() && !SameText(actual, expectedHash)) {
         LogInstallation(L"Error", name,
                         L"refused, its SHA-256 " + actual + L" differs from " + expectedHash);
@@ -375,8 +377,8 @@ bool Run::CheckedInstaller(const TMyObject& entry, const std::wstring& path,
     if (signature.status == Status::Unsigned)
         refusal = L"it is unsigned, not signed by " + expectedSigner;
     else if (signature.status == Status::Invalid)
-        refusal = L"its signature by " + signer + L" does not verify: " +
-                  sys_.SystemErrorText(signature.error);
+        refusal =
+            L"its signature" + by + L" does not verify: " + sys_.SystemErrorText(signature.error);
     else if (!SameText(signature.signer, expectedSigner))
         refusal = L"it is signed by " + signer + L", not by " + expectedSigner;
     if (refusal.empty())

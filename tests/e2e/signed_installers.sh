@@ -74,7 +74,7 @@ done
 log="$(utf8 "$roaming/Zelvarin/Zelvarin.log")"
 expect() { grep -qF -- "$1" <<< "$log" || fail "no line '$1':"$'\n'"$log"; }
 expect " Error: Installation - setup.exe - refused, it is unsigned, not signed by Zelvarin Test Vendor"
-expect " Error: Installation - setup.exe - refused, its signature by "
+expect " Error: Installation - setup.exe - refused, its signature does not verify: "
 expect " Error: Installation - setup.exe - refused, it is signed by Someone Else, not by Zelvarin Test Vendor"
 [ "$(grep -cF " OK: Installation - setup.exe - exit code 0, success - signed by Zelvarin Test Vendor" <<< "$log")" -eq 2 ] \
     || fail "the two good ones:"$'\n'"$log"
