@@ -45,6 +45,9 @@ public:
     int ImgIndex() const { return FImgIndex; }
     // The installer's SHA-256 in hexadecimal; empty when the installer is not checked.
     std::wstring_view Sha256() const { return Text(kSha256); }
+    // The common name of the certificate the installer must be signed with; empty when its
+    // signature is not required.
+    std::wstring_view Signer() const { return Text(kSigner); }
     // Minutes the installer may run; -1 when the entry leaves it to the program's setting.
     int Timeout() const { return FTimeout; }
     // The RequiresFile and ExcludeFile values split at every "," (parts not trimmed); empty when
@@ -80,6 +83,7 @@ private:
         kPreFile,
         kPostFile,
         kSha256,
+        kSigner,
         kFieldCount
     };
     struct Span {
@@ -133,6 +137,7 @@ enum class EntryKey {
     ImageIndex,
     SHA256,
     Timeout,
+    Signer,
     Count
 };
 

@@ -115,6 +115,8 @@ std::vector<std::wstring> ModuleFileLines(const ModuleData& m)
         lines.push_back(line(L"SHA256=", m.SHA256));
     if (!TrimView(m.Timeout).empty())
         lines.push_back(line(L"Timeout=", m.Timeout));
+    if (!TrimView(m.Signer).empty())
+        lines.push_back(line(L"Signer=", m.Signer));
     return lines;
 }
 
@@ -194,15 +196,15 @@ void AppendProfileSection(std::wstring& out, std::wstring_view text, std::wstrin
         newValues[kRequires] = TrimView(values.RequiresFile);
 
     size_t found[kKeys] = {kNone, kNone, kNone, kNone};
-    // SHA256 and Timeout lines go after ImageIndex, so that every key older readers know keeps
-    // its place. More than a few such lines stay where they are.
-    size_t trailing[4];
+    // SHA256, Timeout and Signer lines go after ImageIndex, so that every key older readers know
+    // keeps its place. More than a few such lines stay where they are.
+    size_t trailing[6];
     size_t trailingCount = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::wstring_view key = KeyOf(lines[i]);
         if (key.empty())
             continue;
-        if ((SameText(key, L"SHA256") || SameText(key, L"Timeout")) &&
+        if ((SameText(key, L"SHA256") || SameText(key, L"Timeout") || SameText(key, L"Signer")) &&
             trailingCount < std::size(trailing)) {
             trailing[trailingCount++] = i;
             continue;

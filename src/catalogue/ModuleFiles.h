@@ -42,9 +42,11 @@ struct ModuleData {
     // Optional lines after the 22, written only when not empty.
     std::wstring SHA256;  // the installer's SHA-256 in hexadecimal
     std::wstring Timeout; // minutes the installer may run
+    std::wstring Signer;  // the common name the installer must be signed with
 };
 
-// The 22 lines of a module file, header first, then SHA256 and Timeout when they have values.
+// The 22 lines of a module file, header first, then SHA256, Timeout and Signer when they have
+// values.
 // Other readers find GroupId, Items, Folder and FileName by their line number, so the order
 // never changes.
 std::vector<std::wstring> ModuleFileLines(const ModuleData& module);

@@ -1,6 +1,7 @@
 #pragma once
-// Natural order: digit runs compare by their value, other characters without regard to letter
-// case, so "Group 2" sorts before "Group 10". The same code in every build.
+// Natural order, the order Explorer shows names in: digit runs compare by their value, other
+// characters without regard to letter case, so "Group 2" sorts before "Group 10". Every sorted
+// list of the catalogue and the editor compares through NaturalCompare.
 
 #include <string>
 #include <string_view>
@@ -8,7 +9,10 @@
 
 namespace zlv {
 
-// Negative, zero or positive, as a sorts before, with or after b.
+// Negative, zero or positive, as a sorts before, with or after b. The Windows build asks the
+// shell's own comparison (StrCmpLogicalW), so punctuation, accented letters and other scripts
+// fall where Explorer puts them; the native build keeps a portable rule that agrees with it on
+// names of ASCII letters and digits.
 int NaturalCompare(std::wstring_view a, std::wstring_view b);
 
 // A sorted list of texts in natural order; a text equal to one already held (in that order) is

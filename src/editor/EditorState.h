@@ -24,6 +24,7 @@ struct EditBufferValues {
     std::wstring URL;
     std::wstring SHA256;
     std::wstring Timeout;
+    std::wstring Signer;
 };
 
 struct EditorState {

@@ -5,6 +5,7 @@
 #include "foundation/SystemLogic.h"
 #include "foundation/Text.h"
 #include "foundation/TextCodec.h"
+#include "platform/AppError.h"
 #include "platform/SystemServices.h"
 #include "platform/TextCase.h"
 
@@ -22,7 +23,7 @@ constexpr std::array<std::wstring_view, 21> kModuleKeys = {
     L"Shortcut",    L"Description",  L"UnInsallGUID", L"SilentKey", L"PreFile",     L"PostFile",
     L"ExcludeFile", L"RequiresFile", L"URL"};
 // Lines the writer adds after those when they have values, in this order.
-constexpr std::array<std::wstring_view, 2> kOptionalKeys = {L"SHA256", L"Timeout"};
+constexpr std::array<std::wstring_view, 3> kOptionalKeys = {L"SHA256", L"Timeout", L"Signer"};
 
 bool HasUtf16Mark(std::string_view bytes)
 {
@@ -162,6 +163,7 @@ std::optional<ModuleRead> ReadSection(SystemServices& sys, const std::wstring& f
     m.RequiresFile = str(L"RequiresFile");
     m.SHA256 = str(L"SHA256");
     m.Timeout = str(L"Timeout");
+    m.Signer = str(L"Signer");
     return read;
 }
 
@@ -213,6 +215,7 @@ ModuleData ClearedModule(const ModuleData& shown)
     m.FileName = shown.FileName;
     m.Size = shown.Size;
     m.SHA256 = shown.SHA256; // it belongs to the installer, kept with it
+    m.Signer = shown.Signer;
     m.Items = shown.Items;
     m.Reboot = shown.Reboot;
     m.Shortcut = shown.Shortcut;
@@ -236,6 +239,16 @@ OpenFileRequest InstallerDialogRequest(SystemServices& sys, const Paths& paths,
     request.filters = {
         {L"", updatePackages ? L"*.exe;*.msi;*.msu;*.zip;*.hta" : L"*.exe;*.msi;*.zip;*.hta"}};
     return request;
+}
+
+std::wstring InstallerSigner(SystemServices& sys, const std::wstring& path)
+{
+    try {
+        const SignatureCheck check = sys.HoldFile(path)->Signature(false);
+        return check.status == SignatureCheck::Status::Valid ? check.signer : std::wstring();
+    } catch (const AppError&) {
+        return {}; // someone is writing it: the author sees no signer and can pick it again
+    }
 }
 
 std::optional<std::wstring> InstallerFolder(const std::wstring& softwareDir, std::wstring_view path)
@@ -269,8 +282,10 @@ InstallerOutcome ApplyInstallerFile(SystemServices& sys, const Paths& paths,
     else
         m.GroupId = L"0";
     m.TypeProcess = ExtensionOf(m.FileName) != L".zip";
-    // The run checks an installer against it; a portable archive is not checked.
+    // The run checks an installer against them; a portable archive is not checked, and an
+    // unsigned installer gets no Signer.
     m.SHA256 = m.TypeProcess ? sys.FileSha256(path) : std::wstring();
+    m.Signer = m.TypeProcess ? InstallerSigner(sys, path) : std::wstring();
     m.Size = FormatSize(sys.GetFileSize(path), sys.DecimalSeparator());
     m.Version = sys.GetFileVersionText(path);
     const std::wstring base = ExtractBaseName(path);

@@ -61,6 +61,9 @@ OpenFileRequest InstallerDialogRequest(SystemServices& sys, const Paths& paths,
 
 // Step 3's folder rule: the folder of the path below SoftwareDir; for a path elsewhere, what
 // follows the first "software" (any case) and one separator; nothing when neither applies.
+// The common name of a validly signed installer's signer; empty for any other file.
+std::wstring InstallerSigner(SystemServices& sys, const std::wstring& path);
+
 std::optional<std::wstring> InstallerFolder(const std::wstring& softwareDir,
                                             std::wstring_view path);
 

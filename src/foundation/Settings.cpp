@@ -34,6 +34,7 @@ void LoadSettings(SystemServices& sys, const std::wstring& file, TProgramSetting
     s.VerCmparison = ini.ReadBool(kSetting, L"VerCmparison", false);
     s.InstallTimeout = std::max(0, ini.ReadInteger(kSetting, L"InstallTimeout", 0));
     s.InstallerBusyWait = std::max(0, ini.ReadInteger(kSetting, L"InstallerBusyWait", 600));
+    s.SignerRevocation = ini.ReadBool(kSetting, L"SignerRevocation", false);
 }
 
 void SaveSettings(SystemServices& sys, const std::wstring& file, const TProgramSettings& s)

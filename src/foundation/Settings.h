@@ -24,8 +24,9 @@ struct TProgramSettings {
     int EndInstall = 0;
     bool VerCmparison = false;
     // Set in the file by hand only, so the settings dialog keeps whatever the file holds.
-    int InstallTimeout = 0;      // minutes an installer may run; 0: no limit
-    int InstallerBusyWait = 600; // seconds to wait for a busy Windows Installer
+    int InstallTimeout = 0;        // minutes an installer may run; 0: no limit
+    int InstallerBusyWait = 600;   // seconds to wait for a busy Windows Installer
+    bool SignerRevocation = false; // a signer's certificates are looked up as revoked (online)
 };
 
 // Fills the record from [Setting]; a key that is absent takes its "missing" value. Nothing

@@ -16,6 +16,7 @@
 #include "platform/TextCase.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -90,8 +91,9 @@ private:
     AppResult InstallApplication(size_t node, TMyObject& entry);
     AppResult RunInstaller(const TMyObject& entry, const std::wstring& path,
                            const std::wstring& parameters);
-    bool InstallerMatches(const TMyObject& entry, const std::wstring& path,
-                          const std::wstring& name);
+    bool CheckedInstaller(const TMyObject& entry, const std::wstring& path,
+                          const std::wstring& name, std::unique_ptr<HeldFile>& held,
+                          std::wstring& signedBy);
     bool InstallerBusy();
     bool WaitForWindowsInstaller(const std::wstring& name, int& secondsLeft, int atLeast);
     void WriteSummary();
@@ -286,10 +288,18 @@ AppResult Run::RunInstaller(const TMyObject& entry, const std::wstring& path,
                             const std::wstring& parameters)
 {
     const std::wstring name = ExtractFileName(path);
-    if (!entry.Sha256().empty() && !InstallerMatches(entry, path, name)) {
+    // Held from before its checks until it has ended, so nobody can put another file in its
+    // place meanwhile, nor change it while the installer still reads it.
+    std::unique_ptr<HeldFile> held;
+    std::wstring signedBy;
+    if (!CheckedInstaller(entry, path, name, held, signedBy)) {
         mark_ = RunMark::Refused;
         return AppResult::Failed;
     }
+    // Every line of an installer that ran says who signed it.
+    const auto logRan = [&](std::wstring_view keyword, const std::wstring& text) {
+        LogInstallation(keyword, name, text + L" - " + signedBy);
+    };
 
     const int minutes =
         entry.Timeout() >= 0 ? entry.Timeout() : ctx_.ProgramSettings.InstallTimeout;
@@ -315,16 +325,15 @@ AppResult Run::RunInstaller(const TMyObject& entry, const std::wstring& path,
             return AppResult::Failed; // the runner wrote its line
         }
         if (outcome.end == ProcessOutcome::End::TimedOut) {
-            LogInstallation(L"Error", name,
-                            L"timed out after " + std::to_wstring(minutes) + L" minutes");
+            logRan(L"Error", L"timed out after " + std::to_wstring(minutes) + L" minutes");
             return AppResult::TimedOut;
         }
         if (outcome.end == ProcessOutcome::End::Stopped) {
-            LogInstallation(L"Break", name, L"ended, the installation was interrupted");
+            logRan(L"Break", L"ended, the installation was interrupted");
             return AppResult::Skipped;
         }
         const ExitCodeMeaning meaning = DescribeExitCode(outcome.exitCode);
-        LogInstallation(meaning.succeeded ? L"OK" : L"Error", name, meaning.text);
+        logRan(meaning.succeeded ? L"OK" : L"Error", meaning.text);
         if (windowsInstaller && outcome.exitCode == kInstallAlreadyRunning && waitLeft > 0)
             continue;
         tally_.restartPending = tally_.restartPending || meaning.restartRequired;
@@ -333,23 +342,62 @@ AppResult Run::RunInstaller(const TMyObject& entry, const std::wstring& path,
     }
 }
 
-// A file that differs from the one the catalogue's author hashed is never run: on a shared
-// medium it may have been replaced, and it would run with administrator rights.
-bool Run::InstallerMatches(const TMyObject& entry, const std::wstring& path,
-                           const std::wstring& name)
+// A file that differs from the one the catalogue's author hashed, or that is not signed by the
+// signer the author named, is never run: on a shared medium it may have been replaced, and it
+// would run with administrator rights. The hold it is checked through keeps it as it was until
+// the caller lets it go. False when it is refused (and logged): also when it can't be held so
+// (someone has it open for writing) and the module asks for a check; otherwise such a file runs
+// unheld, as before. signedBy: what its lines say of its signature.
+bool Run::CheckedInstaller(const TMyObject& entry, const std::wstring& path,
+                           const std::wstring& name, std::unique_ptr<HeldFile>& held,
+                           std::wstring& signedBy)
 {
-    const std::wstring expected = Trim(entry.Sha256());
+    const std::wstring expectedHash = Trim(entry.Sha256());
+    const std::wstring expectedSigner = Trim(entry.Signer());
     std::wstring actual;
+    SignatureCheck signature;
     try {
-        actual = sys_.FileSha256(path);
+        held = sys_.HoldFile(path);
+        if (!expectedHash.empty())
+            actual = held->Sha256();
+        signature = held->Signature(ctx_.ProgramSettings.SignerRevocation);
     } catch (const AppError& e) {
-        LogInstallation(L"Error", name, L"refused, its SHA-256 can't be checked: " + e.Message());
+        held.reset();
+        signedBy = L"its signature not checked";
+        if (expectedHash.empty() && expectedSigner.empty())
+            return true;
+        LogInstallation(L"Error", name,
+                        (expectedHash.empty() ? L"refused, its signature can't be checked: "
+                                              : L"refused, its SHA-256 can't be checked: ") +
+                            e.Message());
         return false;
     }
-    if (SameText(actual, expected))
+    using Status = SignatureCheck::Status;
+    // A signature that does not verify may not tell who made it.
+    const std::wstring signer = signature.signer.empty() ? L"an unnamed signer" : signature.signer;
+    const std::wstring by = signature.signer.empty() ? L"" : L" by " + signature.signer;
+    signedBy = signature.status == Status::Unsigned ? L"unsigned"
+               : signature.status == Status::Valid
+                   ? L"signed by " + signer
+                   : L"signed" + by + L", the signature does not verify";
+    if (!expectedHash.empty() && !SameText(actual, expectedHash)) {
+        LogInstallation(L"Error", name,
+                        L"refused, its SHA-256 " + actual + L" differs from " + expectedHash);
+        return false;
+    }
+    if (expectedSigner.empty())
         return true;
-    LogInstallation(L"Error", name,
-                    L"refused, its SHA-256 " + actual + L" differs from " + expected);
+    std::wstring refusal;
+    if (signature.status == Status::Unsigned)
+        refusal = L"it is unsigned, not signed by " + expectedSigner;
+    else if (signature.status == Status::Invalid)
+        refusal =
+            L"its signature" + by + L" does not verify: " + sys_.SystemErrorText(signature.error);
+    else if (!SameText(signature.signer, expectedSigner))
+        refusal = L"it is signed by " + signer + L", not by " + expectedSigner;
+    if (refusal.empty())
+        return true;
+    LogInstallation(L"Error", name, L"refused, " + refusal);
     return false;
 }
 

@@ -75,6 +75,32 @@ struct ProcessOutcome {
     bool Started() const { return error == 0; }
 };
 
+// What the system's trust verification says of a file's Authenticode signature.
+struct SignatureCheck {
+    enum class Status : std::uint8_t {
+        Unsigned, // no signature at all, or none the system knows for this kind of file
+        Invalid,  // a signature that does not verify: changed after signing, untrusted, revoked
+        Valid,
+    };
+    Status status = Status::Unsigned;
+    std::wstring signer; // the signing certificate's common name, where one could be read
+    SysError error = 0;  // the verification's result when not Valid (an HRESULT)
+};
+
+// An installer held open from its check until it has run: anyone may read it (the loader,
+// Windows Installer), nobody may write, rename or delete it meanwhile, so the file that was
+// checked is the file that starts. Destroying it lets the file go.
+class HeldFile {
+public:
+    virtual ~HeldFile() = default;
+    // The SHA-256 of what the hold reads, as FileSha256 gives it.
+    virtual std::wstring Sha256() = 0;
+    // The Authenticode signature of what the hold reads, verified without any window; the
+    // signer's certificates are looked up as revoked only when asked, since that needs the
+    // network.
+    virtual SignatureCheck Signature(bool checkRevocation) = 0;
+};
+
 class SystemServices {
 public:
     virtual ~SystemServices() = default;
@@ -169,6 +195,10 @@ public:
     // The file's SHA-256 as 64 lower-case hexadecimal digits; handles pending window messages
     // while a large file is read. Throws AppError(kFileOpenError) when the file can't be read.
     virtual std::wstring FileSha256(const std::wstring& path) = 0;
+    // Opens the file for reading and keeps anyone from changing, renaming or deleting it while
+    // the result lives. Throws AppError(kFileOpenError) when it can't be held so: missing, or
+    // already open for writing or deleting elsewhere.
+    virtual std::unique_ptr<HeldFile> HoldFile(const std::wstring& path) = 0;
     // %NAME% references replaced from the program's environment; the text unchanged on failure.
     virtual std::wstring ExpandEnvironment(const std::wstring& text) = 0;
     // Opens the file in the program registered for its extension, even when the file itself is

@@ -301,6 +301,50 @@ std::wstring FakeSystem::FileSha256(const std::wstring& path)
     return FakeDigest(ReadFileBytes(path));
 }
 
+namespace {
+
+class FakeHeldFile final : public HeldFile {
+public:
+    FakeHeldFile(FakeSystem& sys, std::wstring path, std::string bytes, SignatureCheck signature)
+        : held_(sys.held), checks_(sys.revocationChecks), path_(std::move(path)),
+          bytes_(std::move(bytes)), signature_(std::move(signature))
+    {
+        held_.push_back(path_);
+    }
+    ~FakeHeldFile() override { held_.erase(std::find(held_.begin(), held_.end(), path_)); }
+    FakeHeldFile(const FakeHeldFile&) = delete;
+    FakeHeldFile& operator=(const FakeHeldFile&) = delete;
+    std::wstring Sha256() override { return FakeDigest(bytes_); }
+    SignatureCheck Signature(bool checkRevocation) override
+    {
+        checks_.push_back(checkRevocation);
+        return signature_;
+    }
+
+private:
+    std::vector<std::wstring>& held_;
+    std::vector<bool>& checks_;
+    std::wstring path_;
+    std::string bytes_;
+    SignatureCheck signature_;
+};
+
+} // namespace
+
+std::unique_ptr<HeldFile> FakeSystem::HoldFile(const std::wstring& path)
+{
+    for (const auto& other : unholdable)
+        if (Key(other) == Key(path))
+            throw AppError(kFileOpenError, L"Cannot open file \"" + path +
+                                               L"\". The process cannot access the file because "
+                                               L"it is being used by another process.");
+    SignatureCheck signature;
+    for (const auto& [file, check] : signatures)
+        if (Key(file) == Key(path))
+            signature = check;
+    return std::make_unique<FakeHeldFile>(*this, path, ReadFileBytes(path), signature);
+}
+
 std::wstring FakeSystem::ExpandEnvironment(const std::wstring& text)
 {
     std::wstring out;

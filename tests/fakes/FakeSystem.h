@@ -40,7 +40,12 @@ public:
     bool wow64 = false;
     std::set<std::wstring> failingWrites; // paths whose atomic write fails
     std::set<std::wstring> undeletable;   // files and folders held open by someone else
-    SysError registryWriteError = 0;      // returned by every RegWriteString when set
+    std::set<std::wstring> unholdable;    // files open for writing elsewhere: HoldFile fails
+    std::vector<std::wstring> held;       // the files HoldFile holds now, in the order taken
+    // What the signature check of a held file finds, by path; unsigned when not named.
+    std::map<std::wstring, SignatureCheck> signatures;
+    std::vector<bool> revocationChecks; // checkRevocation of every signature check
+    SysError registryWriteError = 0;    // returned by every RegWriteString when set
 
     struct MessageBoxCall {
         std::wstring text;
@@ -129,6 +134,9 @@ public:
     }
     // FakeDigest of the file's bytes.
     std::wstring FileSha256(const std::wstring& path) override;
+    // The hold takes the file's bytes when it is made and names the file in `held` while it
+    // lives.
+    std::unique_ptr<HeldFile> HoldFile(const std::wstring& path) override;
     std::wstring ExpandEnvironment(const std::wstring& text) override;
     bool CreateShellLink(const std::wstring& linkFile, const std::wstring& target,
                          const std::wstring& workingFolder, const std::wstring& description,

@@ -182,9 +182,9 @@ TEST_F(InstallRunTest, InstallRunCommandLinesInTreeOrder)
     const auto lines = ctx.ErrorLog.Lines();
     EXPECT_EQ(std::vector<std::wstring>(lines.begin() + 5, lines.end()),
               (std::vector<std::wstring>{
-                  L"14:03:22 OK: Installation - Office.msi - exit code 0, success",
-                  L"14:03:22 OK: Installation - Viewer.msi - exit code 0, success",
-                  L"14:03:22 OK: Installation - Player.exe - exit code 0, success",
+                  L"14:03:22 OK: Installation - Office.msi - exit code 0, success - unsigned",
+                  L"14:03:22 OK: Installation - Viewer.msi - exit code 0, success - unsigned",
+                  L"14:03:22 OK: Installation - Player.exe - exit code 0, success - unsigned",
                   L"14:03:22 Summary: 3 succeeded, 0 failed, 0 timed out, 0 skipped", kSep,
                   L"14:03:22 (EndInstall)"}));
     EXPECT_EQ(ctx.ExitCode, kExitSucceeded);
@@ -622,18 +622,21 @@ TEST_F(InstallRunTest, ExitCodes)
         bool ticked;
         int exitCode;
     } cases[] = {
-        {0, L"OK: Installation - A.exe - exit code 0, success", false, kExitSucceeded},
-        {3010, L"OK: Installation - A.exe - exit code 3010, success, restart required", false,
-         kExitRestartPending},
-        {1641, L"OK: Installation - A.exe - exit code 1641, success, restart required", false,
-         kExitRestartPending},
-        {1602, L"Error: Installation - A.exe - exit code 1602, cancelled", true, kExitFailed},
-        {1603, L"Error: Installation - A.exe - exit code 1603, fatal error", true, kExitFailed},
+        {0, L"OK: Installation - A.exe - exit code 0, success - unsigned", false, kExitSucceeded},
+        {3010, L"OK: Installation - A.exe - exit code 3010, success, restart required - unsigned",
+         false, kExitRestartPending},
+        {1641, L"OK: Installation - A.exe - exit code 1641, success, restart required - unsigned",
+         false, kExitRestartPending},
+        {1602, L"Error: Installation - A.exe - exit code 1602, cancelled - unsigned", true,
+         kExitFailed},
+        {1603, L"Error: Installation - A.exe - exit code 1603, fatal error - unsigned", true,
+         kExitFailed},
         // Not a Windows Installer package: no wait and no second try.
-        {1618, L"Error: Installation - A.exe - exit code 1618, another installation in progress",
+        {1618,
+         L"Error: Installation - A.exe - exit code 1618, another installation in progress - unsigned",
          true, kExitFailed},
-        {1, L"Error: Installation - A.exe - failed with code 1", true, kExitFailed},
-        {0x80070005, L"Error: Installation - A.exe - failed with code 2147942405", true,
+        {1, L"Error: Installation - A.exe - failed with code 1 - unsigned", true, kExitFailed},
+        {0x80070005, L"Error: Installation - A.exe - failed with code 2147942405 - unsigned", true,
          kExitFailed},
     };
     for (const Case& c : cases) {
@@ -652,7 +655,7 @@ TEST_F(InstallRunTest, ExitCodes)
         const bool failed = c.exitCode == kExitFailed;
         std::vector<std::wstring> expected = {
             std::wstring(L"14:03:22 ") + c.line,
-            L"14:03:22 OK: Installation - B.exe - exit code 0, success",
+            L"14:03:22 OK: Installation - B.exe - exit code 0, success - unsigned",
             std::wstring(L"14:03:22 Summary: ") + (failed ? L"1" : L"2") + L" succeeded, " +
                 (failed ? L"1" : L"0") + L" failed, 0 timed out, 0 skipped",
             L"14:03:22 Close",
@@ -702,9 +705,10 @@ TEST_F(InstallRunTest, TimeOuts)
     for (const auto& run : sys.runs)
         EXPECT_EQ(run.limits.stop, &flags.StopRequested);
     const auto lines = ctx.ErrorLog.Lines();
-    EXPECT_NE(std::find(lines.begin(), lines.end(),
-                        L"14:03:22 Error: Installation - A.exe - timed out after 3 minutes"),
-              lines.end());
+    EXPECT_NE(
+        std::find(lines.begin(), lines.end(),
+                  L"14:03:22 Error: Installation - A.exe - timed out after 3 minutes - unsigned"),
+        lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(),
                         L"14:03:22 Summary: 2 succeeded, 0 failed, 1 timed out, 0 skipped"),
               lines.end());
@@ -737,11 +741,12 @@ TEST_F(InstallRunTest, AStopEndsTheRunningInstaller)
     EXPECT_EQ(sys.runs.size(), 2u);
     EXPECT_TRUE(sys.shutdowns.empty());
     const auto lines = ctx.ErrorLog.Lines();
-    EXPECT_EQ(std::vector<std::wstring>(lines.end() - 5, lines.end()),
-              (std::vector<std::wstring>{
-                  L"14:03:22 Break: Installation - B.exe - ended, the installation was interrupted",
-                  L"14:03:22 Summary: 1 succeeded, 0 failed, 0 timed out, 2 skipped",
-                  L"14:03:22 Break: Installation interrupted", kSep, L"14:03:22 (EndInstall)"}));
+    EXPECT_EQ(
+        std::vector<std::wstring>(lines.end() - 5, lines.end()),
+        (std::vector<std::wstring>{
+            L"14:03:22 Break: Installation - B.exe - ended, the installation was interrupted - unsigned",
+            L"14:03:22 Summary: 1 succeeded, 0 failed, 0 timed out, 2 skipped",
+            L"14:03:22 Break: Installation interrupted", kSep, L"14:03:22 (EndInstall)"}));
     EXPECT_EQ(sys.Bytes(SelectedStatesFile(ctx)), "3,1,2,2");
     EXPECT_EQ(ctx.ExitCode, kExitInterrupted);
 }
@@ -780,6 +785,92 @@ TEST_F(InstallRunTest, InstallersAreCheckedAgainstTheirSha256)
     }));
 }
 
+// An installer is held from before its checks until it has ended, across the retries of a
+// package that found Windows Installer busy; a verified one that can't be held (open for
+// writing elsewhere) is refused like a changed one and never started.
+TEST_F(InstallRunTest, VerifiedInstallersAreHeldUntilTheyEnd)
+{
+    Load({{L"A", L"SHA256=" + test::FakeDigest("msi") + L"\r\nFileName=A.msi"},
+          {L"B", L"SHA256=" + test::FakeDigest("MZ")},
+          {L"C", L""}});
+    sys.unholdable.insert(L"d:\\software\\b\\B.EXE");
+    std::vector<std::vector<std::wstring>> heldAtStart;
+    sys.onRun = [&](const test::FakeSystem::ProcessRun&) {
+        heldAtStart.push_back(sys.held);
+        return ProcessOutcome{.exitCode = heldAtStart.size() == 1 ? kInstallAlreadyRunning : 0u};
+    };
+    RunIt();
+    const std::vector<std::wstring> heldA{L"D:\\Software\\A\\A.msi"};
+    EXPECT_EQ(heldAtStart,
+              (std::vector<std::vector<std::wstring>>{heldA, heldA, {L"D:\\Software\\C\\C.exe"}}));
+    EXPECT_NE(sys.runs[2].commandLine.find(L"C.exe"), std::wstring::npos);
+    EXPECT_TRUE(sys.held.empty());
+    const auto lines = ctx.ErrorLog.Lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::wstring& line) {
+        return line.starts_with(L"14:03:22 Error: Installation - B.exe - "
+                                L"refused, its SHA-256 can't be checked: Cannot open file");
+    }));
+    EXPECT_EQ(ctx.ExitCode, kExitFailed);
+}
+
+// A module's Signer is checked through the hold: an unsigned installer, one whose signature
+// does not verify and one signed by another signer are refused; the right signer (letter case
+// and blanks not counting) runs, also beside a matching SHA256, and a wrong SHA256 still
+// refuses a well signed file. Every line of an installer that ran names its signer.
+TEST_F(InstallRunTest, SignersAreCheckedAndLogged)
+{
+    const SignatureCheck unsigned_;
+    const SignatureCheck vendor{SignatureCheck::Status::Valid, L"Vendor Ltd"};
+    const SignatureCheck other{SignatureCheck::Status::Valid, L"Other Ltd"};
+    const SignatureCheck tampered{SignatureCheck::Status::Invalid, L"Vendor Ltd", 5};
+    const std::wstring good = L"SHA256=" + test::FakeDigest("MZ");
+    const std::wstring bad = L"SHA256=" + std::wstring(64, L'0');
+    struct Case {
+        const wchar_t* name;
+        std::wstring keys;
+        SignatureCheck signature;
+        std::wstring line; // after "14:03:22 "
+    } cases[] = {
+        {L"A", L"Signer=Vendor Ltd", unsigned_,
+         L"Error: Installation - A.exe - refused, it is unsigned, not signed by Vendor Ltd"},
+        {L"B", L"Signer=Vendor Ltd", tampered,
+         L"Error: Installation - B.exe - refused, its signature by Vendor Ltd does not verify: "
+         L"Access is denied."},
+        {L"C", L"Signer=Vendor Ltd", other,
+         L"Error: Installation - C.exe - refused, it is signed by Other Ltd, not by Vendor Ltd"},
+        {L"D", L"Signer= vendor LTD \r\n" + good, vendor,
+         L"OK: Installation - D.exe - exit code 0, success - signed by Vendor Ltd"},
+        {L"E", L"Signer=Vendor Ltd\r\n" + bad, vendor,
+         L"Error: Installation - E.exe - refused, its SHA-256 " + test::FakeDigest("MZ") +
+             L" differs from " + std::wstring(64, L'0')},
+        {L"F", L"", other,
+         L"OK: Installation - F.exe - exit code 0, success - signed by Other Ltd"},
+        {L"G", L"", unsigned_, L"OK: Installation - G.exe - exit code 0, success - unsigned"},
+        {L"H", L"", tampered,
+         L"OK: Installation - H.exe - exit code 0, success - signed by Vendor Ltd, the signature "
+         L"does not verify"},
+    };
+    std::vector<std::pair<std::wstring, std::wstring>> apps;
+    for (const Case& c : cases) {
+        apps.push_back({c.name, c.keys});
+        sys.signatures[L"D:\\Software\\" + std::wstring(c.name) + L"\\" + c.name + L".exe"] =
+            c.signature;
+    }
+    Load(apps);
+    ctx.ProgramSettings.SignerRevocation = true;
+    RunIt();
+    std::vector<std::wstring> installations;
+    for (const std::wstring& line : ctx.ErrorLog.Lines())
+        if (line.find(L" Installation - ") != std::wstring::npos)
+            installations.push_back(line.substr(9));
+    std::vector<std::wstring> expected;
+    for (const Case& c : cases)
+        expected.push_back(c.line);
+    EXPECT_EQ(installations, expected);
+    EXPECT_EQ(sys.runs.size(), 4u);
+    EXPECT_EQ(sys.revocationChecks, std::vector<bool>(std::size(cases), true));
+}
+
 // A Windows Installer package waits while another installation holds Windows Installer, with
 // the progress window saying so; an .exe does not ask.
 TEST_F(InstallRunTest, PackagesWaitForABusyWindowsInstaller)
@@ -795,7 +886,7 @@ TEST_F(InstallRunTest, PackagesWaitForABusyWindowsInstaller)
               (std::vector<std::wstring>{
                   L"14:03:22 Wait: Installation - A.msi - Windows Installer is busy with another "
                   L"installation",
-                  L"14:03:22 OK: Installation - A.msi - exit code 0, success"}));
+                  L"14:03:22 OK: Installation - A.msi - exit code 0, success - unsigned"}));
     EXPECT_EQ(sys.runs.size(), 2u);
 }
 
@@ -811,7 +902,7 @@ TEST_F(InstallRunTest, AFailedCheckOfWindowsInstallerIsReportedAndThePackageStar
         return line.find(L"Cannot release the Windows Installer mutex") != std::wstring::npos;
     }));
     EXPECT_NE(std::find(lines.begin(), lines.end(),
-                        L"14:03:22 OK: Installation - A.msi - exit code 0, success"),
+                        L"14:03:22 OK: Installation - A.msi - exit code 0, success - unsigned"),
               lines.end());
 }
 
@@ -841,11 +932,11 @@ TEST_F(InstallRunTest, APackageThatFoundWindowsInstallerBusyIsStartedAgain)
     RunIt();
     EXPECT_EQ(sys.runs.size(), 2u);
     const auto lines = ctx.ErrorLog.Lines();
-    EXPECT_EQ(
-        std::vector<std::wstring>(lines.begin() + 5, lines.begin() + 7),
-        (std::vector<std::wstring>{L"14:03:22 Error: Installation - A.msi - exit code 1618, "
-                                   L"another installation in progress",
-                                   L"14:03:22 OK: Installation - A.msi - exit code 0, success"}));
+    EXPECT_EQ(std::vector<std::wstring>(lines.begin() + 5, lines.begin() + 7),
+              (std::vector<std::wstring>{
+                  L"14:03:22 Error: Installation - A.msi - exit code 1618, "
+                  L"another installation in progress - unsigned",
+                  L"14:03:22 OK: Installation - A.msi - exit code 0, success - unsigned"}));
     EXPECT_EQ(session.tree[1].state, StateUnchecked);
     EXPECT_EQ(ctx.ExitCode, kExitSucceeded);
 }

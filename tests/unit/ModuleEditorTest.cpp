@@ -136,6 +136,8 @@ TEST_F(ModulePage, FilesOutsideTheLayoutAreReadAndNamed)
         {test::Utf16Bom(good + L"SHA256=ab\r\nTimeout=5"), L""},
         {test::Utf16Bom(good + L"Timeout=5"), L""},
         {test::Utf16Bom(good + L"Timeout=5\r\nSHA256=ab"), L"The file holds 24 lines"},
+        {test::Utf16Bom(good + L"SHA256=ab\r\nTimeout=5\r\nSigner=V"), L""},
+        {test::Utf16Bom(good + L"Signer=V\r\nTimeout=5"), L"The file holds 24 lines"},
         {test::Utf16Bom(good + L"Other=1"), L"The file holds 23 lines"},
         {test::Utf16Bom(JoinLinesCrLf({lines.begin(), lines.begin() + 10})),
          L"The file holds 10 lines"},
@@ -246,8 +248,10 @@ TEST_F(ModulePage, NewKeepsTheInstallerValues)
     ModuleData sample = Sample();
     sample.SHA256 = L"ab12";
     sample.Timeout = L"5";
+    sample.Signer = L"Don Ho";
     const ModuleData cleared = ClearedModule(sample);
     EXPECT_EQ(cleared.SHA256, L"ab12");
+    EXPECT_EQ(cleared.Signer, L"Don Ho");
     EXPECT_EQ(cleared.Timeout, L"");
     EXPECT_EQ(cleared.Folder, L"Editors\\Notepad");
     EXPECT_EQ(cleared.FileName, L"npp.7.8.Installer.exe");
@@ -342,6 +346,7 @@ TEST_F(ModulePage, InstallerPickerSteps)
         fake.AddFile(c.path, std::string(c.bytes, 'x'));
         if (!c.version.empty())
             fake.versions[c.path] = c.version;
+        fake.signatures[c.path] = {SignatureCheck::Status::Valid, L"Vendor Ltd"};
         ModuleData m = c.shown;
         const InstallerOutcome outcome = ApplyInstallerFile(fake, paths, c.path, m);
         EXPECT_EQ(m.FileName, ExtractFileName(c.path));
@@ -355,11 +360,28 @@ TEST_F(ModulePage, InstallerPickerSteps)
         EXPECT_EQ(m.Description, c.description);
         // The installer's hash for the run to check; an archive is not checked.
         EXPECT_EQ(m.SHA256, c.install ? test::FakeDigest(std::string(c.bytes, 'x')) : L"");
+        EXPECT_EQ(m.Signer, c.install ? L"Vendor Ltd" : L"");
         EXPECT_EQ(outcome.icon.source, c.icon);
         EXPECT_EQ(outcome.icon.saveTo,
                   c.saved ? paths.ModuleDir + L"\\" + ExtractBaseName(c.path) + L".ico" : L"");
         EXPECT_EQ(!outcome.warning.empty(), c.warned) << outcome.warning;
     }
+}
+
+// Only a signature that verifies names a signer for the module.
+TEST_F(ModulePage, InstallerSignerOnlyWhenTheSignatureVerifies)
+{
+    test::FakeSystem fake;
+    fake.AddFile(L"D:\\Software\\A\\a.exe", "MZ");
+    const SignatureCheck cases[] = {{SignatureCheck::Status::Unsigned, L""},
+                                    {SignatureCheck::Status::Invalid, L"Vendor Ltd", 5},
+                                    {SignatureCheck::Status::Valid, L"Vendor Ltd"}};
+    for (const SignatureCheck& check : cases) {
+        fake.signatures[L"D:\\Software\\A\\a.exe"] = check;
+        EXPECT_EQ(InstallerSigner(fake, L"D:\\Software\\A\\a.exe"),
+                  check.status == SignatureCheck::Status::Valid ? L"Vendor Ltd" : L"");
+    }
+    EXPECT_EQ(InstallerSigner(fake, L"D:\\Software\\A\\missing.exe"), L"");
 }
 
 TEST_F(ModulePage, InstallerIconOrder)

@@ -191,6 +191,7 @@ TEST_F(ProfileWriter, ModuleReadBackFromProfileKeepsItsValues)
     second.RequiresFile = L"a,,b";
     second.SHA256 = std::wstring(64, L'a');
     second.Timeout = L"15";
+    second.Signer = L"Igor Pavlov";
     WriteModuleFile(sys, ModulePath(L"Firefox"), Firefox());
     WriteModuleFile(sys, ModulePath(L"7-Zip"), second);
 
@@ -234,29 +235,34 @@ TEST_F(ProfileWriter, ModuleReadBackFromProfileKeepsItsValues)
         EXPECT_EQ(e.ImgIndex(), expects[i].imageIndex);
         EXPECT_EQ(e.Sha256(), m.SHA256);
         EXPECT_EQ(e.Timeout(), m.Timeout.empty() ? -1 : 15);
+        EXPECT_EQ(e.Signer(), m.Signer);
     }
 }
 
-// SHA256 and Timeout follow every older key: after URL in a module file, only when they have
-// values, and after ImageIndex in a profile.
+// SHA256, Timeout and Signer follow every older key: after URL in a module file, only when they
+// have values, and after ImageIndex in a profile.
 TEST_F(ProfileWriter, NewKeysComeAfterTheOldOnes)
 {
     ModuleData m = Firefox();
     EXPECT_EQ(ModuleFileLines(m).size(), 22u);
     m.Timeout = L"15";
     EXPECT_EQ(ModuleFileLines(m).back(), L"Timeout=15");
+    m.Signer = L"Notepad++";
+    EXPECT_EQ(ModuleFileLines(m).back(), L"Signer=Notepad++");
     m.SHA256 = L"ab12";
     const std::vector<std::wstring> lines = ModuleFileLines(m);
-    ASSERT_EQ(lines.size(), 24u);
+    ASSERT_EQ(lines.size(), 25u);
     EXPECT_EQ(lines[21], L"URL=" + m.URL);
     EXPECT_EQ(lines[22], L"SHA256=ab12");
     EXPECT_EQ(lines[23], L"Timeout=15");
+    EXPECT_EQ(lines[24], L"Signer=Notepad++");
 
     const std::vector<std::wstring> profile =
         ProfileSectionLines(lines, {.Selected = L"2", .ExcludeFile = {}, .RequiresFile = {}}, 4);
-    ASSERT_EQ(profile.size(), 25u); // Items gone, ImageIndex and an empty line added
-    EXPECT_EQ(std::vector<std::wstring>(profile.end() - 4, profile.end()),
-              (std::vector<std::wstring>{L"ImageIndex=4", L"SHA256=ab12", L"Timeout=15", L""}));
+    ASSERT_EQ(profile.size(), 26u); // Items gone, ImageIndex and an empty line added
+    EXPECT_EQ(std::vector<std::wstring>(profile.end() - 5, profile.end()),
+              (std::vector<std::wstring>{L"ImageIndex=4", L"SHA256=ab12", L"Timeout=15",
+                                         L"Signer=Notepad++", L""}));
 }
 
 TEST(ProfileSection, TakesTheProfileValues)

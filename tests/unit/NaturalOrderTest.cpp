@@ -1,4 +1,5 @@
 #include "catalogue/NaturalOrder.h"
+#include "fixtures/ShellNameOrder.h"
 #include "foundation/Text.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,14 @@ TEST(NaturalOrder, SortedListIgnoresDuplicates)
               (std::vector<std::wstring>{L"1=Drivers", L"1=Other", L"9=Media", L"10=Office"}));
     EXPECT_EQ(list.IndexOf(L"9=MEDIA"), 2);
     EXPECT_EQ(list.IndexOf(L"2=x"), -1);
+}
+
+// The portable rule orders the names it is meant for as the shell does; the table says which
+// names it leaves to the shell and why.
+TEST(NaturalOrder, PortableNamesInTheShellsOrder)
+{
+    const auto faults = test::ShellOrderFaults(NaturalCompare, true);
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
 }
 
 } // namespace zlv

@@ -56,6 +56,11 @@ TEST(LoadSettings, AbsentKeysTakeTheirMissingValues)
     EXPECT_EQ(s.PostInstall, L"");
     EXPECT_FALSE(s.AutoLanguage);
     EXPECT_FALSE(s.VerCmparison);
+    EXPECT_FALSE(s.SignerRevocation); // offline media can't look certificates up
+
+    sys.AddFile(kFile, test::Utf16Bom(L"[Setting]\r\nSignerRevocation=1\r\n"));
+    LoadSettings(sys, kFile, s);
+    EXPECT_TRUE(s.SignerRevocation);
 }
 
 TEST(LoadSettings, MissingFileChangesNothingAndNumbersFallBack)

@@ -17,14 +17,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace zlv {
 namespace {
 
-// Keeps the notes the run shows while it waits.
+// Keeps the notes the run shows while it waits, and whether an installer's turn has come.
 struct QuietWindows : NoRunWindows {
     std::vector<std::wstring> notes;
+    bool installerNamed = false;
     void SetWaitNote(const std::wstring& text) override { notes.push_back(text); }
+    void SetInstallProgram(const std::wstring&) override { installerNamed = true; }
 };
 
 struct NoRestore : SystemRestoreProvider {
@@ -33,6 +36,15 @@ struct NoRestore : SystemRestoreProvider {
 };
 
 TRunFlags* g_flags = nullptr;
+
+// The attacker of the held-installer test, started by a timer at the run's first message pump
+// after the installer was named: inside its hash, once the run holds it.
+struct Attack {
+    const QuietWindows* windows = nullptr;
+    std::wstring commandLine;
+    PROCESS_INFORMATION started{};
+};
+Attack* g_attack = nullptr;
 
 class InstallRunWin : public ::testing::Test {
 protected:
@@ -127,16 +139,97 @@ TEST_F(InstallRunWin, ExitCodesAndARefusedInstaller)
     Placed(L"Restart", L"restart.exe");
     Run();
 
-    EXPECT_EQ(InstallationLines(),
-              (std::vector<std::wstring>{
-                  L"OK: Installation - good.exe - exit code 0, success",
-                  L"Error: Installation - corrupt.exe - refused, its SHA-256 " +
-                      sys_.FileSha256(corrupt) + L" differs from " + good,
-                  L"Error: Installation - failing.exe - exit code 1603, fatal error",
-                  L"OK: Installation - restart.exe - exit code 3010, success, restart required",
-                  L"Summary: 2 succeeded, 2 failed, 0 timed out, 0 skipped"}));
+    EXPECT_EQ(
+        InstallationLines(),
+        (std::vector<std::wstring>{
+            L"OK: Installation - good.exe - exit code 0, success - unsigned",
+            L"Error: Installation - corrupt.exe - refused, its SHA-256 " +
+                sys_.FileSha256(corrupt) + L" differs from " + good,
+            L"Error: Installation - failing.exe - exit code 1603, fatal error - unsigned",
+            L"OK: Installation - restart.exe - exit code 3010, success, restart required - unsigned",
+            L"Summary: 2 succeeded, 2 failed, 0 timed out, 0 skipped"}));
     EXPECT_EQ(RecordedRuns(), 3u);
     EXPECT_EQ(ctx_.ExitCode, kExitFailed);
+}
+
+// A verified installer can't be replaced, renamed, deleted or changed from its hash until it
+// has started: another process trying all of that in a loop, from inside the hash of a large
+// installer until the installer starts, fails every time, the verified file runs and the log
+// tells nothing but its success. The installer sleeps a while, so the hold outlasts the tries.
+TEST_F(InstallRunWin, AVerifiedInstallerIsHeldUntilItHasRun)
+{
+    const std::wstring big = ctx_.paths.SoftwareDir + L"\\Big\\big.exe";
+    sys_.ForceDirectories(ExtractFilePath(big));
+    {
+        // Data after the program's image makes the hash take a while; Windows runs it the same.
+        const std::string fill(16 << 20, 'z');
+        auto file = sys_.CreateFileReplacing(big, false);
+        const std::string image = sys_.ReadFileBytes(fake_);
+        file->Write(image.data(), image.size());
+        for (int i = 0; i < 8; ++i)
+            file->Write(fill.data(), fill.size());
+        file->Commit();
+    }
+    const std::wstring good = sys_.FileSha256(big);
+    App(L"Big", L"big.exe", L"SilentKey=--sleep 2000\r\nSHA256=" + good);
+    const std::wstring other = root_ + L"\\other.exe";
+    ASSERT_TRUE(sys_.CopyFileOver(ExtractFilePath(fake_) + L"NoopInstaller.exe", other));
+    const std::wstring result = root_ + L"\\tamper.txt";
+
+    Attack attack{&windows_, L"\"" + ExtractFilePath(fake_) + L"FileTamperer.exe\" \"" + big +
+                                 L"\" \"" + other + L"\" \"" + record_ + L"\" \"" + result + L"\""};
+    g_attack = &attack;
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR, DWORD) {
+        if (!g_attack->windows->installerNamed || g_attack->started.hProcess)
+            return;
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        ::CreateProcessW(nullptr, g_attack->commandLine.data(), nullptr, nullptr, FALSE,
+                         CREATE_NO_WINDOW, nullptr, nullptr, &startup, &g_attack->started);
+    });
+    Run();
+    ::KillTimer(nullptr, timer);
+    g_attack = nullptr;
+    ASSERT_NE(attack.started.hProcess, nullptr);
+    const Handle tamperer(attack.started.hProcess), thread(attack.started.hThread);
+    ASSERT_EQ(::WaitForSingleObject(tamperer.Get(), 20000), static_cast<DWORD>(WAIT_OBJECT_0));
+
+    const std::string tries = sys_.ReadFileBytes(result);
+    int rounds = 0, succeeded = -1;
+    ASSERT_EQ(std::sscanf(tries.c_str(), "rounds %d succeeded %d", &rounds, &succeeded), 2)
+        << tries;
+    EXPECT_GT(rounds, 0) << tries;
+    EXPECT_EQ(succeeded, 0) << tries;
+    EXPECT_EQ(sys_.FileSha256(big), good);
+    EXPECT_EQ(RecordedRuns(), 1u);
+    EXPECT_NE(sys_.ReadFileBytes(record_).find(ToUtf8(big)), std::string::npos);
+    EXPECT_EQ(
+        InstallationLines(),
+        (std::vector<std::wstring>{L"OK: Installation - big.exe - exit code 0, success - unsigned",
+                                   L"Summary: 1 succeeded, 0 failed, 0 timed out, 0 skipped"}));
+    for (const std::wstring& line : ctx_.ErrorLog.Lines())
+        EXPECT_EQ(line.find(L"Error"), std::wstring::npos) << ToUtf8(line);
+}
+
+// An installer that someone holds open for writing can't be held unchanged: it is refused like
+// a changed one and never runs.
+TEST_F(InstallRunWin, AnInstallerOpenForWritingIsRefused)
+{
+    App(L"Open", L"open.exe", L"SHA256=" + sys_.FileSha256(fake_));
+    const std::wstring path = Placed(L"Open", L"open.exe");
+    const FileHandle writer(::CreateFileW(path.c_str(), GENERIC_WRITE,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(writer);
+    Run();
+    const std::vector<std::wstring> lines = InstallationLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind(L"Error: Installation - open.exe - refused, its SHA-256 can't be "
+                             L"checked: Cannot open file",
+                             0),
+              0u)
+        << ToUtf8(lines[0]);
+    EXPECT_EQ(RecordedRuns(), 0u);
 }
 
 // A package waits while another installation holds Windows Installer, the progress window
@@ -189,10 +282,11 @@ TEST_F(InstallRunWin, ACancelledRunEndsItsJob)
     ::KillTimer(nullptr, timer);
     EXPECT_LT(::GetTickCount64() - start, 20000u);
 
-    EXPECT_EQ(InstallationLines(),
-              (std::vector<std::wstring>{
-                  L"Break: Installation - hang.exe - ended, the installation was interrupted",
-                  L"Summary: 0 succeeded, 0 failed, 0 timed out, 2 skipped"}));
+    EXPECT_EQ(
+        InstallationLines(),
+        (std::vector<std::wstring>{
+            L"Break: Installation - hang.exe - ended, the installation was interrupted - unsigned",
+            L"Summary: 0 succeeded, 0 failed, 0 timed out, 2 skipped"}));
     EXPECT_EQ(RecordedRuns(), 2u); // the hung installer and its child
     EXPECT_EQ(ctx_.ExitCode, kExitInterrupted);
     ASSERT_TRUE(sys_.FileExists(pidFile));

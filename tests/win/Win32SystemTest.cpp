@@ -2,6 +2,7 @@
 
 #include "platform/win/Win32System.h"
 #include "foundation/SystemLogic.h"
+#include "foundation/Text.h"
 #include "platform/AppError.h"
 #include "platform/win/Handles.h"
 #include "win/ScratchFolder.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cwctype>
+#include <memory>
 
 namespace zlv {
 namespace {
@@ -565,6 +567,72 @@ TEST_F(Win32SystemTest, FileSha256)
         EXPECT_EQ(sys_.FileSha256(Path(L"hash\\file.bin")), c.digest);
     }
     EXPECT_THROW(sys_.FileSha256(Path(L"hash\\missing.bin")), AppError);
+}
+
+// A held file can be read by anyone but not written, renamed, replaced or deleted until the hold
+// ends; it hashes as the file does. A file open for writing can't be held.
+TEST_F(Win32SystemTest, HeldFilesStayAsTheyAre)
+{
+    Write(L"hold\\setup.exe", "abc");
+    Write(L"hold\\other.exe", "other");
+    const std::wstring path = Path(L"hold\\setup.exe"), other = Path(L"hold\\other.exe");
+    const std::wstring moved = Path(L"hold\\moved.exe");
+    {
+        const std::unique_ptr<HeldFile> held = sys_.HoldFile(path);
+        EXPECT_EQ(held->Sha256(),
+                  L"ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+        EXPECT_EQ(sys_.ReadFileBytes(path), "abc");
+        const FileHandle writer(::CreateFileW(
+            path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+            nullptr, OPEN_EXISTING, 0, nullptr));
+        EXPECT_FALSE(writer);
+        EXPECT_FALSE(::MoveFileExW(path.c_str(), moved.c_str(), 0));
+        EXPECT_FALSE(::MoveFileExW(other.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING));
+        EXPECT_FALSE(::DeleteFileW(path.c_str()));
+        EXPECT_THROW(sys_.WriteFileAtomic(path, "changed"), AppError);
+        EXPECT_EQ(sys_.ReadFileBytes(path), "abc");
+        EXPECT_EQ(held->Signature(false).status, SignatureCheck::Status::Unsigned);
+    }
+    EXPECT_TRUE(::MoveFileExW(path.c_str(), moved.c_str(), 0));
+
+    const FileHandle writer(::CreateFileW(moved.c_str(), GENERIC_WRITE,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                          OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(writer);
+    EXPECT_THROW(sys_.HoldFile(moved), AppError);
+    EXPECT_THROW(sys_.HoldFile(Path(L"hold\\missing.exe")), AppError);
+}
+
+// The signature of a held file, by the system's verification: the signed fake installer names
+// its signer, the same file with one byte changed does not verify, the unsigned one is unsigned.
+TEST_F(Win32SystemTest, SignaturesOfHeldFiles)
+{
+    const std::wstring beside = ExtractFilePath(sys_.ExecutablePath());
+    const std::wstring signedFile = beside + L"SignedInstaller.exe";
+    if (!sys_.FileExists(signedFile))
+        GTEST_SKIP() << "no SignedInstaller.exe (osslsigncode or openssl missing at build time)";
+    std::string bytes = sys_.ReadFileBytes(signedFile);
+    bytes[bytes.size() / 2] ^= 0x55;
+    Write(L"sign\\changed.exe", bytes);
+    using Status = SignatureCheck::Status;
+    struct Case {
+        std::wstring file;
+        Status status;
+        const wchar_t* signer;
+    } cases[] = {
+        {signedFile, Status::Valid, L"Zelvarin Test Vendor"},
+        {Path(L"sign\\changed.exe"), Status::Invalid, nullptr},
+        {beside + L"FakeInstaller.exe", Status::Unsigned, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ToUtf8(c.file));
+        const SignatureCheck check = sys_.HoldFile(c.file)->Signature(false);
+        EXPECT_EQ(check.status, c.status);
+        EXPECT_EQ(check.error != 0, c.status != Status::Valid);
+        if (c.signer) {
+            EXPECT_EQ(check.signer, c.signer);
+        }
+    }
 }
 
 } // namespace

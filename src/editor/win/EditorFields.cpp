@@ -47,6 +47,7 @@ ModuleData TFrmEditor::ShownModule() const
     m.URL = buffer_.URL;
     m.SHA256 = buffer_.SHA256;
     m.Timeout = buffer_.Timeout;
+    m.Signer = buffer_.Signer;
     m.License = std::max(0, cbbLicense.ItemIndex());
     m.Bit = std::max(0, cbbBit.ItemIndex());
     m.Version = edtVer.Text();
@@ -73,6 +74,7 @@ void TFrmEditor::ShowModule(const ModuleData& m)
     buffer_.URL = m.URL;
     buffer_.SHA256 = m.SHA256;
     buffer_.Timeout = m.Timeout;
+    buffer_.Signer = m.Signer;
     buffer_.GroupId = m.GroupId;
     buffer_.Items = m.Items;
     ShowText(btndtFile, m.Caption);

@@ -141,6 +141,7 @@ void TFrmEditor::btndtFileRightButtonClick()
         const std::wstring folder = m.Folder;
         const std::wstring fileName = m.FileName;
         const std::wstring sha256 = m.SHA256;
+        const std::wstring signer = m.Signer;
         ShowModule(m);
 
         const IconChoice& icon = outcome.icon;
@@ -173,6 +174,7 @@ void TFrmEditor::btndtFileRightButtonClick()
             buffer_.Folder = folder;
             buffer_.FileName = fileName;
             buffer_.SHA256 = sha256;
+            buffer_.Signer = signer;
             ShowLongCaption();
         }
         UpdateControlStates();

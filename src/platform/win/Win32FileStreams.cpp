@@ -19,6 +19,7 @@ public:
     }
     std::uint64_t Size() const override { return size_; }
     FileTime LastWriteTime() const override { return time_; }
+    HANDLE Native() const { return file_.Get(); }
     size_t ReadAt(std::uint64_t offset, char* buffer, size_t length) override
     {
         size_t done = 0;
@@ -130,6 +131,27 @@ private:
     bool committed_ = false;
 };
 
+// The hold is a handle that shares reading only: Windows then refuses every open for writing or
+// deleting (a rename is one) until it is closed, and refuses the hold itself while such an open
+// exists. The handle is not inheritable, so no installer keeps it.
+class Win32HeldFile final : public HeldFile {
+public:
+    Win32HeldFile(std::unique_ptr<Win32InputFile> file, std::wstring path, Win32System& sys)
+        : file_(std::move(file)), path_(std::move(path)), sys_(sys)
+    {
+    }
+    std::wstring Sha256() override { return StreamSha256(*file_, path_, sys_); }
+    SignatureCheck Signature(bool checkRevocation) override
+    {
+        return FileSignature(file_->Native(), path_, checkRevocation);
+    }
+
+private:
+    std::unique_ptr<Win32InputFile> file_;
+    std::wstring path_;
+    Win32System& sys_;
+};
+
 FileTime LocalTimeOf(const FILETIME& utc)
 {
     FILETIME local = {};
@@ -141,16 +163,16 @@ FileTime LocalTimeOf(const FILETIME& utc)
 
 } // namespace
 
-std::unique_ptr<InputFile> Win32System::OpenInputFile(const std::wstring& path)
+namespace {
+
+std::unique_ptr<Win32InputFile> OpenForReading(const std::wstring& path, DWORD share)
 {
     auto fail = [&](DWORD error) {
         throw AppError(kFileOpenError,
-                       L"Cannot open file \"" + path + L"\". " + SystemErrorText(error));
+                       L"Cannot open file \"" + path + L"\". " + SystemErrorMessage(error));
     };
-    // Writers replace files by renaming, so sharing everything never yields a half file.
-    FileHandle file(::CreateFileW(path.c_str(), GENERIC_READ,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    FileHandle file(::CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file)
         fail(::GetLastError());
     LARGE_INTEGER size = {};
@@ -160,6 +182,19 @@ std::unique_ptr<InputFile> Win32System::OpenInputFile(const std::wstring& path)
         fail(::GetLastError());
     return std::make_unique<Win32InputFile>(
         std::move(file), path, static_cast<std::uint64_t>(size.QuadPart), LocalTimeOf(written));
+}
+
+} // namespace
+
+std::unique_ptr<InputFile> Win32System::OpenInputFile(const std::wstring& path)
+{
+    // Writers replace files by renaming, so sharing everything never yields a half file.
+    return OpenForReading(path, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+}
+
+std::unique_ptr<HeldFile> Win32System::HoldFile(const std::wstring& path)
+{
+    return std::make_unique<Win32HeldFile>(OpenForReading(path, FILE_SHARE_READ), path, *this);
 }
 
 std::unique_ptr<OutputFile> Win32System::CreateFileReplacing(const std::wstring& path,

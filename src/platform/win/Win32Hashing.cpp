@@ -45,8 +45,11 @@ void Check(NTSTATUS status, const wchar_t* call)
 
 std::wstring Win32System::FileSha256(const std::wstring& path)
 {
-    const std::unique_ptr<InputFile> file = OpenInputFile(path);
+    return StreamSha256(*OpenInputFile(path), path, *this);
+}
 
+std::wstring StreamSha256(InputFile& file, const std::wstring& path, Win32System& sys)
+{
     UniqueHandle<AlgorithmTraits> algorithm;
     Check(::BCryptOpenAlgorithmProvider(algorithm.Put(), BCRYPT_SHA256_ALGORITHM, nullptr, 0),
           L"BCryptOpenAlgorithmProvider");
@@ -56,10 +59,10 @@ std::wstring Win32System::FileSha256(const std::wstring& path)
           L"BCryptCreateHash");
 
     std::vector<char> buffer(kChunk);
-    const std::uint64_t size = file->Size();
+    const std::uint64_t size = file.Size();
     int chunks = 0;
     for (std::uint64_t offset = 0; offset < size;) {
-        const size_t read = file->ReadAt(offset, buffer.data(), buffer.size());
+        const size_t read = file.ReadAt(offset, buffer.data(), buffer.size());
         if (read == 0)
             throw AppError(kFileOpenError, L"Cannot read file \"" + path + L"\".");
         Check(::BCryptHashData(hash.Get(), reinterpret_cast<PUCHAR>(buffer.data()),
@@ -67,7 +70,7 @@ std::wstring Win32System::FileSha256(const std::wstring& path)
               L"BCryptHashData");
         offset += read;
         if (++chunks % kChunksPerPump == 0)
-            ProcessPendingMessages();
+            sys.ProcessPendingMessages();
     }
     unsigned char digest[32];
     Check(::BCryptFinishHash(hash.Get(), digest, sizeof digest, 0), L"BCryptFinishHash");

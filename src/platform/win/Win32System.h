@@ -18,6 +18,15 @@ std::wstring SystemErrorMessage(unsigned long code);
 // The arguments of the process's command line, the program's own path left out.
 std::vector<std::wstring> CommandLineArguments();
 
+class Win32System;
+
+// The SHA-256 of a file read through the stream, as 64 lower-case hexadecimal digits; the
+// system's pending messages are handled while a large file is read.
+std::wstring StreamSha256(InputFile& file, const std::wstring& path, Win32System& sys);
+
+// The Authenticode signature of an open file, by the system's trust verification (no window).
+SignatureCheck FileSignature(void* file, const std::wstring& path, bool checkRevocation);
+
 class Win32System : public SystemServices {
 public:
     std::wstring ExecutablePath() override; // throws AppError(kOsError) on failure
@@ -57,6 +66,7 @@ public:
                               const ProcessLimits& limits) override;
     bool IsWindowsInstallerBusy() override;
     std::wstring FileSha256(const std::wstring& path) override;
+    std::unique_ptr<HeldFile> HoldFile(const std::wstring& path) override;
     std::wstring ExpandEnvironment(const std::wstring& text) override;
     void OpenWithClass(const std::wstring& file) override;
     bool CreateShellLink(const std::wstring& linkFile, const std::wstring& target,
