@@ -31,7 +31,10 @@ const std::vector<SectionKeys> kLayout = {
       L"pmUnCheckall", L"pnlDelay", L"pnlDiscription", L"pnlEndInstall", L"pnlResPoint",
       L"lblPreInstall", L"lblPostInstall", L"pnlOfInstall",
       // added later, at the end of the file
-      L"pmDefIcons", L"btnApplyHint", L"btnCancelHint"}},
+      L"pmDefIcons", L"btnApplyHint", L"btnCancelHint", L"btnLog", L"ResultInstalled",
+      L"ResultFailed", L"ResultFailedCode", L"ResultNotStarted", L"ResultTimedOut",
+      L"ResultRefused", L"ResultInterrupted", L"ResultNotReached", L"ResultInstalledVersion",
+      L"ResultSummary", L"ResultRestartPending"}},
     {L"FrmSettings",
      {L"Caption",
       L"btnApplyHint",
