@@ -192,7 +192,7 @@ std::optional<std::vector<FolderEntry>> FakeSystem::ListFolder(const std::wstrin
     for (const std::wstring& unlistable : unlistableFolders)
         if (Key(unlistable) == Key(folder))
             return std::nullopt;
-    if (!DirectoryExists(folder))
+    if (!FakeSystem::DirectoryExists(folder)) // one call of the system, as the listing is
         return std::nullopt;
     std::wstring prefix = Key(folder);
     if (prefix.back() != L'\\')

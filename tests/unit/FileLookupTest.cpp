@@ -32,19 +32,20 @@ TEST(FileLookup, AnswersAsTheFileSystemFromOneListingPerFolder)
     };
     const Case cases[] = {
         {L"D:\\Software\\Apps\\Setup.exe", true, false},
-        {L"D:\\SOFTWARE\\apps\\sEtUp.EXE", true, false},             // letter case
-        {L"D:\\Software\\Apps\\office~1.exe", true, false},          // 8.3 alias
+        {L"D:\\SOFTWARE\\apps\\sEtUp.EXE", true, false},    // letter case
+        {L"D:\\Software\\Apps\\office~1.exe", true, false}, // 8.3 alias
         {L"D:\\Software\\Apps\\Office Suite Installer.exe", true, false},
         {L"D:\\Software\\Apps\\Office\\2019\\SETUP.msi", true, false}, // subfolders
-        {L"D:\\Software\\Apps\\setup.msi", false, false},            // only in a subfolder
-        {L"D:\\Software\\Apps\\Tool.exe", false, false},             // a folder, not a file
+        {L"D:\\Software\\Apps\\setup.msi", false, false},              // only in a subfolder
+        {L"D:\\Software\\Apps\\Tool.exe", false, false},               // a folder, not a file
         {L"D:\\Software\\Apps\\Missing.exe", false, false},
-        {L"D:\\Software\\Gone\\setup.exe", false, true},             // missing folder
-        {L"D:\\Software\\Locked\\locked.exe", true, true},           // folder not listable
-        {L"D:\\Software\\Apps\\Setup.exe.", false, true},            // Windows strips the dot
-        {L"D:\\Software\\Apps\\*.exe", false, true},                 // wildcard
-        {L"D:\\Software\\Apps\\\\Setup.exe", false, true}, // doubled separator, as the fake reads it
-        {L"D:\\Software\\Apps/Setup.exe", false, true},              // the other separator
+        {L"D:\\Software\\Gone\\setup.exe", false, true},   // missing folder
+        {L"D:\\Software\\Locked\\locked.exe", true, true}, // folder not listable
+        {L"D:\\Software\\Apps\\Setup.exe.", false, true},  // Windows strips the dot
+        {L"D:\\Software\\Apps\\*.exe", false, true},       // wildcard
+        {L"D:\\Software\\Apps\\\\Setup.exe", false,
+         true},                                         // doubled separator, as the fake reads it
+        {L"D:\\Software\\Apps/Setup.exe", false, true}, // the other separator
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(ToUtf8(c.path));
