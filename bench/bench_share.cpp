@@ -119,7 +119,8 @@ void BM_TreeLoad(benchmark::State& state)
 
 void BM_TreeLoadFileByFile(benchmark::State& state)
 {
-    OnShare(state, [&](Medium& m) { TreeLoad(m, state); }, false);
+    const bool listings = false;
+    OnShare(state, [&](Medium& m) { TreeLoad(m, state); }, listings);
 }
 
 void BM_EditorOpen(benchmark::State& state)
@@ -165,12 +166,9 @@ void BM_BuilderSave(benchmark::State& state)
 }
 
 // At 0 ms as many runs as the library wants; with latency one run is the figure.
-void OnShare(const char* name, void (*bench)(benchmark::State&), std::initializer_list<int> far)
+void Register(const char* name, void (*bench)(benchmark::State&), std::initializer_list<int> far)
 {
-    benchmark::RegisterBenchmark(name, bench)
-        ->Arg(0)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
+    benchmark::RegisterBenchmark(name, bench)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
     for (int ms : far)
         benchmark::RegisterBenchmark(name, bench)
             ->Arg(ms)
@@ -183,12 +181,12 @@ void OnShare(const char* name, void (*bench)(benchmark::State&), std::initialize
 
 int main(int argc, char** argv)
 {
-    OnShare("BM_TreeLoad", BM_TreeLoad, {1, 30});
+    Register("BM_TreeLoad", BM_TreeLoad, {1, 30});
     // 30 ms a call would take a minute: the figure is its calls times 30 ms.
-    OnShare("BM_TreeLoadFileByFile", BM_TreeLoadFileByFile, {1});
-    OnShare("BM_EditorOpen", BM_EditorOpen, {1, 30});
-    OnShare("BM_BuilderPage", BM_BuilderPage, {1, 30});
-    OnShare("BM_BuilderSave", BM_BuilderSave, {1, 30});
+    Register("BM_TreeLoadFileByFile", BM_TreeLoadFileByFile, {1});
+    Register("BM_EditorOpen", BM_EditorOpen, {1, 30});
+    Register("BM_BuilderPage", BM_BuilderPage, {1, 30});
+    Register("BM_BuilderSave", BM_BuilderSave, {1, 30});
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

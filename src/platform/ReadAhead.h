@@ -30,8 +30,7 @@ public:
     // Items read ahead of the one taken last, at most; bounds the memory held.
     static constexpr size_t kWindow = 64;
 
-    ReadAhead(size_t count, std::function<T(size_t)> read)
-        : read_(std::move(read)), items_(count)
+    ReadAhead(size_t count, std::function<T(size_t)> read) : read_(std::move(read)), items_(count)
     {
         const size_t readers = std::min(kReaders, count);
         try {
@@ -103,9 +102,8 @@ private:
     {
         std::unique_lock lock(mutex_);
         for (;;) {
-            changed_.wait(lock, [&] {
-                return stop_ || next_ >= items_.size() || next_ < taken_ + kWindow;
-            });
+            changed_.wait(
+                lock, [&] { return stop_ || next_ >= items_.size() || next_ < taken_ + kWindow; });
             if (stop_ || next_ >= items_.size())
                 return;
             const size_t index = next_++;
