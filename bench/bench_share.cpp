@@ -120,7 +120,8 @@ void BM_TreeLoad(benchmark::State& state)
 void BM_TreeLoadFileByFile(benchmark::State& state)
 {
     const bool listings = false;
-    OnShare(state, [&](Medium& m) { TreeLoad(m, state); }, listings);
+    OnShare(
+        state, [&](Medium& m) { TreeLoad(m, state); }, listings);
 }
 
 void BM_EditorOpen(benchmark::State& state)
