@@ -58,8 +58,8 @@ public:
     {
         std::unique_lock lock(mutex_);
         const size_t index = taken_;
-        if (next_ == index) {
-            // No reader got to it yet: read it here rather than wait.
+        if (readers_.empty()) {
+            // No reader could be started: each item is read here, as a plain loop would.
             ++next_;
             lock.unlock();
             Store(index);
