@@ -362,11 +362,11 @@ TEST_F(Win32SystemTest, FolderListingAnswersAsFileExists)
     EXPECT_FALSE(sys_.ListFolder(Path(L"Apps\\Setup.exe")));
     EXPECT_TRUE(sys_.ListFolder(Path(L"Apps\\Office"))->size() == 1);
 
-    for (const std::wstring& relative :
-         {L"Apps\\Setup.exe", L"APPS\\sEtUp.EXE", L"Apps\\" + shortName,
-          L"Apps\\Office\\2019\\SETUP.MSI", L"Apps\\setup.msi", L"Apps\\Tool.exe",
-          L"Apps\\Missing.exe", L"Missing\\Setup.exe", L"Apps\\Setup.exe.", L"Apps\\Setup.exe ",
-          L"Apps\\\\Setup.exe", L"Apps/Setup.exe", L"Apps\\*.exe"}) {
+    for (const std::wstring& relative : std::vector<std::wstring>{
+             L"Apps\\Setup.exe", L"APPS\\sEtUp.EXE", L"Apps\\" + shortName,
+             L"Apps\\Office\\2019\\SETUP.MSI", L"Apps\\setup.msi", L"Apps\\Tool.exe",
+             L"Apps\\Missing.exe", L"Missing\\Setup.exe", L"Apps\\Setup.exe.", L"Apps\\Setup.exe ",
+             L"Apps\\\\Setup.exe", L"Apps/Setup.exe", L"Apps\\*.exe"}) {
         SCOPED_TRACE(ToUtf8(relative));
         FileLookup lookup(sys_);
         EXPECT_EQ(lookup.FileExists(Path(relative)), sys_.FileExists(Path(relative)));
