@@ -46,7 +46,7 @@ public:
             std::lock_guard lock(mutex_);
             stop_ = true;
         }
-        changed_.notify_all();
+        room_.notify_all();
         for (std::thread& reader : readers_)
             reader.join();
     }
@@ -65,11 +65,11 @@ public:
             Store(index);
             lock.lock();
         }
-        changed_.wait(lock, [&] { return items_[index].done; });
+        ready_.wait(lock, [&] { return items_[index].done; });
         Item item = std::move(items_[index]);
         ++taken_;
         lock.unlock();
-        changed_.notify_all();
+        room_.notify_one(); // one more item may be read ahead
         if (item.error)
             std::rethrow_exception(item.error);
         return std::move(*item.value);
@@ -95,15 +95,15 @@ private:
             std::lock_guard lock(mutex_);
             items_[index] = std::move(item);
         }
-        changed_.notify_all();
+        ready_.notify_one(); // only the caller waits for items
     }
 
     void Work()
     {
         std::unique_lock lock(mutex_);
         for (;;) {
-            changed_.wait(
-                lock, [&] { return stop_ || next_ >= items_.size() || next_ < taken_ + kWindow; });
+            room_.wait(lock,
+                       [&] { return stop_ || next_ >= items_.size() || next_ < taken_ + kWindow; });
             if (stop_ || next_ >= items_.size())
                 return;
             const size_t index = next_++;
@@ -117,9 +117,10 @@ private:
     std::vector<Item> items_;
     std::vector<std::thread> readers_;
     std::mutex mutex_;
-    std::condition_variable changed_;
-    size_t next_ = 0;  // the next item a reader takes up
-    size_t taken_ = 0; // the items handed out
+    std::condition_variable ready_; // an item was read
+    std::condition_variable room_;  // an item was taken, or the pool stops
+    size_t next_ = 0;               // the next item a reader takes up
+    size_t taken_ = 0;              // the items handed out
     bool stop_ = false;
 };
 
