@@ -94,6 +94,16 @@ public:
         std::sort(names.begin(), names.end());
         return names;
     }
+    std::optional<std::vector<FolderEntry>> ListFolder(const std::wstring& folder) override
+    {
+        std::error_code error;
+        std::vector<FolderEntry> entries;
+        for (const auto& e : fs::directory_iterator(Map(folder), error))
+            entries.push_back({FromUtf8(e.path().filename().string()), {}, e.is_directory()});
+        if (error)
+            return std::nullopt;
+        return entries;
+    }
     bool RemoveFile(const std::wstring& path) override { return ::unlink(Map(path).c_str()) == 0; }
     std::string ReadFileBytes(const std::wstring& path) override
     {

@@ -2,8 +2,9 @@
 // list and the ticks of a 2,000-section profile) against only reading and decoding the same files;
 // saving 2,000 ticked modules as a profile against reading the module files and writing the
 // profile's bytes; and a drop that renumbers a group of 200 modules. Each pair is timed in the
-// same iteration, in the thread's CPU time, so the ratio compares like with like on a busy
-// machine and a disk's waits count on neither side.
+// same iteration, in the process's CPU time (the module files are read by a pool of reader
+// threads), so the ratio compares like with like on a busy machine and a disk's waits count on
+// neither side.
 
 #include "DiskSystem.h"
 #include "catalogue/ModuleFiles.h"
@@ -24,7 +25,7 @@ constexpr int kGroups = 10; // 200 modules in each
 double CpuNow()
 {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 

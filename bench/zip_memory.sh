@@ -10,8 +10,10 @@ mkdir -p "$dir"
 if [ ! -f "$zip" ]; then
     rm -rf "$dir/src" && mkdir -p "$dir/src"
     head -c 2147483648 /dev/urandom > "$dir/src/data.bin"
-    seq 1 60000000 | sed 's/$/ portable application data line/' | head -c 419430400 \
-        > "$dir/src/log.txt"
+    # Made a little longer than 400 MB and cut to size: a pipeline ending in head would end its
+    # writers with SIGPIPE, which pipefail turns into a silent stop of the script.
+    seq 1 11000000 | sed 's/$/ portable application data line/' > "$dir/src/log.txt"
+    truncate -s 419430400 "$dir/src/log.txt"
     (cd "$dir/src" && zip -q -1 -r "$zip.part" . && mv "$zip.part" "$zip")
     rm -rf "$dir/src"
 fi

@@ -3,6 +3,7 @@
 #include "foundation/IniFile.h"
 #include "foundation/Text.h"
 #include "foundation/TextCodec.h"
+#include "platform/ReadAhead.h"
 #include "platform/SystemServices.h"
 #include "platform/TextCase.h"
 
@@ -296,10 +297,12 @@ void WriteProfile(SystemServices& sys, const std::wstring& profilePath,
     std::wstring profile;
     std::vector<std::wstring_view> scratch;
     int written = 0;
+    ReadAhead<std::string> files(moduleFiles.size(),
+                                 [&](size_t i) { return sys.ReadFileBytes(moduleFiles[i]); });
     for (const std::wstring& file : moduleFiles) {
         const std::wstring section = ExtractBaseName(file);
         const ProfileValues values = ValuesFor(openProfile, section);
-        const std::wstring text = DecodeUtf16LE(sys.ReadFileBytes(file));
+        const std::wstring text = DecodeUtf16LE(files.Take());
         if (profile.empty())
             profile.reserve(moduleFiles.size() * (text.size() + 64));
         AppendProfileSection(profile, text, section, values, written++, scratch);

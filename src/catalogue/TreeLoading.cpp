@@ -6,6 +6,7 @@
 #include "foundation/AppContext.h"
 #include "foundation/IniFile.h"
 #include "platform/AppError.h"
+#include "platform/FileLookup.h"
 #include "platform/SystemServices.h"
 #include "platform/TextCase.h"
 
@@ -52,6 +53,9 @@ void BuildTree(AppContext& ctx, CatalogueSession& session)
             }
         }
 
+    // One listing of each installer folder answers for all its entries: on a share each question
+    // about a single file is a round trip of its own.
+    FileLookup installers(ctx.sys);
     for (const auto& line : used) {
         const std::wstring_view id = GroupLineId(line);
         const size_t group = tree.AddGroup(std::wstring(GroupLineName(line)));
@@ -59,7 +63,7 @@ void BuildTree(AppContext& ctx, CatalogueSession& session)
         bool uniform = true;
         for (size_t k = 0; k < entries.size(); ++k) {
             TMyObject& entry = entries[k];
-            if (!SameText(entry.GroupId(), id) || !ctx.sys.FileExists(InstallerPath(ctx, entry)))
+            if (!SameText(entry.GroupId(), id) || !installers.FileExists(InstallerPath(ctx, entry)))
                 continue;
             const size_t node = tree.AddApplication(std::wstring(entry.Caption()), &entry);
             tree.selected = node;

@@ -8,6 +8,7 @@
 #include "foundation/Text.h"
 #include "foundation/TextCodec.h"
 #include "platform/AppError.h"
+#include "platform/ReadAhead.h"
 #include "platform/SystemServices.h"
 #include "platform/TextCase.h"
 
@@ -103,8 +104,11 @@ void ProfileBuilder::LoadChecListModule(const std::vector<std::wstring>& moduleL
     std::vector<Keyed> keyed;
     keyed.reserve(moduleList.size());
     try {
+        ReadAhead<std::string> files(moduleList.size(), [&](size_t i) {
+            return ctx_.sys.ReadFileBytes(ModuleFile(moduleList[i]));
+        });
         for (const std::wstring& name : moduleList) {
-            const std::string bytes = ctx_.sys.ReadFileBytes(ModuleFile(name));
+            const std::string bytes = files.Take();
             // By key, as the profile writer finds them: the editor's lines 2 and 3, and in an odd
             // file nothing else taken for them and nothing read past its end. The head of the
             // file holds them; the rest is decoded only when it does not.

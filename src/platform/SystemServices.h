@@ -48,6 +48,13 @@ struct SystemFacts {
     std::wstring systemDir;  // with trailing backslash
 };
 
+// One entry of a folder listing.
+struct FolderEntry {
+    std::wstring name;
+    std::wstring shortName; // the 8.3 alias the file system keeps beside a long name; may be empty
+    bool isFolder = false;
+};
+
 // Win32 error code; 0 is success.
 using SysError = std::uint32_t;
 
@@ -140,6 +147,10 @@ public:
     // with recursive, the files of every subfolder too, as paths relative to the folder.
     virtual std::vector<std::wstring> ListFiles(const std::wstring& folder,
                                                 const std::wstring& pattern, bool recursive) = 0;
+    // Every entry of one folder but "." and "..", from one listing: on a share a few round trips
+    // for the whole folder instead of one per file asked about. None when the folder can't be
+    // listed completely (missing, not a folder, no access, the listing broken off).
+    virtual std::optional<std::vector<FolderEntry>> ListFolder(const std::wstring& folder) = 0;
     // Whole file; throws AppError(kFileOpenError) when it can't be read.
     virtual std::string ReadFileBytes(const std::wstring& path) = 0;
     // The one whole-file writer: writes a temporary file beside the target, flushes it to the

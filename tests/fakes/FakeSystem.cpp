@@ -33,6 +33,11 @@ FakeSystem::FakeSystem() = default;
 FakeSystem::NodeMap::iterator FakeSystem::Find(const std::wstring& key)
 {
     auto it = exact_.find(key);
+    if (it == exact_.end()) {
+        const auto alias = longKeyOfShort_.find(key);
+        if (alias != longKeyOfShort_.end())
+            it = exact_.find(alias->second);
+    }
     return it == exact_.end() ? nodes_.end() : it->second;
 }
 
@@ -70,6 +75,15 @@ void FakeSystem::AddFile(const std::wstring& path, const std::string& bytes)
 void FakeSystem::AddDirectory(const std::wstring& path)
 {
     ForceDirectories(path);
+}
+
+void FakeSystem::SetShortName(const std::wstring& path, const std::wstring& shortName)
+{
+    const std::wstring key = Key(path);
+    const std::wstring parent = Parent(key);
+    longKeyOfShort_[Key(parent.back() == L'\\' ? parent + shortName : parent + L'\\' + shortName)] =
+        key;
+    shortNameOf_[key] = shortName;
 }
 
 std::string FakeSystem::Bytes(const std::wstring& path) const
@@ -110,6 +124,7 @@ std::int64_t FakeSystem::GetFileSize(const std::wstring& file)
 
 bool FakeSystem::FileExists(const std::wstring& path)
 {
+    ++fileChecks;
     auto it = Find(Key(path));
     return it != nodes_.end() && !it->second.directory;
 }
@@ -169,6 +184,30 @@ std::vector<std::wstring> FakeSystem::ListFiles(const std::wstring& folder,
             out.push_back(relative);
     }
     return out;
+}
+
+std::optional<std::vector<FolderEntry>> FakeSystem::ListFolder(const std::wstring& folder)
+{
+    ++folderListings;
+    for (const std::wstring& unlistable : unlistableFolders)
+        if (Key(unlistable) == Key(folder))
+            return std::nullopt;
+    if (!FakeSystem::DirectoryExists(folder)) // one call of the system, as the listing is
+        return std::nullopt;
+    std::wstring prefix = Key(folder);
+    if (prefix.back() != L'\\')
+        prefix += L'\\';
+    std::vector<FolderEntry> entries;
+    for (auto it = nodes_.lower_bound(prefix);
+         it != nodes_.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
+        if (it->first.find(L'\\', prefix.size()) != std::wstring::npos)
+            continue;
+        const auto alias = shortNameOf_.find(it->first);
+        entries.push_back({it->second.path.substr(it->second.path.find_last_of(L'\\') + 1),
+                           alias == shortNameOf_.end() ? std::wstring() : alias->second,
+                           it->second.directory});
+    }
+    return entries;
 }
 
 std::string FakeSystem::ReadFileBytes(const std::wstring& path)

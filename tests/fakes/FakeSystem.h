@@ -78,6 +78,12 @@ public:
     // Test helpers.
     void AddFile(const std::wstring& path, const std::string& bytes);
     void AddDirectory(const std::wstring& path);
+    // Gives an existing file an 8.3 alias ("SETUP~1.EXE"), found by look-ups and listed beside
+    // the file's own name, as the file system keeps it.
+    void SetShortName(const std::wstring& path, const std::wstring& shortName);
+    std::set<std::wstring> unlistableFolders; // folders whose listing fails, as without access
+    int fileChecks = 0;                       // FileExists calls
+    int folderListings = 0;                   // ListFolder calls
     // Creates a registry key without any value.
     void AddRegistryKey(RegRoot root, const std::wstring& keyPath, RegView view = 0);
     std::string Bytes(const std::wstring& path) const;
@@ -114,6 +120,8 @@ public:
     bool IsDirectoryEmpty(const std::wstring& path) override;
     std::vector<std::wstring> ListFiles(const std::wstring& folder, const std::wstring& pattern,
                                         bool recursive) override;
+    // The folder's files and folders in name order.
+    std::optional<std::vector<FolderEntry>> ListFolder(const std::wstring& folder) override;
     std::string ReadFileBytes(const std::wstring& path) override;
     void WriteFileReplacing(const std::wstring& path, const std::string& bytes,
                             bool flushToDisk) override;
@@ -189,7 +197,9 @@ private:
     void Put(const std::wstring& key, Node node);
     NodeMap nodes_;                                             // ordered, for listing folders
     std::unordered_map<std::wstring, NodeMap::iterator> exact_; // for the frequent exact look-ups
-    using RegKeyId = std::pair<int, std::wstring>;              // (hive, folded key path)
+    std::unordered_map<std::wstring, std::wstring> longKeyOfShort_; // 8.3 alias key -> file key
+    std::unordered_map<std::wstring, std::wstring> shortNameOf_;    // file key -> 8.3 alias
+    using RegKeyId = std::pair<int, std::wstring>;                  // (hive, folded key path)
     static RegKeyId RegKeyOf(RegRoot root, const std::wstring& keyPath, RegView view);
     // key -> folded value name -> value
     std::map<RegKeyId, std::map<std::wstring, std::wstring>> registry_;

@@ -137,6 +137,36 @@ TEST_F(TreeTest, GroupsWhoseInstallersAreAllMissing)
     EXPECT_EQ(session.controls.counter, L"0/0");
 }
 
+// Installers are found as the file system finds them, from one listing of each folder the
+// profile names: many entries in one folder cost one listing, not a question each.
+TEST_F(TreeTest, InstallersFoundFromOneListingPerFolder)
+{
+    std::wstring text;
+    auto add = [&](const std::wstring& name, const std::wstring& folder, const std::wstring& file) {
+        text += L"[" + name + L"]\r\nGroupId=1\r\nFolder=" + folder + L"\r\nFileName=" + file +
+                L"\r\nCaption=" + name + L"\r\nSelected=2\r\n\r\n";
+    };
+    for (int i = 0; i < 20; ++i) {
+        const std::wstring n = std::to_wstring(i);
+        add(L"App" + n, i % 2 ? L"APPS" : L"Apps", L"app" + n + L".exe");
+        if (i != 7)
+            sys.AddFile(L"D:\\Software\\Apps\\App" + n + L".EXE", "MZ");
+    }
+    sys.AddFile(L"D:\\Software\\Apps\\Office Suite Setup.exe", "MZ");
+    sys.SetShortName(L"D:\\Software\\Apps\\Office Suite Setup.exe", L"OFFICE~1.EXE");
+    add(L"Office", L"Apps", L"office~1.exe");
+    sys.AddFile(L"D:\\Software\\Apps\\Codec\\x64\\codec.msi", "MSI");
+    add(L"Codec", L"Apps\\Codec", L"x64\\codec.msi");
+    add(L"Elsewhere", L"Gone", L"gone.exe");
+    sys.AddFile(L"D:\\AppZLV\\Profile\\Test.pf", test::Utf16Bom(text));
+    LoadTree(ctx, session);
+    EXPECT_EQ(session.controls.counter, L"21/21"); // all but App7 and Elsewhere
+    EXPECT_EQ(session.tree[NodeOf(L"Office")].level, 1);
+    EXPECT_EQ(session.tree[NodeOf(L"Codec")].level, 1);
+    EXPECT_EQ(session.catalogue.CatalogueList->at(7).ItemIndex, -1);
+    EXPECT_EQ(sys.folderListings, 3); // Apps, Apps\Codec\x64, and Gone, which can't be listed
+}
+
 TEST_F(TreeTest, ImagesFollowTheIconFilter)
 {
     WriteProfile({{L"Free", L"1", 2, L"License=0\r\nImageIndex=4"},

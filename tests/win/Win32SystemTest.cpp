@@ -4,6 +4,8 @@
 #include "foundation/SystemLogic.h"
 #include "foundation/Text.h"
 #include "platform/AppError.h"
+#include "platform/FileLookup.h"
+#include "platform/TextCase.h"
 #include "platform/win/Handles.h"
 #include "win/ScratchFolder.h"
 
@@ -328,6 +330,48 @@ TEST_F(Win32SystemTest, ListFilesWithAndWithoutSubfolders)
     EXPECT_EQ(Sorted(sys_.ListFiles(scratch_ + L"\\", L"*.lng", true)),
               (std::vector<std::wstring>{L"Rus.lng", L"old\\Ukr.lng", L"old\\deep\\x.lng"}));
     EXPECT_TRUE(sys_.ListFiles(Path(L"missing"), L"*.lng", true).empty());
+}
+
+// A listing gives every file and folder with the short name the file system keeps; the lookup
+// built on it answers each question as FileExists does, one folder listed once.
+TEST_F(Win32SystemTest, FolderListingAnswersAsFileExists)
+{
+    for (const wchar_t* name : {L"Apps\\Setup.exe", L"Apps\\Office Suite Installer.exe",
+                                L"Apps\\Office\\2019\\setup.msi"})
+        Write(name, "MZ");
+    sys_.ForceDirectories(Path(L"Apps\\Tool.exe"));
+    wchar_t buffer[MAX_PATH] = {};
+    ASSERT_NE(
+        ::GetShortPathNameW(Path(L"Apps\\Office Suite Installer.exe").c_str(), buffer, MAX_PATH),
+        0u);
+    const std::wstring shortPath = buffer;
+    const std::wstring shortName = shortPath.substr(shortPath.find_last_of(L'\\') + 1);
+    ASSERT_NE(shortName, L"Office Suite Installer.exe");
+
+    const auto entries = sys_.ListFolder(Path(L"Apps"));
+    ASSERT_TRUE(entries);
+    std::vector<std::wstring> seen;
+    for (const FolderEntry& entry : *entries)
+        seen.push_back(entry.name + (entry.isFolder ? L"\\" : L"") +
+                       (entry.shortName.empty() || SameText(entry.shortName, entry.name)
+                            ? L""
+                            : L" (" + entry.shortName + L")"));
+    EXPECT_EQ(Sorted(seen),
+              (std::vector<std::wstring>{L"Office Suite Installer.exe (" + shortName + L")",
+                                         L"Office\\", L"Setup.exe", L"Tool.exe\\"}));
+    EXPECT_FALSE(sys_.ListFolder(Path(L"Missing")));
+    EXPECT_FALSE(sys_.ListFolder(Path(L"Apps\\Setup.exe")));
+    EXPECT_TRUE(sys_.ListFolder(Path(L"Apps\\Office"))->size() == 1);
+
+    for (const std::wstring& relative : std::vector<std::wstring>{
+             L"Apps\\Setup.exe", L"APPS\\sEtUp.EXE", L"Apps\\" + shortName,
+             L"Apps\\Office\\2019\\SETUP.MSI", L"Apps\\setup.msi", L"Apps\\Tool.exe",
+             L"Apps\\Missing.exe", L"Missing\\Setup.exe", L"Apps\\Setup.exe.", L"Apps\\Setup.exe ",
+             L"Apps\\\\Setup.exe", L"Apps/Setup.exe", L"Apps\\*.exe"}) {
+        SCOPED_TRACE(ToUtf8(relative));
+        FileLookup lookup(sys_);
+        EXPECT_EQ(lookup.FileExists(Path(relative)), sys_.FileExists(Path(relative)));
+    }
 }
 
 TEST_F(Win32SystemTest, MissingFilesRaiseFileErrors)

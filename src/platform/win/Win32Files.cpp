@@ -212,6 +212,34 @@ std::vector<std::wstring> Win32System::ListFiles(const std::wstring& folder,
     return out;
 }
 
+std::optional<std::vector<FolderEntry>> Win32System::ListFolder(const std::wstring& folder)
+{
+    // The standard level, not the basic one: the short names must come along, since a file
+    // asked for by its 8.3 name exists as much as by its long one. The large fetch asks a share
+    // for many entries a round trip; Windows before 7 refuses the flag, and is asked without it.
+    const std::wstring pattern = JoinPath(folder, L"*");
+    WIN32_FIND_DATAW data;
+    FindHandle find(::FindFirstFileExW(pattern.c_str(), FindExInfoStandard, &data,
+                                       FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
+    if (!find && ::GetLastError() == ERROR_INVALID_PARAMETER)
+        find = FindHandle(::FindFirstFileExW(pattern.c_str(), FindExInfoStandard, &data,
+                                             FindExSearchNameMatch, nullptr, 0));
+    std::vector<FolderEntry> entries;
+    if (!find) {
+        // A drive's root has no "." entry: an empty root finds nothing at all.
+        if (::GetLastError() == ERROR_FILE_NOT_FOUND)
+            return entries;
+        return std::nullopt;
+    }
+    do {
+        if (!IsDotEntry(data))
+            entries.push_back({data.cFileName, data.cAlternateFileName, IsFolderEntry(data)});
+    } while (::FindNextFileW(find.Get(), &data));
+    if (::GetLastError() != ERROR_NO_MORE_FILES)
+        return std::nullopt;
+    return entries;
+}
+
 std::string Win32System::ReadFileBytes(const std::wstring& path)
 {
     const std::unique_ptr<InputFile> file = OpenInputFile(path);

@@ -55,6 +55,7 @@ public:
     bool IsDirectoryEmpty(const std::wstring& path) override;
     std::vector<std::wstring> ListFiles(const std::wstring& folder, const std::wstring& pattern,
                                         bool recursive) override;
+    std::optional<std::vector<FolderEntry>> ListFolder(const std::wstring& folder) override;
     std::string ReadFileBytes(const std::wstring& path) override;
     void WriteFileReplacing(const std::wstring& path, const std::string& bytes,
                             bool flushToDisk) override;
