@@ -29,6 +29,36 @@ std::string_view FileHead(std::string_view bytes)
     return bytes;
 }
 
+// A module file's GroupId and Items by key, as the profile writer finds them: the editor's lines
+// 2 and 3, and in an odd file nothing else taken for them and nothing read past its end.
+struct ModuleOrder {
+    bool empty = true; // the file holds no text
+    std::wstring group;
+    std::wstring items;
+};
+
+ModuleOrder ReadModuleOrder(SystemServices& sys, std::string_view bytes)
+{
+    ModuleOrder order;
+    const auto take = [&](std::wstring_view text) {
+        const auto group = ModuleKeyValue(text, L"GroupId");
+        const auto items = ModuleKeyValue(text, L"Items");
+        order.empty = text.empty();
+        order.group = group.value_or(L"");
+        order.items = items.value_or(L"");
+        return group && items;
+    };
+    // In a UTF-16 file the head holds them; the rest is decoded only when it does not. Any other
+    // file is decoded whole in the encoding it has.
+    if (GuessEncoding(bytes).encoding == TextEncoding::Utf16LE) {
+        const std::string_view head = FileHead(bytes);
+        if (take(DecodeUtf16LE(head)) || head.size() == bytes.size())
+            return order;
+    }
+    take(DecodeModuleText(sys, bytes).text);
+    return order;
+}
+
 } // namespace
 
 void ShowEditorError(SystemServices& sys, std::wstring_view caption, const AppError& error)
@@ -105,23 +135,11 @@ void ProfileBuilder::LoadChecListModule(const std::vector<std::wstring>& moduleL
     try {
         for (const std::wstring& name : moduleList) {
             const std::string bytes = ctx_.sys.ReadFileBytes(ModuleFile(name));
-            // By key, as the profile writer finds them: the editor's lines 2 and 3, and in an odd
-            // file nothing else taken for them and nothing read past its end. The head of the
-            // file holds them; the rest is decoded only when it does not.
-            const std::string_view head = FileHead(bytes);
-            std::wstring text = DecodeUtf16LE(head);
-            auto group = ModuleKeyValue(text, L"GroupId");
-            auto items = ModuleKeyValue(text, L"Items");
-            if ((!group || !items) && head.size() < bytes.size()) {
-                text = DecodeUtf16LE(bytes);
-                group = ModuleKeyValue(text, L"GroupId");
-                items = ModuleKeyValue(text, L"Items");
-            }
-            if (text.empty())
+            const ModuleOrder order = ReadModuleOrder(ctx_.sys, bytes);
+            if (order.empty)
                 continue;
-            const std::wstring groupId(group.value_or(L""));
-            std::wstring key = groupId + L" " + std::wstring(items.value_or(L"")) + L"=" + name;
-            keyed.push_back({std::move(key), groupId + L"=" + Trim(name)});
+            std::wstring key = order.group + L" " + order.items + L"=" + name;
+            keyed.push_back({std::move(key), order.group + L"=" + Trim(name)});
         }
     } catch (const AppError& e) {
         ShowEditorError(ctx_.sys, L"LoadChecListModule", e);

@@ -219,6 +219,19 @@ TEST_F(Editor, GroupsInNaturalOrderFollowTheModule)
     EXPECT_EQ(f.State.EditBuffer.GroupId, L"1");
 }
 
+// A module whose group the list lacks shows no group, and Save leaves its group alone.
+TEST_F(Editor, ModuleOfAnUnlistedGroupKeepsIt)
+{
+    WriteModule(L"Gamma", L"7", L"Web", L"gamma.exe", true);
+    TFrmEditor& f = Open();
+    ClickLine(f.lstModule, 2);
+    ASSERT_EQ(f.State.CurrentEntry, L"Gamma");
+    EXPECT_EQ(f.cbbGroup.ItemIndex(), -1);
+    const std::string before = Bytes(ModuleFilePath(ctx.paths, L"Gamma"));
+    ClickControl(f.btnSave);
+    EXPECT_EQ(Bytes(ModuleFilePath(ctx.paths, L"Gamma")), before);
+}
+
 TEST_F(Editor, MissingDefGroupIsReported)
 {
     sys.RemoveFile(ctx.paths.ConfigDir + L"\\DefGroup.txt");
@@ -268,7 +281,9 @@ TEST_F(Editor, NewModuleFromAnInstallerSavedUnderAName)
     ChooseMenu(f, f.mmModuleNew);
     EXPECT_EQ(f.lstModule.ItemIndex(), -1);
     EXPECT_EQ(f.btndtFile.Text(), L"");
-    EXPECT_EQ(f.State.EditBuffer.GroupId, L"");
+    // The group box shows its first group, and that is the group the module gets.
+    EXPECT_EQ(f.cbbGroup.SelectedText(), L"Drivers");
+    EXPECT_EQ(f.State.EditBuffer.GroupId, L"1");
     EXPECT_FALSE(f.btnSaveAs.Enabled());
     EXPECT_FALSE(f.btnSave.Enabled());
 
@@ -281,7 +296,8 @@ TEST_F(Editor, NewModuleFromAnInstallerSavedUnderAName)
     EXPECT_EQ(f.State.EditBuffer.Folder, L"Web");
     EXPECT_EQ(f.State.EditBuffer.FileName, L"Delta Setup.exe");
     EXPECT_EQ(f.State.EditBuffer.Size, L"3.00 Kb");
-    EXPECT_EQ(f.State.EditBuffer.GroupId, L"0");
+    EXPECT_EQ(f.cbbGroup.SelectedText(), L"Drivers");
+    EXPECT_EQ(f.State.EditBuffer.GroupId, L"1");
     EXPECT_TRUE(f.rbInstall.Checked());
     EXPECT_TRUE(f.btnSaveAs.Enabled());
     EXPECT_TRUE(sys.FileExists(ModuleIconPath(ctx.paths, L"Delta Setup")));
@@ -302,7 +318,7 @@ TEST_F(Editor, NewModuleFromAnInstallerSavedUnderAName)
     EXPECT_EQ(read->problem, L"");
     EXPECT_EQ(read->data.URL, L"https://delta.example");
     EXPECT_EQ(read->data.Folder, L"Web");
-    EXPECT_EQ(read->data.GroupId, L"0");
+    EXPECT_EQ(read->data.GroupId, L"1");
     EXPECT_TRUE(sys.FileExists(ModuleIconPath(ctx.paths, L"Delta 2.0")));
     // The list is read again and shows its first entry.
     EXPECT_EQ(f.lstModule.Items(), (std::vector<std::wstring>{L"Alpha", L"Beta", L"Delta 2.0"}));
