@@ -79,6 +79,38 @@ std::wstring LineModuleName(std::wstring_view line)
     return Trim(eq == std::wstring_view::npos ? line : line.substr(eq + 1));
 }
 
+std::wstring DroppedSectionsQuestion(const std::wstring& profile,
+                                     const std::vector<std::wstring>& sections)
+{
+    constexpr size_t kListed = 20;
+    std::wstring text = profile + L"\r\nThese sections of the profile have no module file. Saving "
+                                  L"writes the profile from the ticked modules, without them:\r\n";
+    for (size_t i = 0; i < sections.size() && i < kListed; ++i)
+        text += L"    " + sections[i] + L"\r\n";
+    if (sections.size() > kListed)
+        text += L"    ... and " + IntToStr(static_cast<std::int64_t>(sections.size() - kListed)) +
+                L" more\r\n";
+    return text + L"Save all the same?";
+}
+
+std::vector<std::wstring> ProfileBuilder::SectionsWithoutModule(const std::wstring& profile) const
+{
+    std::vector<std::wstring> dropped;
+    if (profile.empty() || !ctx_.sys.FileExists(profile))
+        return dropped;
+    const std::string bytes = ctx_.sys.ReadFileBytes(profile);
+    const std::wstring text = DecodeText(bytes, GuessEncoding(bytes), ctx_.sys);
+    std::unordered_set<std::wstring, FoldedHash, FoldedEqual> modules;
+    for (const CheckListLine& line : Lines)
+        modules.insert(LineModuleName(line.text));
+    for (std::wstring_view name : IniFile::SectionNames(text))
+        if (!modules.count(std::wstring(name)) &&
+            std::none_of(dropped.begin(), dropped.end(),
+                         [&](const std::wstring& seen) { return SameText(seen, name); }))
+            dropped.emplace_back(name);
+    return dropped;
+}
+
 std::wstring ProfileBuilder::ProfileName() const
 {
     return ProfileIndex >= 0 && ProfileIndex < static_cast<int>(Profiles.size())

@@ -572,6 +572,32 @@ TEST_F(Builder, ModulesInOtherEncodingsAreReadAsTheyAre)
     }
 }
 
+// A hand-written profile's sections that no module file backs are what a save would lose for
+// good; unticked modules' sections are not among them (the author unticked them).
+TEST_F(Builder, SectionsWithoutModuleAreNamedBeforeASave)
+{
+    AddModule(Module(L"A", L"1", L"0"));
+    AddModule(Module(L"B", L"1", L"1"));
+    AddProfile(L"Home", L"[Hand One]\r\nGroupId=1\r\n\r\n[a]\r\n[B]\r\n[Gone]\r\n[hand one]\r\n");
+    Enter({L"A", L"B"});
+    EXPECT_EQ(builder.SectionsWithoutModule(ProfilePath(L"Home")), (Names{L"Hand One", L"Gone"}));
+    builder.SetTick(1, false);
+    EXPECT_EQ(builder.SectionsWithoutModule(ProfilePath(L"Home")), (Names{L"Hand One", L"Gone"}));
+    EXPECT_TRUE(builder.SectionsWithoutModule(ProfilePath(L"Missing")).empty());
+    // UTF-8 written by another editor is read as it is.
+    sys.AddFile(ProfilePath(L"Utf8"), ToUtf8(L"[\u0411]\r\n[A]\r\n"));
+    EXPECT_EQ(builder.SectionsWithoutModule(ProfilePath(L"Utf8")), Names{L"\u0411"});
+
+    Names many;
+    for (int i = 0; i < 23; ++i)
+        many.push_back(L"S" + std::to_wstring(i));
+    const std::wstring question = DroppedSectionsQuestion(L"P.pf", many);
+    EXPECT_EQ(question.rfind(L"P.pf\r\n", 0), 0u);
+    EXPECT_NE(question.find(L"    S19\r\n    ... and 3 more\r\nSave all the same?"),
+              std::wstring::npos);
+    EXPECT_EQ(question.find(L"S20"), std::wstring::npos);
+}
+
 TEST_F(Builder, DropThatLandsOffTheLinesIsNoMove)
 {
     AddModule(Module(L"A", L"2", L"0"));

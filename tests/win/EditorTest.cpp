@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -438,6 +439,175 @@ TEST_F(Editor, FailedSaveKeepsWhatWasTyped)
     EXPECT_EQ(f.btndtFile.Text(), L"Typed caption");
     EXPECT_EQ(f.lstModule.ItemIndex(), -1);
     EXPECT_FALSE(sys.FileExists(ModuleIconPath(ctx.paths, L"Blocked")));
+}
+
+// A one-shot timer of the thread: `action` runs once from the message loop after `ms`.
+void Later(UINT ms, std::function<void()> action)
+{
+    static std::function<void()> pending;
+    pending = std::move(action);
+    ::SetTimer(nullptr, 0, ms, [](HWND, UINT, UINT_PTR id, DWORD) {
+        ::KillTimer(nullptr, id);
+        auto run = std::move(pending);
+        pending = nullptr;
+        if (run)
+            run();
+    });
+}
+
+// Edits the version with the mouse and keys, as the author does.
+void TypeIntoVersion(const TFrmEditor& f)
+{
+    ::PostMessageW(f.edtVer.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 5));
+    ::PostMessageW(f.edtVer.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(2, 5));
+    ::PostMessageW(f.edtVer.Handle(), WM_KEYDOWN, VK_END, 0);
+    for (wchar_t c : std::wstring(L".9"))
+        ::PostMessageW(f.edtVer.Handle(), WM_CHAR, c, 0);
+}
+
+// Every way of leaving a module with unsaved edits asks first, in the real modal loop: Cancel
+// keeps the edits and the place, No drops them, Yes saves them; the action happens on Yes and No.
+TEST_F(Editor, UnsavedModuleEditsAreAskedAbout)
+{
+    enum class Act { Exit, Esc, CloseBox, Next, New, OtherModule };
+    const std::pair<Act, const char*> acts[] = {
+        {Act::Exit, "Exit"}, {Act::Esc, "Esc"}, {Act::CloseBox, "close box"},
+        {Act::Next, "Next"}, {Act::New, "New"}, {Act::OtherModule, "a click on another module"}};
+    const std::wstring file = ModuleFilePath(ctx.paths, L"Alpha");
+    const std::string original = Bytes(file);
+    for (const auto& [act, actName] : acts) {
+        for (const Answer answer : {Answer::Cancel, Answer::No, Answer::Yes}) {
+            SCOPED_TRACE(std::string(actName) + " answered " +
+                         std::to_string(static_cast<int>(answer)));
+            sys.WriteFileAtomic(file, original);
+            askers = {};
+            form = std::make_unique<TFrmEditor>(
+                EditorFormArgs{.ctx = ctx, .uiFont = font.Handle(), .askers = &askers});
+            struct Seen {
+                bool open = false;
+                int page = -1;
+                std::wstring entry, version;
+                int selected = -2;
+            } seen;
+            test::WhenShown(TFrmEditor::kClassName, [&, act = act, answer = answer](Form& shown) {
+                auto& f = static_cast<TFrmEditor&>(shown);
+                TypeIntoVersion(f);
+                askers.answers.push_back(answer);
+                switch (act) {
+                case Act::Exit:
+                    ClickAt(f.btnExit.Handle(), {5, 5});
+                    break;
+                case Act::Esc:
+                    ::PostMessageW(f.edtVer.Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+                    break;
+                case Act::CloseBox:
+                    ::PostMessageW(f.Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+                    break;
+                case Act::Next:
+                    ClickAt(f.btnNext.Handle(), {5, 5});
+                    break;
+                case Act::New:
+                    ClickAt(f.btnNew.Handle(), {5, 5});
+                    break;
+                case Act::OtherModule:
+                    ::PostMessageW(f.lstModule.Handle(), WM_LBUTTONDOWN, MK_LBUTTON,
+                                   At(OnText(f.lstModule, 1)));
+                    ::PostMessageW(f.lstModule.Handle(), WM_LBUTTONUP, 0,
+                                   At(OnText(f.lstModule, 1)));
+                    break;
+                }
+                Later(400, [&] {
+                    if (!form->Handle() || !::IsWindowVisible(form->Handle()))
+                        return;
+                    TFrmEditor& g = *form;
+                    seen = {true, g.State.EditorPage, g.State.CurrentEntry, g.edtVer.Text(),
+                            g.lstModule.ItemIndex()};
+                    askers.answers.push_back(Answer::No);
+                    g.btnExitClick();
+                });
+            });
+            form->Execute();
+            Pump();
+            ASSERT_FALSE(askers.questions.empty());
+            EXPECT_EQ(askers.questions[0].text, L"Save the changes to Alpha?");
+            EXPECT_EQ(askers.questions[0].caption, L"Editor");
+            const bool closes = act == Act::Exit || act == Act::Esc || act == Act::CloseBox;
+            if (answer == Answer::Cancel) {
+                EXPECT_TRUE(seen.open);
+                EXPECT_EQ(seen.page, kModulePage);
+                EXPECT_EQ(seen.entry, L"Alpha");
+                EXPECT_EQ(seen.version, L"1.2.9");
+                EXPECT_EQ(seen.selected, 0);
+            } else {
+                EXPECT_EQ(seen.open, !closes);
+                if (act == Act::Next) {
+                    EXPECT_EQ(seen.page, kBuilderPage);
+                }
+                if (act == Act::New) {
+                    EXPECT_EQ(seen.entry, L"");
+                }
+                if (act == Act::OtherModule) {
+                    EXPECT_EQ(seen.entry, L"Beta");
+                }
+            }
+            const std::optional<ModuleRead> read = zlv::ReadSection(sys, file, L"Alpha");
+            ASSERT_TRUE(read);
+            EXPECT_EQ(read->data.Version, answer == Answer::Yes ? L"1.2.9" : L"1.2");
+            if (answer != Answer::Yes) {
+                EXPECT_EQ(Bytes(file), original);
+            }
+        }
+    }
+}
+
+// Esc closes an open picker card and leaves the editor open; a second Esc closes the editor,
+// which asks nothing when nothing was changed.
+TEST_F(Editor, EscClosesTheOpenCardFirst)
+{
+    form = std::make_unique<TFrmEditor>(
+        EditorFormArgs{.ctx = ctx, .uiFont = font.Handle(), .askers = &askers});
+    bool cardOpen = false, cardClosed = false, stillOpen = false;
+    test::WhenShown(TFrmEditor::kClassName, [&](Form& shown) {
+        auto& f = static_cast<TFrmEditor&>(shown);
+        ClickControl(f.btndtGUID.RightButton());
+        cardOpen = f.crdHelper.Visible();
+        ::PostMessageW(f.lstModule.Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+        Later(300, [&] {
+            cardClosed = !form->crdHelper.Visible();
+            stillOpen = ::IsWindowVisible(form->Handle()) != FALSE;
+            ::PostMessageW(form->lstModule.Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+        });
+    });
+    EXPECT_EQ(form->Execute(), ModalResult::Cancel);
+    EXPECT_TRUE(cardOpen);
+    EXPECT_TRUE(cardClosed);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_TRUE(askers.questions.empty());
+}
+
+// A new module begun from an installer and then dropped leaves no icon behind.
+TEST_F(Editor, DroppedNewModuleLeavesNoIcon)
+{
+    const std::wstring installer = ctx.paths.SoftwareDir + L"\\Web\\Delta Setup.exe";
+    sys.WriteFileAtomic(installer, std::string(3 * 1024, 'x'));
+    TFrmEditor& f = Open();
+    ClickControl(f.btnNew);
+    askers.openAnswers.push_back(installer);
+    ClickControl(f.btndtFile.RightButton());
+    const std::wstring icon = ModuleIconPath(ctx.paths, L"Delta Setup");
+    ASSERT_TRUE(sys.FileExists(icon));
+    askers.answers.push_back(Answer::Cancel);
+    ClickControl(f.btnNew);
+    EXPECT_EQ(f.btndtFile.Text(), L"Delta Setup - ");
+    EXPECT_TRUE(sys.FileExists(icon));
+    askers.answers.push_back(Answer::No);
+    ClickLine(f.lstModule, 1);
+    ASSERT_EQ(askers.questions.size(), 2u);
+    EXPECT_EQ(askers.questions[1].text, L"Save the changes to Delta Setup -?");
+    EXPECT_EQ(f.State.CurrentEntry, L"Beta");
+    EXPECT_FALSE(sys.FileExists(icon));
+    // A module's own icon is never taken for a dropped one's.
+    EXPECT_TRUE(sys.FileExists(ModuleFilePath(ctx.paths, L"Beta")));
 }
 
 TEST_F(Editor, ModalUntilExit)

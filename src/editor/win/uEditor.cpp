@@ -126,24 +126,31 @@ void TFrmEditor::FormShow()
     lblLongFileName.SetFontSpec({.height96 = ::MulDiv(std::max(1, points - 1), 96, 72)});
 }
 
-void TFrmEditor::FormCloseQuery()
+bool TFrmEditor::FormCloseQuery()
 {
+    if (!SettleModuleChanges())
+        return false;
     lstGUID.SetItems({});
     guids_.clear();
     State.GroupMembers.clear();
+    return true;
 }
 
 void TFrmEditor::btnExitClick()
 {
-    FormCloseQuery();
-    EndModal(ModalResult::Cancel);
+    if (FormCloseQuery())
+        EndModal(ModalResult::Cancel);
 }
 
 bool TFrmEditor::KeyPreview(UINT key)
 {
     if (key != VK_ESCAPE)
         return false;
-    btnExitClick();
+    // Esc closes what is in front: an open picker card, else the window.
+    if (crdHelper.Visible())
+        ClosePickerCard();
+    else
+        btnExitClick();
     return true;
 }
 
@@ -155,9 +162,9 @@ bool TFrmEditor::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& resu
         result = 0;
         return true;
     }
-    if (msg == WM_CLOSE) {
-        FormCloseQuery();
-        return false;
+    if (msg == WM_CLOSE && !FormCloseQuery()) {
+        result = 0;
+        return true;
     }
     return false;
 }
@@ -218,6 +225,8 @@ void TFrmEditor::EnterPage(int page)
 
 void TFrmEditor::btnNextClick()
 {
+    if (State.EditorPage == kModulePage && !SettleModuleChanges())
+        return;
     if (auto page = NextPage(State.EditorPage))
         EnterPage(*page);
 }
