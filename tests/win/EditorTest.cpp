@@ -4,6 +4,7 @@
 #include "editor/win/uEditor.h"
 #include "fakes/FakeAskers.h"
 #include "foundation/AppContext.h"
+#include "foundation/DefaultFiles.h"
 #include "foundation/TextCodec.h"
 #include "mainwindow/win/aMain.h"
 #include "platform/SystemRestore.h"
@@ -608,6 +609,75 @@ TEST_F(Editor, DroppedNewModuleLeavesNoIcon)
     EXPECT_FALSE(sys.FileExists(icon));
     // A module's own icon is never taken for a dropped one's.
     EXPECT_TRUE(sys.FileExists(ModuleFilePath(ctx.paths, L"Beta")));
+}
+
+// Every page is whole at 96, 144 and 192 DPI, in English and Russian: the window's client area
+// has its size below the menu bar, the bar has its height from the first show, and every shown
+// control lies inside the client area.
+TEST_F(Editor, EveryPageFitsItsWindowAtEachDpiAndLanguage)
+{
+    sys.ForceDirectories(ctx.paths.LangDir);
+    WriteDefaultFile(sys, ctx.paths.LangDir + L"Rus.lng", RusPackText(), kUtf16Bom);
+    for (const wchar_t* language : {L"Default", L"Rus"}) {
+        for (const UINT dpi : {96u, 144u, 192u}) {
+            SCOPED_TRACE(testing::Message() << language << " at " << dpi);
+            form.reset();
+            ctx.ProgramSettings.Language = language;
+            ctx.paths.LanguageFile = ctx.paths.LangDir + language + L".lng";
+            TFrmEditor& f = Open();
+            MENUBARINFO bar{sizeof(bar)};
+            ASSERT_TRUE(::GetMenuBarInfo(f.Handle(), OBJID_MENU, 0, &bar));
+            EXPECT_GT(bar.rcBar.bottom - bar.rcBar.top, 10);
+            if (dpi != 96) {
+                RECT window{};
+                ::GetWindowRect(f.Handle(), &window);
+                RECT suggested{
+                    window.left, window.top,
+                    window.left + ::MulDiv(window.right - window.left, static_cast<int>(dpi), 96),
+                    window.top + ::MulDiv(window.bottom - window.top, static_cast<int>(dpi), 96)};
+                ::SendMessageW(f.Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                               reinterpret_cast<LPARAM>(&suggested));
+                Pump();
+            }
+            for (int page = kModulePage; page <= kProfilePage; ++page) {
+                SCOPED_TRACE(testing::Message() << "page " << page);
+                if (page != kModulePage)
+                    ClickControl(f.btnNext);
+                ASSERT_EQ(f.State.EditorPage, page);
+                RECT client{};
+                ::GetClientRect(f.Handle(), &client);
+                EXPECT_EQ(client.right, f.Scale(TFrmEditor::kClientWidth));
+                EXPECT_EQ(client.bottom, f.Scale(TFrmEditor::kClientHeight));
+                struct Walk {
+                    HWND form;
+                    RECT client;
+                    std::vector<std::wstring> outside;
+                } walk{f.Handle(), client, {}};
+                ::EnumChildWindows(
+                    f.Handle(),
+                    [](HWND child, LPARAM data) -> BOOL {
+                        auto& w = *reinterpret_cast<Walk*>(data);
+                        if (!::IsWindowVisible(child))
+                            return TRUE;
+                        RECT r{};
+                        ::GetWindowRect(child, &r);
+                        ::MapWindowPoints(nullptr, w.form, reinterpret_cast<POINT*>(&r), 2);
+                        if (r.left < 0 || r.top < 0 || r.right > w.client.right ||
+                            r.bottom > w.client.bottom) {
+                            wchar_t name[64]{};
+                            ::GetClassNameW(child, name, 64);
+                            w.outside.push_back(
+                                std::wstring(name) + L" " + std::to_wstring(r.left) + L"," +
+                                std::to_wstring(r.top) + L"-" + std::to_wstring(r.right) + L"," +
+                                std::to_wstring(r.bottom));
+                        }
+                        return TRUE;
+                    },
+                    reinterpret_cast<LPARAM>(&walk));
+                EXPECT_TRUE(walk.outside.empty()) << testing::PrintToString(walk.outside);
+            }
+        }
+    }
 }
 
 TEST_F(Editor, ModalUntilExit)

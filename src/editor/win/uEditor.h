@@ -244,6 +244,7 @@ protected:
     bool KeyPreview(UINT key) override;
     bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
     void DpiChanged() override;
+    void Relayout() override;
 
 private:
     void FormCreate(const EditorFormArgs& args);
