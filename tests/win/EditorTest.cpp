@@ -680,6 +680,20 @@ TEST_F(Editor, EveryPageFitsItsWindowAtEachDpiAndLanguage)
     }
 }
 
+// Tab leaves the description box as it leaves every other field (the dialog manager asks the
+// box whether it wants the key).
+TEST_F(Editor, TabLeavesTheDescription)
+{
+    TFrmEditor& f = Open();
+    f.mmoDiscription.SetFocus();
+    ASSERT_EQ(::GetFocus(), f.mmoDiscription.Handle());
+    MSG tab{f.mmoDiscription.Handle(), WM_KEYDOWN, VK_TAB, 0, 0, {}};
+    EXPECT_TRUE(::IsDialogMessageW(f.Handle(), &tab));
+    Pump();
+    EXPECT_NE(::GetFocus(), f.mmoDiscription.Handle());
+    EXPECT_EQ(f.mmoDiscription.Text().find(L'\t'), std::wstring::npos);
+}
+
 TEST_F(Editor, ModalUntilExit)
 {
     form = std::make_unique<TFrmEditor>(
