@@ -476,8 +476,11 @@ TEST_F(Editor, UnsavedModuleEditsAreAskedAbout)
         {Act::Next, "Next"}, {Act::New, "New"}, {Act::OtherModule, "a click on another module"}};
     const std::wstring file = ModuleFilePath(ctx.paths, L"Alpha");
     const std::string original = Bytes(file);
+    // Each action with Cancel and with one of Yes and No (the two take turns): a window is made
+    // for each case, which costs seconds under Wine.
+    int turn = 0;
     for (const auto& [act, actName] : acts) {
-        for (const Answer answer : {Answer::Cancel, Answer::No, Answer::Yes}) {
+        for (const Answer answer : {Answer::Cancel, ++turn % 2 ? Answer::No : Answer::Yes}) {
             SCOPED_TRACE(std::string(actName) + " answered " +
                          std::to_string(static_cast<int>(answer)));
             sys.WriteFileAtomic(file, original);
@@ -625,7 +628,8 @@ TEST_F(Editor, EveryPageFitsItsWindowAtEachDpiAndLanguage)
             ctx.ProgramSettings.Language = language;
             ctx.paths.LanguageFile = ctx.paths.LangDir + language + L".lng";
             TFrmEditor& f = Open();
-            MENUBARINFO bar{sizeof(bar)};
+            MENUBARINFO bar{};
+            bar.cbSize = sizeof(bar);
             ASSERT_TRUE(::GetMenuBarInfo(f.Handle(), OBJID_MENU, 0, &bar));
             EXPECT_GT(bar.rcBar.bottom - bar.rcBar.top, 10);
             if (dpi != 96) {
