@@ -3,6 +3,7 @@
 #include "foundation/IniFile.h"
 #include "foundation/Text.h"
 #include "foundation/TextCodec.h"
+#include "platform/AppError.h"
 #include "platform/ReadAhead.h"
 #include "platform/SystemServices.h"
 #include "platform/TextCase.h"
@@ -64,24 +65,62 @@ size_t LineEnd(std::wstring_view text, size_t at)
     return at;
 }
 
-// A module file's lines, read as UTF-16LE whatever its first bytes.
-std::vector<std::wstring> ReadModuleLines(SystemServices& sys, const std::wstring& path)
-{
-    const std::wstring text = DecodeUtf16LE(sys.ReadFileBytes(path));
-    std::vector<std::wstring> lines;
-    for (std::wstring_view line : SplitLines(text))
-        lines.emplace_back(line);
-    return lines;
-}
-
-std::vector<std::wstring>::iterator FindKeyLine(std::vector<std::wstring>& lines,
-                                                std::wstring_view key)
-{
-    return std::find_if(lines.begin(), lines.end(),
-                        [&](const std::wstring& line) { return SameText(KeyOf(line), key); });
-}
-
 } // namespace
+
+ModuleText DecodeModuleText(SystemServices& sys, std::string_view bytes)
+{
+    const FileEncoding encoding = GuessEncoding(bytes);
+    return {DecodeText(bytes, encoding, sys), encoding};
+}
+
+ModuleText ReadModuleText(SystemServices& sys, const std::wstring& path)
+{
+    return DecodeModuleText(sys, sys.ReadFileBytes(path));
+}
+
+std::optional<ModuleData> ModuleFromText(std::wstring text, std::wstring_view section)
+{
+    IniFile ini;
+    ini.Parse(std::move(text));
+    const IniFile::Section* found = ini.FindSection(section);
+    if (!found)
+        return std::nullopt;
+    const auto str = [&](std::wstring_view key) {
+        return std::wstring(ini.FindIn(*found, key).value_or(std::wstring_view()));
+    };
+    // As the catalogue entry reads them: no value or no number gives the default.
+    const auto number = [&](std::wstring_view key, int fallback) {
+        return StrToIntDef(TrimView(str(key)), fallback);
+    };
+
+    ModuleData m;
+    m.Section = std::wstring(section);
+    m.GroupId = str(L"GroupId");
+    m.Items = str(L"Items");
+    m.Folder = str(L"Folder");
+    m.FileName = str(L"FileName");
+    m.Size = str(L"Size");
+    m.License = number(L"License", 0);
+    m.Bit = number(L"Bit", 0);
+    m.Version = str(L"Version");
+    m.Caption = str(L"Caption");
+    m.Selected = number(L"Selected", 2) == 2;
+    m.TypeProcess = number(L"TypeProcess", 1) == 1;
+    m.Reboot = number(L"Reboot", 0) == 1;
+    m.Shortcut = number(L"Shortcut", 0) != 0;
+    m.Description = str(L"Description");
+    m.UnInsallGUID = str(L"UnInsallGUID");
+    m.SilentKey = str(L"SilentKey");
+    m.PreFile = str(L"PreFile");
+    m.PostFile = str(L"PostFile");
+    m.ExcludeFile = str(L"ExcludeFile");
+    m.RequiresFile = str(L"RequiresFile");
+    m.URL = str(L"URL");
+    m.SHA256 = str(L"SHA256");
+    m.Timeout = str(L"Timeout");
+    m.Signer = str(L"Signer");
+    return m;
+}
 
 std::vector<std::wstring> ModuleFileLines(const ModuleData& m)
 {
@@ -143,19 +182,13 @@ std::optional<std::wstring_view> ModuleKeyValue(std::wstring_view text, std::wst
 
 void WriteModuleItems(SystemServices& sys, const std::wstring& path, std::wstring_view items)
 {
-    std::vector<std::wstring> lines = ReadModuleLines(sys, path);
-    std::wstring line = L"Items=" + OneLine(items);
-    if (const auto it = FindKeyLine(lines, L"Items"); it != lines.end()) {
-        *it = std::move(line);
-    } else {
-        // After GroupId is where the editor's layout has it, so the position readers find it too.
-        auto after = FindKeyLine(lines, L"GroupId");
-        if (after == lines.end())
-            after = std::find_if(lines.begin(), lines.end(),
-                                 [](const std::wstring& l) { return IsHeader(l); });
-        lines.insert(after == lines.end() ? lines.begin() : after + 1, std::move(line));
-    }
-    sys.WriteFileAtomic(path, Utf16File(lines));
+    const std::wstring section = ExtractBaseName(path);
+    std::optional<ModuleData> module = ModuleFromText(ReadModuleText(sys, path).text, section);
+    if (!module)
+        throw AppError(kFileOpenError, path + L" holds no section [" + section +
+                                           L"]; its order number was not written.");
+    module->Items = OneLine(items);
+    WriteModuleFile(sys, path, *module);
 }
 
 namespace {
@@ -302,7 +335,7 @@ void WriteProfile(SystemServices& sys, const std::wstring& profilePath,
     for (const std::wstring& file : moduleFiles) {
         const std::wstring section = ExtractBaseName(file);
         const ProfileValues values = ValuesFor(openProfile, section);
-        const std::wstring text = DecodeUtf16LE(files.Take());
+        const std::wstring text = DecodeModuleText(sys, files.Take()).text;
         if (profile.empty())
             profile.reserve(moduleFiles.size() * (text.size() + 64));
         AppendProfileSection(profile, text, section, values, written++, scratch);

@@ -4,6 +4,8 @@
 // belong to the profile). Both are UTF-16LE with a byte-order mark and CR LF after every line,
 // and both are written whole through the atomic writer.
 
+#include "foundation/TextCodec.h"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -27,6 +29,7 @@ struct ModuleData {
     int Bit = 0;
     std::wstring Version;
     std::wstring Caption;
+    // The four flags start as the run reads a section without their keys.
     bool Selected = true;
     bool TypeProcess = true; // true: run the installer; false: copy a portable application
     bool Reboot = false;
@@ -45,6 +48,23 @@ struct ModuleData {
     std::wstring Signer;  // the common name the installer must be signed with
 };
 
+// A module file's text, decoded in the encoding it has (GuessEncoding): a file that another
+// editor saved as UTF-8 or ANSI reads as its author sees it. Every reader of module files goes
+// through these; `encoding` tells the module page to warn that Save writes UTF-16.
+struct ModuleText {
+    std::wstring text;
+    FileEncoding encoding;
+};
+ModuleText DecodeModuleText(SystemServices& sys, std::string_view bytes);
+// Throws AppError when the file can't be read.
+ModuleText ReadModuleText(SystemServices& sys, const std::wstring& path);
+
+// The module's values read by key from its section (keys in any case, the first line of a key
+// wins). A missing key gets the value the run reads it as: strings empty, Selected on only for
+// 2 (and for no value), TypeProcess installs only for 1 (and for no value), Reboot only for 1,
+// Shortcut for any number but 0, License and Bit 0. Nothing when the text has no such section.
+std::optional<ModuleData> ModuleFromText(std::wstring text, std::wstring_view section);
+
 // The 22 lines of a module file, header first, then SHA256, Timeout and Signer when they have
 // values.
 // Other readers find GroupId, Items, Folder and FileName by their line number, so the order
@@ -59,10 +79,10 @@ void WriteModuleFile(SystemServices& sys, const std::wstring& path, const Module
 // editor wrote, GroupId is line 2 and Items line 3.
 std::optional<std::wstring_view> ModuleKeyValue(std::wstring_view text, std::wstring_view key);
 
-// Sets a module file's order number in its group. The first Items line takes the value in place;
-// a file without one gets it after its GroupId line (else after its header, else first). Every
-// other line stays as it was; the file is written whole, UTF-16LE with a byte-order mark. Throws
-// AppError when it can't be read or written; the old file then stays whole.
+// Sets a module file's order number in its group. The module is read by key in whatever encoding
+// it has and written whole in the module layout (a file another editor wrote comes back in the
+// layout, with the values it held). Throws AppError when the file can't be read or written, or
+// holds no section named after it (it is then not changed: there is nothing to write it from).
 void WriteModuleItems(SystemServices& sys, const std::wstring& path, std::wstring_view items);
 
 // What the open profile already holds for a module; empty when it holds nothing.

@@ -29,6 +29,8 @@ struct SaveFileRequest {
     std::wstring defaultExtension; // without the dot
 };
 
+enum class Answer { Yes, No, Cancel };
+
 class Askers {
 public:
     virtual ~Askers() = default;
@@ -45,6 +47,10 @@ public:
                                                  const std::wstring& value) = 0;
     virtual void ShowMessage(const std::wstring& text, const std::wstring& caption,
                              MessageIcon icon) = 0;
+    // A question with Yes, No and Cancel; closing the box is Cancel.
+    virtual Answer AskYesNoCancel(const std::wstring& text, const std::wstring& caption) = 0;
+    // A question with OK and Cancel: true for OK.
+    virtual bool AskOkCancel(const std::wstring& text, const std::wstring& caption) = 0;
 };
 
 } // namespace zlv

@@ -90,4 +90,17 @@ int FindGroupIndex(const std::vector<GroupEntry>& groups, std::wstring_view idTe
     return 0;
 }
 
+ShownGroup GroupToShow(const std::vector<GroupEntry>& groups, std::wstring_view idText)
+{
+    if (groups.empty())
+        return {-1, std::wstring(idText)};
+    if (TrimView(idText).empty())
+        return {0, std::to_wstring(groups[0].id)};
+    if (const std::optional<int> id = ParseInteger(Trim(idText)))
+        for (size_t i = 0; i < groups.size(); ++i)
+            if (groups[i].id == *id)
+                return {static_cast<int>(i), std::wstring(idText)};
+    return {-1, std::wstring(idText)};
+}
+
 } // namespace zlv

@@ -90,4 +90,13 @@ std::vector<GroupEntry> LoadGroupList(AppContext& ctx, Askers& askers);
 // Position of the entry whose id is the number in the text; 0 when there is none.
 int FindGroupIndex(const std::vector<GroupEntry>& groups, std::wstring_view idText);
 
+// What the group box shows for a module's GroupId and the GroupId a Save then writes, so that the
+// two never differ: an empty id takes the first group (a new module reaches the group it shows);
+// an id the list lacks shows no group and is kept as it is (a Save does not move the module).
+struct ShownGroup {
+    int index = -1; // -1: no group shown
+    std::wstring groupId;
+};
+ShownGroup GroupToShow(const std::vector<GroupEntry>& groups, std::wstring_view idText);
+
 } // namespace zlv

@@ -58,7 +58,14 @@ void ExportUninstallRegistry(AppContext& ctx)
     } catch (...) {
         failure = std::current_exception();
     }
-    ctx.sys.OpenWithClass(file);
+    // The file is opened even after a failed export (an older list may be there); the export's
+    // failure is the one reported when both fail.
+    try {
+        ctx.sys.OpenWithClass(file);
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+    }
     if (failure)
         std::rethrow_exception(failure);
 }

@@ -25,12 +25,6 @@ constexpr std::array<std::wstring_view, 21> kModuleKeys = {
 // Lines the writer adds after those when they have values, in this order.
 constexpr std::array<std::wstring_view, 3> kOptionalKeys = {L"SHA256", L"Timeout", L"Signer"};
 
-bool HasUtf16Mark(std::string_view bytes)
-{
-    return bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
-           static_cast<unsigned char>(bytes[1]) == 0xFE;
-}
-
 std::wstring_view LineKey(std::wstring_view line)
 {
     const size_t eq = line.find(L'=');
@@ -116,54 +110,16 @@ std::optional<ModuleRead> ReadSection(SystemServices& sys, const std::wstring& f
 {
     if (!sys.FileExists(file))
         return std::nullopt;
-    const std::string bytes = sys.ReadFileBytes(file);
+    ModuleText text = ReadModuleText(sys, file);
     ModuleRead read;
-    std::wstring text;
-    if (HasUtf16Mark(bytes)) {
-        text = DecodeUtf16LE(bytes);
-        read.problem = LayoutProblem(text, section);
-    } else {
-        text = DecodeText(bytes, DetectEncoding(bytes), sys);
+    if (text.encoding.encoding == TextEncoding::Utf16LE && text.encoding.byteOrderMark)
+        read.problem = LayoutProblem(text.text, section);
+    else
         read.problem = L"The file is not UTF-16 text; it was read in its own encoding.";
-    }
-    IniFile ini;
-    ini.Parse(std::move(text));
-    const IniFile::Section* found = ini.FindSection(section);
-    const auto str = [&](std::wstring_view key) {
-        return found ? std::wstring(ini.FindIn(*found, key).value_or(std::wstring_view()))
-                     : std::wstring();
-    };
-    const auto flag = [&](std::wstring_view key) {
-        return ParseInteger(str(key)).value_or(1) != 0;
-    };
-    const auto number = [&](std::wstring_view key) { return StrToIntDef(str(key), 0); };
-
-    ModuleData& m = read.data;
-    m.Section = std::wstring(section);
-    m.Folder = str(L"Folder");
-    m.Size = str(L"Size");
-    m.FileName = str(L"FileName");
-    m.URL = str(L"URL");
-    m.GroupId = str(L"GroupID");
-    m.Items = str(L"Items");
-    m.Caption = str(L"Caption");
-    m.Selected = StrToIntDef(str(L"Selected"), 2) == 2;
-    m.Description = str(L"Description");
-    m.TypeProcess = flag(L"TypeProcess");
-    m.Reboot = flag(L"Reboot");
-    m.Shortcut = flag(L"Shortcut");
-    m.License = number(L"License");
-    m.Bit = number(L"Bit");
-    m.Version = str(L"Version");
-    m.UnInsallGUID = str(L"UnInsallGUID");
-    m.SilentKey = str(L"SilentKey");
-    m.PreFile = str(L"PreFile");
-    m.PostFile = str(L"PostFile");
-    m.ExcludeFile = str(L"ExcludeFile");
-    m.RequiresFile = str(L"RequiresFile");
-    m.SHA256 = str(L"SHA256");
-    m.Timeout = str(L"Timeout");
-    m.Signer = str(L"Signer");
+    if (std::optional<ModuleData> found = ModuleFromText(std::move(text.text), section))
+        read.data = std::move(*found);
+    else
+        read.data.Section = std::wstring(section);
     return read;
 }
 

@@ -30,10 +30,9 @@ struct ModuleRead {
     std::wstring problem;
 };
 
-// Reads the section of the file by key with the page's defaults (strings empty, Selected on only
-// for 2, TypeProcess, Reboot and Shortcut yes, License and Bit 0). Nothing when the file does
-// not exist. A file that is not UTF-16 is read in the encoding it has. Throws AppError when the
-// file can't be read.
+// Reads the section of the file by key (ModuleFromText: a missing key shows what the run will
+// do). Nothing when the file does not exist. A file that is not UTF-16 is read in the encoding it
+// has. Throws AppError when the file can't be read.
 std::optional<ModuleRead> ReadSection(SystemServices& sys, const std::wstring& file,
                                       std::wstring_view section);
 

@@ -30,6 +30,36 @@ std::string_view FileHead(std::string_view bytes)
     return bytes;
 }
 
+// A module file's GroupId and Items by key, as the profile writer finds them: the editor's lines
+// 2 and 3, and in an odd file nothing else taken for them and nothing read past its end.
+struct ModuleOrder {
+    bool empty = true; // the file holds no text
+    std::wstring group;
+    std::wstring items;
+};
+
+ModuleOrder ReadModuleOrder(SystemServices& sys, std::string_view bytes)
+{
+    ModuleOrder order;
+    const auto take = [&](std::wstring_view text) {
+        const auto group = ModuleKeyValue(text, L"GroupId");
+        const auto items = ModuleKeyValue(text, L"Items");
+        order.empty = text.empty();
+        order.group = group.value_or(L"");
+        order.items = items.value_or(L"");
+        return group && items;
+    };
+    // In a UTF-16 file the head holds them; the rest is decoded only when it does not. Any other
+    // file is decoded whole in the encoding it has.
+    if (GuessEncoding(bytes).encoding == TextEncoding::Utf16LE) {
+        const std::string_view head = FileHead(bytes);
+        if (take(DecodeUtf16LE(head)) || head.size() == bytes.size())
+            return order;
+    }
+    take(DecodeModuleText(sys, bytes).text);
+    return order;
+}
+
 } // namespace
 
 void ShowEditorError(SystemServices& sys, std::wstring_view caption, const AppError& error)
@@ -48,6 +78,38 @@ std::wstring LineModuleName(std::wstring_view line)
 {
     const size_t eq = line.find(L'=');
     return Trim(eq == std::wstring_view::npos ? line : line.substr(eq + 1));
+}
+
+std::wstring DroppedSectionsQuestion(const std::wstring& profile,
+                                     const std::vector<std::wstring>& sections)
+{
+    constexpr size_t kListed = 20;
+    std::wstring text = profile + L"\r\nThese sections of the profile have no module file. Saving "
+                                  L"writes the profile from the ticked modules, without them:\r\n";
+    for (size_t i = 0; i < sections.size() && i < kListed; ++i)
+        text += L"    " + sections[i] + L"\r\n";
+    if (sections.size() > kListed)
+        text += L"    ... and " + IntToStr(static_cast<std::int64_t>(sections.size() - kListed)) +
+                L" more\r\n";
+    return text + L"Save all the same?";
+}
+
+std::vector<std::wstring> ProfileBuilder::SectionsWithoutModule(const std::wstring& profile) const
+{
+    std::vector<std::wstring> dropped;
+    if (profile.empty() || !ctx_.sys.FileExists(profile))
+        return dropped;
+    const std::string bytes = ctx_.sys.ReadFileBytes(profile);
+    const std::wstring text = DecodeText(bytes, GuessEncoding(bytes), ctx_.sys);
+    std::unordered_set<std::wstring, FoldedHash, FoldedEqual> modules;
+    for (const CheckListLine& line : Lines)
+        modules.insert(LineModuleName(line.text));
+    for (std::wstring_view name : IniFile::SectionNames(text))
+        if (!modules.count(std::wstring(name)) &&
+            std::none_of(dropped.begin(), dropped.end(),
+                         [&](const std::wstring& seen) { return SameText(seen, name); }))
+            dropped.emplace_back(name);
+    return dropped;
 }
 
 std::wstring ProfileBuilder::ProfileName() const
@@ -109,23 +171,11 @@ void ProfileBuilder::LoadChecListModule(const std::vector<std::wstring>& moduleL
         });
         for (const std::wstring& name : moduleList) {
             const std::string bytes = files.Take();
-            // By key, as the profile writer finds them: the editor's lines 2 and 3, and in an odd
-            // file nothing else taken for them and nothing read past its end. The head of the
-            // file holds them; the rest is decoded only when it does not.
-            const std::string_view head = FileHead(bytes);
-            std::wstring text = DecodeUtf16LE(head);
-            auto group = ModuleKeyValue(text, L"GroupId");
-            auto items = ModuleKeyValue(text, L"Items");
-            if ((!group || !items) && head.size() < bytes.size()) {
-                text = DecodeUtf16LE(bytes);
-                group = ModuleKeyValue(text, L"GroupId");
-                items = ModuleKeyValue(text, L"Items");
-            }
-            if (text.empty())
+            const ModuleOrder order = ReadModuleOrder(ctx_.sys, bytes);
+            if (order.empty)
                 continue;
-            const std::wstring groupId(group.value_or(L""));
-            std::wstring key = groupId + L" " + std::wstring(items.value_or(L"")) + L"=" + name;
-            keyed.push_back({std::move(key), groupId + L"=" + Trim(name)});
+            std::wstring key = order.group + L" " + order.items + L"=" + name;
+            keyed.push_back({std::move(key), order.group + L"=" + Trim(name)});
         }
     } catch (const AppError& e) {
         ShowEditorError(ctx_.sys, L"LoadChecListModule", e);

@@ -42,6 +42,11 @@ std::wstring LineGroupId(std::wstring_view line);
 // The text after the first "=", trimmed: the module's name.
 std::wstring LineModuleName(std::wstring_view line);
 
+// The question before a save drops the named sections of `profile`: they are listed (the first
+// 20, then how many more).
+std::wstring DroppedSectionsQuestion(const std::wstring& profile,
+                                     const std::vector<std::wstring>& sections);
+
 // Enabling of the Builder menu's items and the file buttons of the same names.
 struct BuilderCommands {
     bool New = false;
@@ -110,6 +115,12 @@ public:
     // RequiresFile from the selected profile. False when nothing was written: nothing ticked
     // ("Empty profile"), or a failure, after which `target` keeps its old content.
     bool ConstructorPfSave(const std::wstring& target);
+
+    // The sections of the profile file that no line of the check list names (hand-written, or
+    // their module file is gone), in file order: a save to that file drops them and the Builder
+    // can't bring them back. Empty when the file does not exist. Throws AppError when it can't
+    // be read.
+    std::vector<std::wstring> SectionsWithoutModule(const std::wstring& profile) const;
 
     // Builder New: every line unticked, the first selected and ticked; nothing written.
     std::optional<BuilderCommands> BuilderNew();

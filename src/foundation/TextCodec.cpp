@@ -97,6 +97,61 @@ FileEncoding DetectEncoding(std::string_view bytes)
     return {TextEncoding::Ansi, false};
 }
 
+namespace {
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF. `nonAscii` tells
+// whether any byte was above 0x7F.
+bool IsUtf8(std::string_view bytes, bool& nonAscii)
+{
+    nonAscii = false;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
+    for (size_t i = 0; i < n;) {
+        const unsigned c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        nonAscii = true;
+        size_t extra = 0;
+        std::uint32_t min = 0, cp = 0;
+        if (c >= 0xC2 && c <= 0xDF) {
+            extra = 1, min = 0x80, cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            extra = 2, min = 0x800, cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            extra = 3, min = 0x10000, cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (n - i <= extra)
+            return false;
+        for (size_t k = 1; k <= extra; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (p[i + k] & 0x3F);
+        }
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += extra + 1;
+    }
+    return true;
+}
+} // namespace
+
+FileEncoding GuessEncoding(std::string_view bytes)
+{
+    const FileEncoding marked = DetectEncoding(bytes);
+    if (marked.byteOrderMark)
+        return marked;
+    if (bytes.size() >= 2 && bytes[0] != '\0' && static_cast<unsigned char>(bytes[0]) < 0x80 &&
+        bytes[1] == '\0')
+        return {TextEncoding::Utf16LE, false};
+    bool nonAscii = false;
+    if (IsUtf8(bytes, nonAscii) && nonAscii)
+        return kUtf8NoBom;
+    return {TextEncoding::Ansi, false};
+}
+
 std::wstring DecodeUtf16LE(std::string_view bytes)
 {
     if (StartsWith(bytes, kBomUtf16LE))

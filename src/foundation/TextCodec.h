@@ -23,6 +23,11 @@ inline constexpr FileEncoding kUtf8NoBom{TextEncoding::Utf8, false};
 // Encoding named by the byte-order mark at the start; without one, the ANSI code page.
 FileEncoding DetectEncoding(std::string_view bytes);
 
+// For a file another editor may have written: the encoding its byte-order mark names; without
+// one, UTF-16LE when its first character is ASCII with a zero high byte, UTF-8 when the bytes are
+// valid UTF-8 and not plain ASCII, else the ANSI code page.
+FileEncoding GuessEncoding(std::string_view bytes);
+
 // Decodes in the given encoding; a matching byte-order mark at the start is skipped. UTF-16
 // ignores a last odd byte; a lone surrogate is kept as it stands.
 std::wstring DecodeText(std::string_view bytes, FileEncoding encoding, SystemServices& sys);

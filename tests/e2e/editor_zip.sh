@@ -22,7 +22,7 @@ mkdir -p "$m/AppZLV/Config" "$m/AppZLV/Profile" "$m/AppZLV/Module" "$m/Lang" \
     "$m/Software/Portable" "$work/Apps/Tool/data"
 cp "$EXE" "$m/Zelvar.exe"
 write_settings 0
-# A new module whose group was never chosen takes GroupId 0, so the medium has that group.
+# A new module takes the group its group box shows, the first: 0=Tools.
 utf16 "0=Tools" > "$m/AppZLV/Config/DefGroup.txt"
 utf16 "[Alpha]" "GroupId=0" "Folder=Portable" "FileName=alpha.exe" "Caption=Alpha" \
     "Selected=2" > "$m/AppZLV/Profile/E2E.pf"
@@ -82,6 +82,10 @@ until_ok 30 "the builder's lines: $(probe lines TFrmEditor 1)" lines_are $'0\t0=
 probe lineclick TFrmEditor 1 0 8
 until_ok 30 "Tool is not ticked: $(probe lines TFrmEditor 1)" lines_are $'1\t0=Tool'
 probe command TFrmEditor $BUILDER_SAVE || fail "no Builder > Save"
+# The profile's [Alpha] has no module file: the save names it and asks before it drops it.
+probe wait '#32770' 60 || fail "no question before [Alpha] is dropped"
+until_ok 30 "cannot answer the question:"$'\n'"$(probe children '#32770')" \
+    probe click '#32770' OK
 saved() { utf8 "$m/AppZLV/Profile/E2E.pf" | grep -qx "FileName=Tool.zip"; }
 until_ok 30 "the profile was not saved:"$'\n'"$(utf8 "$m/AppZLV/Profile/E2E.pf")" saved
 [ "$(utf8 "$m/AppZLV/Profile/E2E.pf" | grep '^\[')" = "[Tool]" ] \

@@ -1,6 +1,7 @@
 #pragma once
 // Answers in place of the editor's dialogs: queued answers for the file dialogs and the input
-// box (nothing queued means cancel), and a record of every message box.
+// box and the questions (nothing queued means cancel), and a record of every message box and
+// question.
 
 #include "editor/Askers.h"
 
@@ -29,6 +30,8 @@ public:
         std::wstring caption, prompt, value;
     };
     std::vector<Input> inputs;
+    std::deque<Answer> answers; // for both kinds of question; OK is Yes
+    std::vector<Box> questions; // icon: Warning for Yes/No/Cancel, Information for OK/Cancel
 
     std::optional<std::wstring> OpenFile(const OpenFileRequest& request) override
     {
@@ -55,8 +58,26 @@ public:
     {
         boxes.push_back({text, caption, icon});
     }
+    Answer AskYesNoCancel(const std::wstring& text, const std::wstring& caption) override
+    {
+        questions.push_back({text, caption, MessageIcon::Warning});
+        return NextAnswer();
+    }
+    bool AskOkCancel(const std::wstring& text, const std::wstring& caption) override
+    {
+        questions.push_back({text, caption, MessageIcon::Information});
+        return NextAnswer() == Answer::Yes;
+    }
 
 private:
+    Answer NextAnswer()
+    {
+        if (answers.empty())
+            return Answer::Cancel;
+        const Answer answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
     static std::optional<std::wstring> Next(std::deque<std::optional<std::wstring>>& answers)
     {
         if (answers.empty())

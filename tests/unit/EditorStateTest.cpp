@@ -138,6 +138,20 @@ TEST_F(EditorGroups, NaturalOrderOfIds)
     EXPECT_EQ(FindGroupIndex(groups, L"7"), 0);
     EXPECT_EQ(FindGroupIndex(groups, L""), 0);
     EXPECT_EQ(FindGroupIndex(groups, L"two"), 0);
+
+    // The box and the saved GroupId agree: no id takes the first group, an unknown id shows none.
+    const std::pair<std::wstring, std::pair<int, std::wstring>> shown[] = {
+        {L"10", {2, L"10"}}, {L" 2 ", {1, L" 2 "}}, {L"", {0, L"1"}},
+        {L"  ", {0, L"1"}},  {L"7", {-1, L"7"}},    {L"two", {-1, L"two"}},
+    };
+    for (const auto& [id, expected] : shown) {
+        SCOPED_TRACE(id);
+        const ShownGroup group = GroupToShow(groups, id);
+        EXPECT_EQ(group.index, expected.first);
+        EXPECT_EQ(group.groupId, expected.second);
+    }
+    EXPECT_EQ(GroupToShow({}, L"").groupId, L"");
+    EXPECT_EQ(GroupToShow({}, L"").index, -1);
 }
 
 TEST_F(EditorGroups, MissingDefGroupIsShownInABox)

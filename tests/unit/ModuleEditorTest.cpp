@@ -1,4 +1,5 @@
 #include "editor/ModuleEditor.h"
+#include "catalogue/CatalogueEntry.h"
 #include "editor/EditorErrors.h"
 #include "editor/IcoFile.h"
 #include "fakes/FakeAskers.h"
@@ -91,32 +92,54 @@ TEST_F(ModulePage, ModuleWrittenAndReadBackIsTheSame)
     EXPECT_EQ(sys.Bytes(File(L"Notepad++ 7.8")), first);
 }
 
-TEST_F(ModulePage, DefaultsOfMissingKeys)
+// The page shows and saves what the run does with a section: a short or hand-written module
+// saved unchanged must not start restarting Windows or copying instead of installing.
+TEST_F(ModulePage, MissingAndOddKeysReadAsTheRunReadsThem)
 {
-    struct Case {
-        std::wstring body;
-        bool selected, install, reboot, shortcut;
-        int license;
+    const std::wstring kBodies[] = {
+        L"",
+        L"Selected=1\r\nTypeProcess=0\r\nReboot=0\r\nShortcut=0\r\n",
+        L"Selected=2\r\nTypeProcess=1\r\nReboot=1\r\nShortcut=1\r\n",
+        L"Selected=0\r\nTypeProcess=5\r\nReboot=x\r\nLicense=2\r\n",
+        L"Selected=\r\nTypeProcess=\r\nReboot=2\r\nShortcut=2\r\nLicense=junk\r\n",
+        L"Reboot= 1 \r\nShortcut=-1\r\nBit=1\r\n",
     };
-    const Case cases[] = {
-        {L"", true, true, true, true, 0},
-        {L"Selected=1\r\nTypeProcess=0\r\nReboot=0\r\nShortcut=0\r\n", false, false, false, false,
-         0},
-        {L"Selected=0\r\nTypeProcess=5\r\nReboot=x\r\nLicense=2\r\n", false, true, true, true, 2},
-        {L"Selected=\r\nLicense=junk\r\n", true, true, true, true, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.body);
-        sys.AddFile(File(L"A"), test::Utf16Bom(L"[A]\r\nCaption=A\r\n" + c.body));
+    for (const std::wstring& body : kBodies) {
+        SCOPED_TRACE(body);
+        const std::wstring section =
+            L"[A]\r\nGroupId=1\r\nFolder=F\r\nFileName=a.exe\r\nCaption=A\r\n" + body;
+        sys.AddFile(File(L"A"), test::Utf16Bom(section));
         const auto read = ReadSection(sys, File(L"A"), L"A");
         ASSERT_TRUE(read);
-        EXPECT_EQ(read->data.Selected, c.selected);
-        EXPECT_EQ(read->data.TypeProcess, c.install);
-        EXPECT_EQ(read->data.Reboot, c.reboot);
-        EXPECT_EQ(read->data.Shortcut, c.shortcut);
-        EXPECT_EQ(read->data.License, c.license);
+        const TMyObject run = TMyObject::Create(test::Parse(section).Sections()[0]);
+        // The run: 2 checked (1 and 0 not), installs only for 1, restarts only for 1, shortcuts
+        // for anything but 0.
+        EXPECT_EQ(read->data.Selected, run.Selected() == 2);
+        EXPECT_EQ(read->data.TypeProcess, run.TypeProcess() == 1);
+        EXPECT_EQ(read->data.Reboot, run.Reboot() == 1);
+        EXPECT_EQ(read->data.Shortcut, run.Shortcut() != 0);
+        EXPECT_EQ(read->data.License, run.Licence());
+        EXPECT_EQ(read->data.Bit, run.Bit());
         EXPECT_EQ(read->data.Caption, L"A");
+
+        // Saved from the page and read by the run: the same decisions.
+        WriteModuleFile(sys, File(L"A"), read->data);
+        const TMyObject saved =
+            TMyObject::Create(test::Parse(DecodeUtf16LE(sys.Bytes(File(L"A")))).Sections()[0]);
+        EXPECT_EQ(saved.Selected() == 2, run.Selected() == 2);
+        EXPECT_EQ(saved.TypeProcess(), run.TypeProcess() == 1 ? 1 : 0);
+        EXPECT_EQ(saved.Reboot() == 1, run.Reboot() == 1);
+        EXPECT_EQ(saved.Shortcut() != 0, run.Shortcut() != 0);
     }
+    // The first case: a module without the four keys installs, is checked, and neither restarts
+    // nor makes shortcuts.
+    sys.AddFile(File(L"A"), test::Utf16Bom(L"[A]\r\nCaption=A\r\n"));
+    const auto bare = ReadSection(sys, File(L"A"), L"A");
+    ASSERT_TRUE(bare);
+    EXPECT_TRUE(bare->data.Selected);
+    EXPECT_TRUE(bare->data.TypeProcess);
+    EXPECT_FALSE(bare->data.Reboot);
+    EXPECT_FALSE(bare->data.Shortcut);
     EXPECT_FALSE(ReadSection(sys, File(L"Missing"), L"Missing"));
 }
 

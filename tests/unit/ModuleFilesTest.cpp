@@ -2,6 +2,7 @@
 #include "catalogue/CatalogueEntry.h"
 #include "fakes/FakeSystem.h"
 #include "foundation/IniFile.h"
+#include "foundation/Text.h"
 #include "platform/AppError.h"
 #include "platform/TextCase.h"
 #include "unit/TestUtil.h"
@@ -428,30 +429,51 @@ TEST_F(ProfileWriter, FailedProfileLeavesTheOldOneWhole)
     }
 }
 
-// The order number is set where the module keeps it; every other line stays as it was, and a file
-// without an Items line gets one where the editor's layout has it.
-TEST_F(ProfileWriter, ItemsIsWrittenInPlace)
+// The order number reaches the file whole, in the editor's layout, with every value the module
+// held, whatever encoding or order its file had; a file without the module's section is not
+// touched (there is nothing to write it from).
+TEST_F(ProfileWriter, ItemsRewritesTheModuleInTheLayout)
 {
+    ModuleData small;
+    small.Section = L"M";
+    small.GroupId = L"1";
+    small.Items = L"12";
+    small.Folder = L"F";
+    small.Caption = L"\u0420\u0435\u0434\u0430\u043a\u0442\u043e\u0440";
+    const std::wstring caption = L"Caption=" + small.Caption + L"\r\n";
     struct Case {
         const char* name;
-        std::wstring before;
-        std::wstring after;
+        std::string before;
+        std::vector<std::wstring> after;
     } cases[] = {
-        {"editor's layout", Joined(kFirefoxLines),
-         Joined(kFirefoxLines).replace(Joined(kFirefoxLines).find(L"Items=7"), 7, L"Items=12")},
-        {"odd spacing and case, comments and blank lines kept",
-         L"; note\r\n[M]\r\n\r\nGroupId=1\r\n  items = 3 \r\nFolder=F",
-         L"; note\r\n[M]\r\n\r\nGroupId=1\r\nItems=12\r\nFolder=F\r\n"},
-        {"no Items line", L"[M]\r\nGroupId=1\r\nFolder=F\r\n",
-         L"[M]\r\nGroupId=1\r\nItems=12\r\nFolder=F\r\n"},
-        {"neither Items nor GroupId", L"[M]\r\nFolder=F\r\n", L"[M]\r\nItems=12\r\nFolder=F\r\n"},
-        {"no lines at all", L"", L"Items=12\r\n"},
+        {"editor's layout", test::Utf16Bom(Joined(kFirefoxLines)), {}},
+        {"odd spacing and case, comments and blank lines",
+         test::Utf16NoBom(L"; note\r\n[M]\r\n\r\nGroupId=1\r\n  items = 3 \r\nFolder=F\r\n" +
+                          caption),
+         ModuleFileLines(small)},
+        {"no Items line, UTF-8", ToUtf8(L"[M]\r\nGroupId=1\r\nFolder=F\r\n" + caption),
+         ModuleFileLines(small)},
+        {"UTF-8 with a byte-order mark, LF only",
+         "\xEF\xBB\xBF" + ToUtf8(L"[M]\nFolder=F\nGroupId=1\nItems=0\n" + caption),
+         ModuleFileLines(small)},
     };
-    for (const Case& c : cases) {
+    for (Case& c : cases) {
         SCOPED_TRACE(c.name);
-        sys.AddFile(ModulePath(L"M"), test::Utf16NoBom(c.before));
-        WriteModuleItems(sys, ModulePath(L"M"), L"12");
-        EXPECT_EQ(sys.Bytes(ModulePath(L"M")), test::Utf16Bom(c.after));
+        const std::wstring path = ModulePath(c.after.empty() ? L"Firefox" : L"M");
+        if (c.after.empty()) {
+            ModuleData firefox = Firefox();
+            firefox.Items = L"12";
+            c.after = ModuleFileLines(firefox);
+        }
+        sys.AddFile(path, c.before);
+        WriteModuleItems(sys, path, L"12");
+        EXPECT_EQ(sys.Bytes(path), test::Utf16Bom(Joined(c.after)));
+    }
+    for (const std::string& nothing :
+         {std::string(), test::Utf16Bom(L"[Other]\r\nGroupId=1\r\n"), ToUtf8(L"GroupId=1")}) {
+        sys.AddFile(ModulePath(L"M"), nothing);
+        EXPECT_THROW(WriteModuleItems(sys, ModulePath(L"M"), L"12"), AppError);
+        EXPECT_EQ(sys.Bytes(ModulePath(L"M")), nothing);
     }
     EXPECT_THROW(WriteModuleItems(sys, ModulePath(L"Gone"), L"1"), AppError);
     EXPECT_FALSE(sys.FileExists(ModulePath(L"Gone")));

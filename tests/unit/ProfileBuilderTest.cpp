@@ -1,4 +1,5 @@
 #include "editor/ProfileBuilder.h"
+#include "editor/ModuleEditor.h"
 
 #include "catalogue/IconStore.h"
 #include "catalogue/ModuleFiles.h"
@@ -507,6 +508,94 @@ TEST_F(Builder, DropRenumbersTheGroupInTheModuleFiles)
         builder.LoadChecListModule(all);
         EXPECT_EQ(IndexOf(L"1=X"), 0);
     }
+}
+
+// A module that another editor saved in another encoding is the same module to the check list,
+// the profile writer and the drag as it is to the module page; a drag writes it back whole in the
+// editor's layout with the values it held.
+TEST_F(Builder, ModulesInOtherEncodingsAreReadAsTheyAre)
+{
+    ModuleData m = Module(L"\u0411\u0440\u0430\u0443\u0437\u0435\u0440", L"2", L"4");
+    m.Caption = L"\u0411\u0440\u0430\u0443\u0437\u0435\u0440 \u2014 1.0 \u00e9";
+    m.Description = L"\u041e\u043f\u0438\u0441\u0430\u043d\u0438\u0435";
+    const std::wstring name = m.Section;
+    const std::wstring text = JoinLinesCrLf(ModuleFileLines(m));
+    const std::string utf16 = test::Utf16Bom(text);
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"UTF-8 without a byte-order mark", ToUtf8(text)},
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + ToUtf8(text)},
+        {"UTF-16LE without a byte-order mark", test::Utf16NoBom(text)},
+        {"UTF-16BE with a byte-order mark", EncodeText(text, {TextEncoding::Utf16BE, true}, sys)},
+        {"UTF-8, keys out of the layout's order",
+         ToUtf8(L"[" + name + L"]\nCaption=" + m.Caption + L"\nItems=4\nGroupId=2\nFolder=" +
+                m.Folder + L"\nFileName=" + m.FileName + L"\n")},
+    };
+    AddModule(Module(L"Other", L"2", L"0"));
+    AddProfile(L"Home", L"[" + name + L"]\r\nSelected=1\r\n");
+    // What the profile gets from the module written by the editor itself.
+    AddModule(m);
+    Enter({L"Other", name});
+    ASSERT_TRUE(builder.ConstructorPfSave(ctx.paths.ProfileDir + L"\\Expected.pf"));
+    const std::string expectedProfile = sys.Bytes(ctx.paths.ProfileDir + L"\\Expected.pf");
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sys.AddFile(ModulePath(name), c.bytes);
+        Enter({L"Other", name});
+        ASSERT_EQ(LineTexts(), (Names{L"2=Other", L"2=" + name}));
+        EXPECT_EQ(TickedTexts(), Names{L"2=" + name});
+
+        ASSERT_TRUE(builder.ConstructorPfSave(ctx.paths.ProfileDir + L"\\Out.pf"));
+        const IniFile profile =
+            IniFile::Open(sys, ctx.paths.ProfileDir + L"\\Out.pf", IniOpenMode::Utf16);
+        ASSERT_EQ(profile.Sections().size(), 1u);
+        EXPECT_EQ(profile.Sections()[0].name, name);
+        EXPECT_EQ(profile.Find(name, L"Caption").value_or(L"?"), m.Caption);
+        EXPECT_EQ(profile.Find(name, L"GroupId").value_or(L"?"), L"2");
+        if (c.bytes.size() > 200) { // the whole module, in the layout
+            EXPECT_EQ(sys.Bytes(ctx.paths.ProfileDir + L"\\Out.pf"), expectedProfile);
+        }
+
+        // Dropped onto the first line: the file comes back whole, in the layout, as UTF-16.
+        builder.Selected = IndexOf(L"2=" + name);
+        ASSERT_TRUE(builder.DropLine(0));
+        const std::optional<ModuleRead> read = ReadSection(sys, ModulePath(name), name);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->problem, L"");
+        EXPECT_EQ(read->data.Caption, m.Caption);
+        EXPECT_EQ(read->data.Folder, m.Folder);
+        EXPECT_EQ(read->data.Items, L"0");
+        EXPECT_EQ(ModuleKeyValue(Text(ModulePath(L"Other")), L"Items").value_or(L"?"), L"1");
+    }
+}
+
+// A hand-written profile's sections that no module file backs are what a save would lose for
+// good; unticked modules' sections are not among them (the author unticked them).
+TEST_F(Builder, SectionsWithoutModuleAreNamedBeforeASave)
+{
+    AddModule(Module(L"A", L"1", L"0"));
+    AddModule(Module(L"B", L"1", L"1"));
+    AddProfile(L"Home", L"[Hand One]\r\nGroupId=1\r\n\r\n[a]\r\n[B]\r\n[Gone]\r\n[hand one]\r\n");
+    Enter({L"A", L"B"});
+    EXPECT_EQ(builder.SectionsWithoutModule(ProfilePath(L"Home")), (Names{L"Hand One", L"Gone"}));
+    builder.SetTick(1, false);
+    EXPECT_EQ(builder.SectionsWithoutModule(ProfilePath(L"Home")), (Names{L"Hand One", L"Gone"}));
+    EXPECT_TRUE(builder.SectionsWithoutModule(ProfilePath(L"Missing")).empty());
+    // UTF-8 written by another editor is read as it is.
+    sys.AddFile(ProfilePath(L"Utf8"), ToUtf8(L"[\u0411]\r\n[A]\r\n"));
+    EXPECT_EQ(builder.SectionsWithoutModule(ProfilePath(L"Utf8")), Names{L"\u0411"});
+
+    Names many;
+    for (int i = 0; i < 23; ++i)
+        many.push_back(L"S" + std::to_wstring(i));
+    const std::wstring question = DroppedSectionsQuestion(L"P.pf", many);
+    EXPECT_EQ(question.rfind(L"P.pf\r\n", 0), 0u);
+    EXPECT_NE(question.find(L"    S19\r\n    ... and 3 more\r\nSave all the same?"),
+              std::wstring::npos);
+    EXPECT_EQ(question.find(L"S20"), std::wstring::npos);
 }
 
 TEST_F(Builder, DropThatLandsOffTheLinesIsNoMove)

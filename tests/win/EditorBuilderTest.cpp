@@ -307,6 +307,33 @@ TEST_F(BuilderEditor, TickAndSaveWriteTheProfileAndRebuildTheTree)
     EXPECT_EQ(ReadIconStore(sys, ctx.paths.ProfileDir + L"\\Home.dat").size(), 3u);
 }
 
+// A hand-written section that no module file backs is named before a Save drops it; Cancel
+// leaves the file as it was.
+TEST_F(BuilderEditor, SaveNamesTheSectionsItWouldDropAndAsks)
+{
+    WriteProfile(L"Home", Section(L"firefox", L"2") + Section(L"Hand Made", L"2") +
+                              Section(L"OPERA", L"2") + Section(L"Old One", L"10"));
+    const std::string before = sys.ReadFileBytes(ProfileFile(L"Home"));
+    TFrmEditor& f = OpenOnPage(kBuilderPage);
+    ASSERT_EQ(Ticked(f.chklstListFile), (std::vector<std::wstring>{L"2=Firefox", L"2=Opera"}));
+    ClickControl(f.btnSave); // nothing queued: Cancel
+    ASSERT_EQ(askers.questions.size(), 1u);
+    EXPECT_EQ(askers.questions[0].caption, L"PfSave");
+    EXPECT_NE(askers.questions[0].text.find(L"    Hand Made\r\n    Old One\r\n"),
+              std::wstring::npos);
+    EXPECT_EQ(askers.questions[0].text.find(L"Firefox"), std::wstring::npos);
+    EXPECT_EQ(sys.ReadFileBytes(ProfileFile(L"Home")), before);
+
+    askers.answers.push_back(Answer::Yes);
+    ClickControl(f.btnSave);
+    EXPECT_EQ(askers.questions.size(), 2u);
+    const IniFile saved = IniFile::Open(sys, ProfileFile(L"Home"), IniOpenMode::Utf16);
+    ASSERT_EQ(saved.Sections().size(), 2u);
+    // Saved again: every section has its module now, nothing is asked.
+    ClickControl(f.btnSave);
+    EXPECT_EQ(askers.questions.size(), 2u);
+}
+
 TEST_F(BuilderEditor, CommandsFollowTheTickAndTheProfileName)
 {
     // No profile matches the setting: the list has no selection.

@@ -4,6 +4,7 @@
 #include "editor/win/uEditor.h"
 #include "fakes/FakeAskers.h"
 #include "foundation/AppContext.h"
+#include "foundation/DefaultFiles.h"
 #include "foundation/TextCodec.h"
 #include "mainwindow/win/aMain.h"
 #include "platform/SystemRestore.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -219,6 +221,19 @@ TEST_F(Editor, GroupsInNaturalOrderFollowTheModule)
     EXPECT_EQ(f.State.EditBuffer.GroupId, L"1");
 }
 
+// A module whose group the list lacks shows no group, and Save leaves its group alone.
+TEST_F(Editor, ModuleOfAnUnlistedGroupKeepsIt)
+{
+    WriteModule(L"Gamma", L"7", L"Web", L"gamma.exe", true);
+    TFrmEditor& f = Open();
+    ClickLine(f.lstModule, 2);
+    ASSERT_EQ(f.State.CurrentEntry, L"Gamma");
+    EXPECT_EQ(f.cbbGroup.ItemIndex(), -1);
+    const std::string before = Bytes(ModuleFilePath(ctx.paths, L"Gamma"));
+    ClickControl(f.btnSave);
+    EXPECT_EQ(Bytes(ModuleFilePath(ctx.paths, L"Gamma")), before);
+}
+
 TEST_F(Editor, MissingDefGroupIsReported)
 {
     sys.RemoveFile(ctx.paths.ConfigDir + L"\\DefGroup.txt");
@@ -268,7 +283,9 @@ TEST_F(Editor, NewModuleFromAnInstallerSavedUnderAName)
     ChooseMenu(f, f.mmModuleNew);
     EXPECT_EQ(f.lstModule.ItemIndex(), -1);
     EXPECT_EQ(f.btndtFile.Text(), L"");
-    EXPECT_EQ(f.State.EditBuffer.GroupId, L"");
+    // The group box shows its first group, and that is the group the module gets.
+    EXPECT_EQ(f.cbbGroup.SelectedText(), L"Drivers");
+    EXPECT_EQ(f.State.EditBuffer.GroupId, L"1");
     EXPECT_FALSE(f.btnSaveAs.Enabled());
     EXPECT_FALSE(f.btnSave.Enabled());
 
@@ -281,7 +298,8 @@ TEST_F(Editor, NewModuleFromAnInstallerSavedUnderAName)
     EXPECT_EQ(f.State.EditBuffer.Folder, L"Web");
     EXPECT_EQ(f.State.EditBuffer.FileName, L"Delta Setup.exe");
     EXPECT_EQ(f.State.EditBuffer.Size, L"3.00 Kb");
-    EXPECT_EQ(f.State.EditBuffer.GroupId, L"0");
+    EXPECT_EQ(f.cbbGroup.SelectedText(), L"Drivers");
+    EXPECT_EQ(f.State.EditBuffer.GroupId, L"1");
     EXPECT_TRUE(f.rbInstall.Checked());
     EXPECT_TRUE(f.btnSaveAs.Enabled());
     EXPECT_TRUE(sys.FileExists(ModuleIconPath(ctx.paths, L"Delta Setup")));
@@ -302,7 +320,7 @@ TEST_F(Editor, NewModuleFromAnInstallerSavedUnderAName)
     EXPECT_EQ(read->problem, L"");
     EXPECT_EQ(read->data.URL, L"https://delta.example");
     EXPECT_EQ(read->data.Folder, L"Web");
-    EXPECT_EQ(read->data.GroupId, L"0");
+    EXPECT_EQ(read->data.GroupId, L"1");
     EXPECT_TRUE(sys.FileExists(ModuleIconPath(ctx.paths, L"Delta 2.0")));
     // The list is read again and shows its first entry.
     EXPECT_EQ(f.lstModule.Items(), (std::vector<std::wstring>{L"Alpha", L"Beta", L"Delta 2.0"}));
@@ -422,6 +440,262 @@ TEST_F(Editor, FailedSaveKeepsWhatWasTyped)
     EXPECT_EQ(f.btndtFile.Text(), L"Typed caption");
     EXPECT_EQ(f.lstModule.ItemIndex(), -1);
     EXPECT_FALSE(sys.FileExists(ModuleIconPath(ctx.paths, L"Blocked")));
+}
+
+// A one-shot timer of the thread: `action` runs once from the message loop after `ms`.
+void Later(UINT ms, std::function<void()> action)
+{
+    static std::function<void()> pending;
+    pending = std::move(action);
+    ::SetTimer(nullptr, 0, ms, [](HWND, UINT, UINT_PTR id, DWORD) {
+        ::KillTimer(nullptr, id);
+        auto run = std::move(pending);
+        pending = nullptr;
+        if (run)
+            run();
+    });
+}
+
+// Edits the version with the mouse and keys, as the author does.
+void TypeIntoVersion(const TFrmEditor& f)
+{
+    ::PostMessageW(f.edtVer.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 5));
+    ::PostMessageW(f.edtVer.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(2, 5));
+    ::PostMessageW(f.edtVer.Handle(), WM_KEYDOWN, VK_END, 0);
+    for (wchar_t c : std::wstring(L".9"))
+        ::PostMessageW(f.edtVer.Handle(), WM_CHAR, c, 0);
+}
+
+// Every way of leaving a module with unsaved edits asks first, in the real modal loop: Cancel
+// keeps the edits and the place, No drops them, Yes saves them; the action happens on Yes and No.
+TEST_F(Editor, UnsavedModuleEditsAreAskedAbout)
+{
+    enum class Act { Exit, Esc, CloseBox, Next, New, OtherModule };
+    const std::pair<Act, const char*> acts[] = {
+        {Act::Exit, "Exit"}, {Act::Esc, "Esc"}, {Act::CloseBox, "close box"},
+        {Act::Next, "Next"}, {Act::New, "New"}, {Act::OtherModule, "a click on another module"}};
+    const std::wstring file = ModuleFilePath(ctx.paths, L"Alpha");
+    const std::string original = Bytes(file);
+    // Each action with Cancel and with one of Yes and No (the two take turns): a window is made
+    // for each case, which costs seconds under Wine.
+    int turn = 0;
+    for (const auto& [act, actName] : acts) {
+        for (const Answer answer : {Answer::Cancel, ++turn % 2 ? Answer::No : Answer::Yes}) {
+            SCOPED_TRACE(std::string(actName) + " answered " +
+                         std::to_string(static_cast<int>(answer)));
+            sys.WriteFileAtomic(file, original);
+            askers = {};
+            form = std::make_unique<TFrmEditor>(
+                EditorFormArgs{.ctx = ctx, .uiFont = font.Handle(), .askers = &askers});
+            struct Seen {
+                bool open = false;
+                int page = -1;
+                std::wstring entry, version;
+                int selected = -2;
+            } seen;
+            test::WhenShown(TFrmEditor::kClassName, [&, act = act, answer = answer](Form& shown) {
+                auto& f = static_cast<TFrmEditor&>(shown);
+                TypeIntoVersion(f);
+                askers.answers.push_back(answer);
+                switch (act) {
+                case Act::Exit:
+                    ClickAt(f.btnExit.Handle(), {5, 5});
+                    break;
+                case Act::Esc:
+                    ::PostMessageW(f.edtVer.Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+                    break;
+                case Act::CloseBox:
+                    ::PostMessageW(f.Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+                    break;
+                case Act::Next:
+                    ClickAt(f.btnNext.Handle(), {5, 5});
+                    break;
+                case Act::New:
+                    ClickAt(f.btnNew.Handle(), {5, 5});
+                    break;
+                case Act::OtherModule:
+                    ::PostMessageW(f.lstModule.Handle(), WM_LBUTTONDOWN, MK_LBUTTON,
+                                   At(OnText(f.lstModule, 1)));
+                    ::PostMessageW(f.lstModule.Handle(), WM_LBUTTONUP, 0,
+                                   At(OnText(f.lstModule, 1)));
+                    break;
+                }
+                Later(400, [&] {
+                    if (!form->Handle() || !::IsWindowVisible(form->Handle()))
+                        return;
+                    TFrmEditor& g = *form;
+                    seen = {true, g.State.EditorPage, g.State.CurrentEntry, g.edtVer.Text(),
+                            g.lstModule.ItemIndex()};
+                    askers.answers.push_back(Answer::No);
+                    g.btnExitClick();
+                });
+            });
+            form->Execute();
+            Pump();
+            ASSERT_FALSE(askers.questions.empty());
+            EXPECT_EQ(askers.questions[0].text, L"Save the changes to Alpha?");
+            EXPECT_EQ(askers.questions[0].caption, L"Editor");
+            const bool closes = act == Act::Exit || act == Act::Esc || act == Act::CloseBox;
+            if (answer == Answer::Cancel) {
+                EXPECT_TRUE(seen.open);
+                EXPECT_EQ(seen.page, kModulePage);
+                EXPECT_EQ(seen.entry, L"Alpha");
+                EXPECT_EQ(seen.version, L"1.2.9");
+                EXPECT_EQ(seen.selected, 0);
+            } else {
+                EXPECT_EQ(seen.open, !closes);
+                if (act == Act::Next) {
+                    EXPECT_EQ(seen.page, kBuilderPage);
+                }
+                if (act == Act::New) {
+                    EXPECT_EQ(seen.entry, L"");
+                }
+                if (act == Act::OtherModule) {
+                    EXPECT_EQ(seen.entry, L"Beta");
+                }
+            }
+            const std::optional<ModuleRead> read = zlv::ReadSection(sys, file, L"Alpha");
+            ASSERT_TRUE(read);
+            EXPECT_EQ(read->data.Version, answer == Answer::Yes ? L"1.2.9" : L"1.2");
+            if (answer != Answer::Yes) {
+                EXPECT_EQ(Bytes(file), original);
+            }
+        }
+    }
+}
+
+// Esc closes an open picker card and leaves the editor open; a second Esc closes the editor,
+// which asks nothing when nothing was changed.
+TEST_F(Editor, EscClosesTheOpenCardFirst)
+{
+    form = std::make_unique<TFrmEditor>(
+        EditorFormArgs{.ctx = ctx, .uiFont = font.Handle(), .askers = &askers});
+    bool cardOpen = false, cardClosed = false, stillOpen = false;
+    test::WhenShown(TFrmEditor::kClassName, [&](Form& shown) {
+        auto& f = static_cast<TFrmEditor&>(shown);
+        ClickControl(f.btndtGUID.RightButton());
+        cardOpen = f.crdHelper.Visible();
+        ::PostMessageW(f.lstModule.Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+        Later(300, [&] {
+            cardClosed = !form->crdHelper.Visible();
+            stillOpen = ::IsWindowVisible(form->Handle()) != FALSE;
+            ::PostMessageW(form->lstModule.Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+        });
+    });
+    EXPECT_EQ(form->Execute(), ModalResult::Cancel);
+    EXPECT_TRUE(cardOpen);
+    EXPECT_TRUE(cardClosed);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_TRUE(askers.questions.empty());
+}
+
+// A new module begun from an installer and then dropped leaves no icon behind.
+TEST_F(Editor, DroppedNewModuleLeavesNoIcon)
+{
+    const std::wstring installer = ctx.paths.SoftwareDir + L"\\Web\\Delta Setup.exe";
+    sys.WriteFileAtomic(installer, std::string(3 * 1024, 'x'));
+    TFrmEditor& f = Open();
+    ClickControl(f.btnNew);
+    askers.openAnswers.push_back(installer);
+    ClickControl(f.btndtFile.RightButton());
+    const std::wstring icon = ModuleIconPath(ctx.paths, L"Delta Setup");
+    ASSERT_TRUE(sys.FileExists(icon));
+    askers.answers.push_back(Answer::Cancel);
+    ClickControl(f.btnNew);
+    EXPECT_EQ(f.btndtFile.Text(), L"Delta Setup - ");
+    EXPECT_TRUE(sys.FileExists(icon));
+    askers.answers.push_back(Answer::No);
+    ClickLine(f.lstModule, 1);
+    ASSERT_EQ(askers.questions.size(), 2u);
+    EXPECT_EQ(askers.questions[1].text, L"Save the changes to Delta Setup -?");
+    EXPECT_EQ(f.State.CurrentEntry, L"Beta");
+    EXPECT_FALSE(sys.FileExists(icon));
+    // A module's own icon is never taken for a dropped one's.
+    EXPECT_TRUE(sys.FileExists(ModuleFilePath(ctx.paths, L"Beta")));
+}
+
+// Every page is whole at 96, 144 and 192 DPI, in English and Russian: the window's client area
+// has its size below the menu bar, the bar has its height from the first show, and every shown
+// control lies inside the client area.
+TEST_F(Editor, EveryPageFitsItsWindowAtEachDpiAndLanguage)
+{
+    sys.ForceDirectories(ctx.paths.LangDir);
+    WriteDefaultFile(sys, ctx.paths.LangDir + L"Rus.lng", RusPackText(), kUtf16Bom);
+    for (const wchar_t* language : {L"Default", L"Rus"}) {
+        for (const UINT dpi : {96u, 144u, 192u}) {
+            SCOPED_TRACE(testing::Message() << language << " at " << dpi);
+            form.reset();
+            ctx.ProgramSettings.Language = language;
+            ctx.paths.LanguageFile = ctx.paths.LangDir + language + L".lng";
+            TFrmEditor& f = Open();
+            MENUBARINFO bar{};
+            bar.cbSize = sizeof(bar);
+            ASSERT_TRUE(::GetMenuBarInfo(f.Handle(), OBJID_MENU, 0, &bar));
+            EXPECT_GT(bar.rcBar.bottom - bar.rcBar.top, 10);
+            if (dpi != 96) {
+                RECT window{};
+                ::GetWindowRect(f.Handle(), &window);
+                RECT suggested{
+                    window.left, window.top,
+                    window.left + ::MulDiv(window.right - window.left, static_cast<int>(dpi), 96),
+                    window.top + ::MulDiv(window.bottom - window.top, static_cast<int>(dpi), 96)};
+                ::SendMessageW(f.Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                               reinterpret_cast<LPARAM>(&suggested));
+                Pump();
+            }
+            for (int page = kModulePage; page <= kProfilePage; ++page) {
+                SCOPED_TRACE(testing::Message() << "page " << page);
+                if (page != kModulePage)
+                    ClickControl(f.btnNext);
+                ASSERT_EQ(f.State.EditorPage, page);
+                RECT client{};
+                ::GetClientRect(f.Handle(), &client);
+                EXPECT_EQ(client.right, f.Scale(TFrmEditor::kClientWidth));
+                EXPECT_EQ(client.bottom, f.Scale(TFrmEditor::kClientHeight));
+                struct Walk {
+                    HWND form;
+                    RECT client;
+                    std::vector<std::wstring> outside;
+                } walk{f.Handle(), client, {}};
+                ::EnumChildWindows(
+                    f.Handle(),
+                    [](HWND child, LPARAM data) -> BOOL {
+                        auto& w = *reinterpret_cast<Walk*>(data);
+                        if (!::IsWindowVisible(child))
+                            return TRUE;
+                        RECT r{};
+                        ::GetWindowRect(child, &r);
+                        ::MapWindowPoints(nullptr, w.form, reinterpret_cast<POINT*>(&r), 2);
+                        if (r.left < 0 || r.top < 0 || r.right > w.client.right ||
+                            r.bottom > w.client.bottom) {
+                            wchar_t name[64]{};
+                            ::GetClassNameW(child, name, 64);
+                            w.outside.push_back(
+                                std::wstring(name) + L" " + std::to_wstring(r.left) + L"," +
+                                std::to_wstring(r.top) + L"-" + std::to_wstring(r.right) + L"," +
+                                std::to_wstring(r.bottom));
+                        }
+                        return TRUE;
+                    },
+                    reinterpret_cast<LPARAM>(&walk));
+                EXPECT_TRUE(walk.outside.empty()) << testing::PrintToString(walk.outside);
+            }
+        }
+    }
+}
+
+// Tab leaves the description box as it leaves every other field (the dialog manager asks the
+// box whether it wants the key).
+TEST_F(Editor, TabLeavesTheDescription)
+{
+    TFrmEditor& f = Open();
+    f.mmoDiscription.SetFocus();
+    ASSERT_EQ(::GetFocus(), f.mmoDiscription.Handle());
+    MSG tab{f.mmoDiscription.Handle(), WM_KEYDOWN, VK_TAB, 0, 0, {}};
+    EXPECT_TRUE(::IsDialogMessageW(f.Handle(), &tab));
+    Pump();
+    EXPECT_NE(::GetFocus(), f.mmoDiscription.Handle());
+    EXPECT_EQ(f.mmoDiscription.Text().find(L'\t'), std::wstring::npos);
 }
 
 TEST_F(Editor, ModalUntilExit)

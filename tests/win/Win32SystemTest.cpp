@@ -203,6 +203,22 @@ TEST_F(Win32SystemTest, WriteFileAtomicCreatesAndReplaces)
     }
 }
 
+// A file the shell can't open is reported with the shell's reason and the file, never as a
+// success (Wine's shell fails without setting the thread's error code).
+TEST_F(Win32SystemTest, FailedOpenWithClassTellsWhy)
+{
+    const std::wstring missing = Path(L"GUIDTmp.txt");
+    try {
+        sys_.OpenWithClass(missing);
+        FAIL() << "no error";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.Kind(), kOsError);
+        EXPECT_NE(e.Message().find(missing), std::wstring::npos) << e.Message();
+        EXPECT_EQ(e.Message().find(L"Success"), std::wstring::npos) << e.Message();
+        EXPECT_EQ(e.Message().find(L"completed successfully"), std::wstring::npos) << e.Message();
+    }
+}
+
 TEST_F(Win32SystemTest, WriteFileAtomicIntoMissingFolderFailsCleanly)
 {
     const std::wstring target = Path(L"missing\\state.ini");

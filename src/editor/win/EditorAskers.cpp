@@ -64,4 +64,22 @@ void WindowAskers::ShowMessage(const std::wstring& text, const std::wstring& cap
     ::MessageBoxW(owner_, text.c_str(), caption.c_str(), type);
 }
 
+Answer WindowAskers::AskYesNoCancel(const std::wstring& text, const std::wstring& caption)
+{
+    switch (::MessageBoxW(owner_, text.c_str(), caption.c_str(), MB_YESNOCANCEL | MB_ICONWARNING)) {
+    case IDYES:
+        return Answer::Yes;
+    case IDNO:
+        return Answer::No;
+    default:
+        return Answer::Cancel;
+    }
+}
+
+bool WindowAskers::AskOkCancel(const std::wstring& text, const std::wstring& caption)
+{
+    return ::MessageBoxW(owner_, text.c_str(), caption.c_str(), MB_OKCANCEL | MB_ICONWARNING) ==
+           IDOK;
+}
+
 } // namespace zlv

@@ -17,6 +17,8 @@ public:
                                          const std::wstring& value) override;
     void ShowMessage(const std::wstring& text, const std::wstring& caption,
                      MessageIcon icon) override;
+    Answer AskYesNoCancel(const std::wstring& text, const std::wstring& caption) override;
+    bool AskOkCancel(const std::wstring& text, const std::wstring& caption) override;
 
 private:
     HWND owner_;

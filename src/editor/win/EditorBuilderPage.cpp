@@ -207,9 +207,20 @@ void TFrmEditor::mmPfNewClick()
     ApplyBuilderCommands(commands);
 }
 
+// A save replaces the profile with the ticked modules: sections that no module can bring back
+// are named first, and the author may keep the file as it is.
+bool TFrmEditor::MayDropSections(const std::wstring& profile, const wchar_t* caption)
+{
+    const std::vector<std::wstring> dropped = builder_.SectionsWithoutModule(profile);
+    return dropped.empty() ||
+           askers_->AskOkCancel(DroppedSectionsQuestion(profile, dropped), caption);
+}
+
 void TFrmEditor::mmPfSaveClick()
 {
     Guarded(*askers_, L"PfSave", [this] {
+        if (!MayDropSections(builder_.SelectedProfilePath(), L"PfSave"))
+            return;
         if (builder_.BuilderSave(LoadModuleIcon))
             ProfileChanged();
     });
@@ -218,11 +229,12 @@ void TFrmEditor::mmPfSaveClick()
 void TFrmEditor::mmPfSaveAsClick()
 {
     Guarded(*askers_, L"PfSaveAs", [this] {
-        const std::optional<std::wstring> chosen =
-            askers_->SaveFile({.folder = ctx_.paths.ProfileDir,
-                               .fileName = {},
-                               .filters = {{L"", L"*.pf"}},
-                               .defaultExtension = L"pf"});
+        std::optional<std::wstring> chosen = askers_->SaveFile({.folder = ctx_.paths.ProfileDir,
+                                                                .fileName = {},
+                                                                .filters = {{L"", L"*.pf"}},
+                                                                .defaultExtension = L"pf"});
+        if (chosen && !MayDropSections(*chosen, L"PfSaveAs"))
+            chosen.reset();
         builder_.BuilderSaveAs(chosen, LoadModuleIcon);
         ShowProfileList();
         ProfileChanged();
@@ -351,6 +363,22 @@ void TFrmEditor::HidePicker(bool memoScrollBar)
     crdHelper.SetVisible(false);
     if (memoScrollBar)
         mmoDiscription.SetVerticalScrollBar(true);
+}
+
+// Esc on an open card: the card's Cancel where it has one, else the card closes.
+void TFrmEditor::ClosePickerCard()
+{
+    switch (crdHelper.ActiveCard()) {
+    case kCardExclude:
+        btnExcludeCancelClick();
+        break;
+    case kCardRequires:
+        btnRequiresCancelClick();
+        break;
+    default:
+        HidePicker(State.EditorPage == kModulePage);
+        break;
+    }
 }
 
 // A module or entry read while a picker is open: the picker follows it.

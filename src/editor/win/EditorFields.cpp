@@ -85,9 +85,12 @@ void TFrmEditor::ShowModule(const ModuleData& m)
     rbCopy.SetChecked(!m.TypeProcess);
     chkReboot.SetChecked(m.Reboot);
     chkShortcut.SetChecked(m.Shortcut);
-    // The group follows GroupId without the change handler, so GroupId stays as it was read.
-    if (!groups_.empty())
-        cbbGroup.SetItemIndex(FindGroupIndex(groups_, buffer_.GroupId));
+    // The box shows the group Save writes; an id that is in the list stays as it was read.
+    if (!groups_.empty()) {
+        const ShownGroup group = GroupToShow(groups_, buffer_.GroupId);
+        cbbGroup.SetItemIndex(group.index);
+        buffer_.GroupId = group.groupId;
+    }
     SelectIndex(cbbLicense, m.License);
     SelectIndex(cbbBit, m.Bit);
     ShowText(edtVer, m.Version);

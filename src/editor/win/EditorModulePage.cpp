@@ -5,6 +5,9 @@
 #include "editor/ModuleEditor.h"
 #include "editor/win/uEditor.h"
 #include "foundation/AppContext.h"
+#include "foundation/Text.h"
+
+#include <algorithm>
 
 namespace zlv {
 
@@ -24,30 +27,40 @@ private:
 
 } // namespace
 
+bool TFrmEditor::FillModuleList()
+{
+    SystemServices& sys = ctx_.sys;
+    if (sys.IsDirectoryEmpty(ctx_.paths.ModuleDir)) {
+        lstModule.Clear();
+        modules_.clear();
+        haveModules_ = false;
+        btnNext.SetEnabled(false);
+        return false;
+    }
+    modules_ = ListModules(sys, ctx_.paths);
+    ::SendMessageW(lstModule.Handle(), WM_SETREDRAW, FALSE, 0);
+    lstModule.Clear();
+    for (const std::wstring& name : modules_)
+        lstModule.Add(name);
+    ::SendMessageW(lstModule.Handle(), WM_SETREDRAW, TRUE, 0);
+    ::InvalidateRect(lstModule.Handle(), nullptr, TRUE);
+    haveModules_ = !modules_.empty();
+    btnNext.SetEnabled(haveModules_);
+    return true;
+}
+
 void TFrmEditor::LoadModule()
 {
     Guarded(*askers_, L"LoadModule", [this] {
-        SystemServices& sys = ctx_.sys;
-        if (sys.IsDirectoryEmpty(ctx_.paths.ModuleDir)) {
-            lstModule.Clear();
-            modules_.clear();
-            haveModules_ = false;
-            btnNext.SetEnabled(false);
+        // The list is read anew: what the page showed is settled by whoever called.
+        MarkModuleUnchanged();
+        if (!FillModuleList()) {
             SetModuleCommands(false);
             return;
         }
-        modules_ = ListModules(sys, ctx_.paths);
-        ::SendMessageW(lstModule.Handle(), WM_SETREDRAW, FALSE, 0);
-        lstModule.Clear();
-        for (const std::wstring& name : modules_)
-            lstModule.Add(name);
-        ::SendMessageW(lstModule.Handle(), WM_SETREDRAW, TRUE, 0);
-        ::InvalidateRect(lstModule.Handle(), nullptr, TRUE);
-        haveModules_ = !modules_.empty();
         if (haveModules_) {
             lstModule.SetItemIndex(0);
             lstModuleClick();
-            btnNext.SetEnabled(true);
         }
         SetModuleCommands(lstModule.ItemIndex() >= 0);
     });
@@ -55,9 +68,25 @@ void TFrmEditor::LoadModule()
 
 void TFrmEditor::lstModuleClick()
 {
-    const int index = lstModule.ItemIndex();
-    if (index < 0)
+    if (lstModule.ItemIndex() < 0)
         return;
+    const std::wstring clicked = lstModule.ItemText(lstModule.ItemIndex());
+    if (clicked != State.CurrentEntry) {
+        if (!SettleModuleChanges()) {
+            // Cancelled: the list shows the module still being edited.
+            const auto shown = std::find(modules_.begin(), modules_.end(), State.CurrentEntry);
+            lstModule.SetItemIndex(State.CurrentEntry.empty() || shown == modules_.end()
+                                       ? -1
+                                       : static_cast<int>(shown - modules_.begin()));
+            return;
+        }
+    }
+    // A new module saved on the way is in the list now: the clicked one is found by its name.
+    const auto found = std::find(modules_.begin(), modules_.end(), clicked);
+    if (found == modules_.end())
+        return;
+    const int index = static_cast<int>(found - modules_.begin());
+    lstModule.SetItemIndex(index);
     Guarded(*askers_, L"ModuleListClick", [this, index] {
         const std::wstring name = lstModule.ItemText(index);
         State.CurrentEntry = name;
@@ -70,7 +99,62 @@ void TFrmEditor::lstModuleClick()
         SetModuleCommands(true);
         UpdateControlStates();
         ::ShowWindow(btndtKeyApp.LeftButton().Handle(), rbInstall.Checked() ? SW_SHOWNA : SW_HIDE);
+        MarkModuleUnchanged();
     });
+}
+
+void TFrmEditor::MarkModuleUnchanged()
+{
+    moduleAsRead_ = ShownModule();
+}
+
+bool TFrmEditor::ModuleChanged() const
+{
+    return State.EditorPage == kModulePage &&
+           ModuleFileLines(ShownModule()) != ModuleFileLines(moduleAsRead_);
+}
+
+bool TFrmEditor::SettleModuleChanges()
+{
+    if (!ModuleChanged())
+        return true;
+    // The module being edited is CurrentEntry (empty for a new one), whatever the list selects
+    // now: a click has moved the selection already.
+    const bool existing = !State.CurrentEntry.empty();
+    std::wstring name = existing ? State.CurrentEntry : Trim(btndtFile.Text());
+    if (name.empty())
+        name = L"the new module";
+    switch (askers_->AskYesNoCancel(L"Save the changes to " + name + L"?", L"Editor")) {
+    case Answer::Cancel:
+        return false;
+    case Answer::No:
+        DropPickerIcons();
+        MarkModuleUnchanged();
+        return true;
+    case Answer::Yes:
+        break;
+    }
+    if (existing) {
+        SaveModuleFile(State.CurrentEntry);
+        return saved_;
+    }
+    const std::optional<std::wstring> savedAs = SaveModuleAs();
+    if (savedAs) {
+        const std::wstring current = State.CurrentEntry;
+        FillModuleList();
+        State.CurrentEntry = current;
+    }
+    return savedAs.has_value();
+}
+
+void TFrmEditor::DropPickerIcons()
+{
+    for (const std::wstring& ico : pickerIcons_) {
+        std::wstring module = ico.substr(0, ico.size() - 4) + L".txt";
+        if (ctx_.sys.FileExists(ico) && !ctx_.sys.FileExists(module))
+            ctx_.sys.RemoveFile(ico);
+    }
+    pickerIcons_.clear();
 }
 
 // A module file deleted behind the editor's back: the author is told, and the list is read
@@ -111,12 +195,15 @@ void TFrmEditor::ClearModuleFields()
 
 void TFrmEditor::mmModuleNewClick()
 {
+    if (!SettleModuleChanges())
+        return;
     lstModule.SetItemIndex(-1);
     State.CurrentEntry.clear();
     ClearModuleFields();
     UpdateControlStates();
     btndtFile.SetFocus();
     SetModuleCommands(false);
+    MarkModuleUnchanged();
 }
 
 void TFrmEditor::btndtFileRightButtonClick()
@@ -164,10 +251,16 @@ void TFrmEditor::btndtFileRightButtonClick()
             break;
         }
         ::InvalidateRect(imgFile.Handle(), nullptr, TRUE);
-        if (!icon.saveTo.empty())
+        if (!icon.saveTo.empty()) {
+            // An icon made for a module that is then dropped is removed with it.
+            if (!sys.FileExists(icon.saveTo))
+                pickerIcons_.push_back(icon.saveTo);
             icon_.SaveIco(sys, icon.saveTo);
+        }
 
         if (const auto existing = ExistingModuleIndex(modules_, *chosen)) {
+            // The module of that installer is shown instead, pointing at the chosen file.
+            MarkModuleUnchanged();
             lstModule.SetItemIndex(*existing);
             lstModule.SetFocus();
             lstModuleClick();
@@ -210,6 +303,10 @@ void TFrmEditor::SaveModuleFile(const std::wstring& name)
         m.Section = name;
         WriteModuleFile(ctx_.sys, ModuleFilePath(ctx_.paths, name), m);
     });
+    if (saved_) {
+        MarkModuleUnchanged();
+        pickerIcons_.clear();
+    }
 }
 
 void TFrmEditor::mmModuleSaveClick()
@@ -220,9 +317,10 @@ void TFrmEditor::mmModuleSaveClick()
     });
 }
 
-void TFrmEditor::mmModuleSaveAsClick()
+std::optional<std::wstring> TFrmEditor::SaveModuleAs()
 {
-    Guarded(*askers_, L"SaveAsModule", [this] {
+    std::optional<std::wstring> written;
+    Guarded(*askers_, L"SaveAsModule", [this, &written] {
         SystemServices& sys = ctx_.sys;
         const std::optional<std::wstring> chosen =
             askers_->SaveFile(SaveModuleRequest(ctx_.paths, SelectedModule(), ShownModule()));
@@ -241,8 +339,15 @@ void TFrmEditor::mmModuleSaveAsClick()
         const std::wstring icoFile = ModuleIconPath(ctx_.paths, name);
         if (!sys.FileExists(icoFile))
             icon_.SaveIco(sys, icoFile);
-        LoadModule();
+        written = name;
     });
+    return written;
+}
+
+void TFrmEditor::mmModuleSaveAsClick()
+{
+    if (SaveModuleAs())
+        LoadModule();
 }
 
 void TFrmEditor::mmModuleDeleteClick()
@@ -264,6 +369,7 @@ void TFrmEditor::mmModuleDeleteClick()
         }
         if (!removed)
             return;
+        MarkModuleUnchanged();
         const std::wstring icoFile = ModuleIconPath(ctx_.paths, *name);
         if (sys.FileExists(icoFile))
             sys.RemoveFile(icoFile);

@@ -49,6 +49,8 @@ void TFrmEditor::FormCreate(const EditorFormArgs& args)
 
     SystemServices& sys = ctx_.sys;
     TranslateForm(sys, *this, ctx_.paths.LanguageFile, L"FrmEditor");
+    // Translated menu texts may take the bar to another height.
+    FitClientToMenu();
     Guarded(*askers_, L"FillProfileList", [this] {
         builder_.FillProfileList(-1);
         builder_.ProfileIndex = builder_.FindProfileByPrefix(ctx_.ProgramSettings.Profile);
@@ -102,6 +104,8 @@ void TFrmEditor::FitClientToMenu()
         return;
     const int missingWidth = Scale(kClientWidth) - client.right;
     const int missingHeight = Scale(kClientHeight) - client.bottom;
+    if (missingWidth == 0 && missingHeight == 0)
+        return;
     ::SetWindowPos(Handle(), nullptr, 0, 0, window.right - window.left + missingWidth,
                    window.bottom - window.top + missingHeight,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -126,24 +130,31 @@ void TFrmEditor::FormShow()
     lblLongFileName.SetFontSpec({.height96 = ::MulDiv(std::max(1, points - 1), 96, 72)});
 }
 
-void TFrmEditor::FormCloseQuery()
+bool TFrmEditor::FormCloseQuery()
 {
+    if (!SettleModuleChanges())
+        return false;
     lstGUID.SetItems({});
     guids_.clear();
     State.GroupMembers.clear();
+    return true;
 }
 
 void TFrmEditor::btnExitClick()
 {
-    FormCloseQuery();
-    EndModal(ModalResult::Cancel);
+    if (FormCloseQuery())
+        EndModal(ModalResult::Cancel);
 }
 
 bool TFrmEditor::KeyPreview(UINT key)
 {
     if (key != VK_ESCAPE)
         return false;
-    btnExitClick();
+    // Esc closes what is in front: an open picker card, else the window.
+    if (crdHelper.Visible())
+        ClosePickerCard();
+    else
+        btnExitClick();
     return true;
 }
 
@@ -155,9 +166,9 @@ bool TFrmEditor::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& resu
         result = 0;
         return true;
     }
-    if (msg == WM_CLOSE) {
-        FormCloseQuery();
-        return false;
+    if (msg == WM_CLOSE && !FormCloseQuery()) {
+        result = 0;
+        return true;
     }
     return false;
 }
@@ -165,6 +176,14 @@ bool TFrmEditor::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& resu
 void TFrmEditor::DpiChanged()
 {
     MakeImageLists();
+}
+
+// The size the system suggests for a new DPI scales the menu bar with the rest, which it does
+// not: the client area is sized again before the controls are placed.
+void TFrmEditor::Relayout()
+{
+    FitClientToMenu();
+    Form::Relayout();
 }
 
 // Navigation -------------------------------------------------------------------------------------
@@ -218,6 +237,8 @@ void TFrmEditor::EnterPage(int page)
 
 void TFrmEditor::btnNextClick()
 {
+    if (State.EditorPage == kModulePage && !SettleModuleChanges())
+        return;
     if (auto page = NextPage(State.EditorPage))
         EnterPage(*page);
 }

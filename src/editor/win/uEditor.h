@@ -64,7 +64,8 @@ public:
 
     // Window and navigation ----------------------------------------------------------------------
     void FormShow();
-    void FormCloseQuery();
+    // False when the author chose to keep the window open (Cancel on unsaved module changes).
+    bool FormCloseQuery();
     void btnNextClick();
     void btnPreviousClick();
     void btnExitClick();
@@ -89,6 +90,12 @@ public:
     void btndtFileLeftButtonClick();
     void btndtFileChange();
     void SaveModuleFile(const std::wstring& name);
+    // The module page's values differ from the module as it was read, saved or newly begun.
+    bool ModuleChanged() const;
+    // Before an action drops the module page's values: unchanged values go; changed ones are
+    // saved or dropped as the author answers. False when the author cancelled (or the save
+    // failed): the action does not happen.
+    bool SettleModuleChanges();
     // Tools and Help menus ----------------------------------------------------------------------
     void mmCreateZipClick();
     void mmExportaRegKeyClick();
@@ -237,6 +244,7 @@ protected:
     bool KeyPreview(UINT key) override;
     bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
     void DpiChanged() override;
+    void Relayout() override;
 
 private:
     void FormCreate(const EditorFormArgs& args);
@@ -254,6 +262,15 @@ private:
     void ShowIcon(const ModuleData& module, bool profilePage, const std::wstring& file);
     void ShowLongCaption();
     void ModuleFileGone(const std::wstring& file, const wchar_t* caption);
+    // Fills the module list from ModuleDir without selecting; false when ModuleDir is empty.
+    bool FillModuleList();
+    void MarkModuleUnchanged();
+    // Save As's dialog, name check and write; the name written, nothing when nothing was.
+    std::optional<std::wstring> SaveModuleAs();
+    // Icons the installer picker wrote that no saved module owns yet.
+    void DropPickerIcons();
+    void ClosePickerCard();
+    bool MayDropSections(const std::wstring& profile, const wchar_t* caption);
     // The archive tool's questions: the editor's askers when a test gave them, else the tool's
     // own system dialogs.
     ZipAsker ArchiveToolAsker();
@@ -286,7 +303,9 @@ private:
     ImageList ilMenu_;   // the editor's menu pictures
     ImageList ilButton_; // the main window's button pictures, for the list rows
     bool haveModules_ = false;
-    bool saved_ = false; // the last SaveModuleFile wrote its file
+    bool saved_ = false;      // the last SaveModuleFile wrote its file
+    ModuleData moduleAsRead_; // the module page's values when last read, saved or begun
+    std::vector<std::wstring> pickerIcons_; // icons the installer picker created, not yet owned
     ProfileBuilder builder_;
     std::unique_ptr<CatalogueSession> ownSession_;
     CatalogueSession* session_ = nullptr;

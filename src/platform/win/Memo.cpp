@@ -28,8 +28,17 @@ void Memo::AddLine(const std::wstring& line)
     SetText(now.empty() ? line : now + L"\r\n" + line);
 }
 
-bool Memo::OnMessage(UINT msg, WPARAM, LPARAM, LRESULT& result)
+bool Memo::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
+    if (msg == WM_GETDLGCODE) {
+        // A multi-line edit keeps Tab for itself; here Tab moves on to the next control, as in
+        // every other field (a value is one line, a tab in it has no use).
+        const auto* key = reinterpret_cast<const MSG*>(lParam);
+        result = DefaultProc(msg, wParam, lParam);
+        if (key && key->message == WM_KEYDOWN && key->wParam == VK_TAB)
+            result &= ~static_cast<LRESULT>(DLGC_WANTMESSAGE | DLGC_WANTTAB);
+        return true;
+    }
     if (msg != WM_CONTEXTMENU)
         return false;
     result = 0;

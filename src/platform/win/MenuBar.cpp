@@ -136,8 +136,9 @@ bool MenuBar::HandleCommand(UINT id)
 
 void MenuBar::Redraw() const
 {
-    // A hidden window draws its bar when it shows.
-    if (form_ && form_->Handle() && ::IsWindowVisible(form_->Handle()))
+    // Also while the window is hidden: the bar's height is counted again only when it is drawn,
+    // and a window shown with a bar that was empty when attached would show none.
+    if (form_ && form_->Handle())
         ::DrawMenuBar(form_->Handle());
 }
 

@@ -293,6 +293,38 @@ std::string Win32System::WideToAnsi(const std::wstring& text)
     return bytes;
 }
 
+namespace {
+
+// The Windows error code of a ShellExecuteEx failure code (SE_ERR_*).
+DWORD ShellExecuteError(HINSTANCE code)
+{
+    switch (static_cast<int>(reinterpret_cast<INT_PTR>(code))) {
+    case SE_ERR_FNF:
+        return ERROR_FILE_NOT_FOUND;
+    case SE_ERR_PNF:
+        return ERROR_PATH_NOT_FOUND;
+    case SE_ERR_ACCESSDENIED:
+        return ERROR_ACCESS_DENIED;
+    case SE_ERR_OOM:
+        return ERROR_NOT_ENOUGH_MEMORY;
+    case SE_ERR_SHARE:
+        return ERROR_SHARING_VIOLATION;
+    case SE_ERR_DLLNOTFOUND:
+        return ERROR_DLL_NOT_FOUND;
+    case SE_ERR_NOASSOC:
+    case SE_ERR_ASSOCINCOMPLETE:
+        return ERROR_NO_ASSOCIATION;
+    case SE_ERR_DDETIMEOUT:
+    case SE_ERR_DDEFAIL:
+    case SE_ERR_DDEBUSY:
+        return ERROR_DDE_FAIL;
+    default:
+        return ERROR_GEN_FAILURE;
+    }
+}
+
+} // namespace
+
 void Win32System::OpenWithClass(const std::wstring& file)
 {
     const size_t dot = file.rfind(L'.');
@@ -303,13 +335,18 @@ void Win32System::OpenWithClass(const std::wstring& file)
             : file.substr(dot);
     SHELLEXECUTEINFOW info = {};
     info.cbSize = sizeof(info);
-    info.fMask = SEE_MASK_CLASSNAME;
+    // The caller reports a failure, with its reason: the shell shows no box of its own.
+    info.fMask = SEE_MASK_CLASSNAME | SEE_MASK_FLAG_NO_UI;
     info.lpFile = file.c_str();
     info.lpClass = extension.c_str();
     info.nShow = SW_SHOWNORMAL;
     if (!::ShellExecuteExW(&info)) {
-        const DWORD error = ::GetLastError();
-        throw AppError(kOsError, SystemErrorMessage(error));
+        DWORD error = ::GetLastError();
+        // Wine's shell fails without setting the thread's error code; the shell's own code says
+        // why, and a failure is never reported as a success.
+        if (error == ERROR_SUCCESS)
+            error = ShellExecuteError(info.hInstApp);
+        throw AppError(kOsError, L"Cannot open " + file + L": " + SystemErrorMessage(error));
     }
 }
 
