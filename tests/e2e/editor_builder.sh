@@ -115,14 +115,6 @@ probe close TFrmMain || fail "cannot close the main window"
 ends_within $pid 60 "the program did not end after WM_CLOSE"
 
 # 5. An unattended run of the profile: the pre-selected member, Beta and Tool; not Alpha.
-"$WINESERVER" -w 2>/dev/null || true
-rm -rf "$roaming/Zelvarin"
-write_settings 2
-ZLV_RECORD="$(winpath "$work/record.txt")"
-export ZLV_RECORD
-(cd "$m" && exec "$WINE64" ./Zelvar.exe) &
-pid=$!
-ends_within $pid 120 "the unattended run did not end by itself"
-ran="$(tr -d '\r' < "$work/record.txt" 2>/dev/null | sed -n 's/^"[^"]*\\\([a-z]*\)\.exe" \([^\t]*\)\t.*/\1 \2/p' | tr '\n' ',')"
+unattended_run
 [ "$ran" = "gamma /Gamma,beta /Beta,tool /Tool," ] || fail "the run installed: $ran"$'\n'"$(cat "$work/record.txt" 2>/dev/null)"
 echo "editor_builder: OK ($((SECONDS - started)) s; the run installed $ran)"

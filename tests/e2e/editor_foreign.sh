@@ -86,18 +86,8 @@ probe close TFrmMain || fail "cannot close the main window"
 ends_within $pid 60 "the program did not end after WM_CLOSE"
 
 # 3. The unattended run: all three installed, no restart.
-"$WINESERVER" -w 2>/dev/null || true
-rm -rf "$roaming/Zelvarin"
-write_settings 2
-ZLV_RECORD="$(winpath "$work/record.txt")"
-export ZLV_RECORD
-(cd "$m" && exec "$WINE64" ./Zelvar.exe) &
-pid=$!
-ends_within $pid 120 "the unattended run did not end by itself"
-code=0
-wait $pid || code=$?
-ran="$(tr -d '\r' < "$work/record.txt" 2>/dev/null | sed -n 's/^"[^"]*\\\([a-z]*\)\.exe" \([^\t]*\)\t.*/\1 \2/p' | tr '\n' ',')"
+unattended_run
 [ "$ran" = "cyr /Cyr,alpha /Alpha,short /Short," ] || fail "the run installed: $ran"
-[ "$code" = 0 ] || fail "the run ended with exit code $code"
+[ "$run_code" = 0 ] || fail "the run ended with exit code $run_code"
 "$WINE64" reg query "$RUNONCE" /v Zelvarin >/dev/null 2>&1 && fail "the run registered a restart"
 echo "editor_foreign: OK ($((SECONDS - started)) s; the run installed $ran, exit code 0)"

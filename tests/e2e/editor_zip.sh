@@ -99,12 +99,7 @@ ends_within $pid 60 "the program did not end after WM_CLOSE"
 
 # The unattended run of that profile: the countdown starts it, the archive is unpacked into
 # PortableApps and the shortcut lands on the desktop.
-"$WINESERVER" -w 2>/dev/null || true
-rm -rf "$roaming/Zelvarin"
-write_settings 2
-(cd "$m" && exec "$WINE64" ./Zelvar.exe) &
-pid=$!
-ends_within $pid 120 "the unattended run did not end by itself"
+unattended_run
 [ -f "$portable/Tool.exe" ] && [ -f "$portable/data/settings.ini" ] \
     || fail "the portable application was not unpacked: $(find "$roaming/PortableApps" 2>&1)"
 [ -f "$desktop/Tool.exe.lnk" ] || fail "no desktop shortcut Tool.exe.lnk"

@@ -76,6 +76,23 @@ write_settings() { # delay
         "SkipReboot=0" "Delay=$1" "RestorePoint=0" "Profile=E2E" "TypeInstall=0" "PreInstall=" \
         "PostInstall=" "EndInstall=0" "VerCmparison=0" > "$m/AppZLV/Config/Setting.ini"
 }
+# The unattended run of the medium "$m" once the editor is closed: fresh local state, a countdown
+# of 2 s, the program left to end by itself (its exit code in $run_code). Sets $ran to the
+# installers the recording fake installer saw, "name switches," each.
+unattended_run() {
+    "$WINESERVER" -w 2>/dev/null || true
+    rm -rf "$roaming/Zelvarin"
+    write_settings 2
+    ZLV_RECORD="$(winpath "$work/record.txt")"
+    export ZLV_RECORD
+    (cd "$m" && exec "$WINE64" ./Zelvar.exe) &
+    pid=$!
+    ends_within $pid 120 "the unattended run did not end by itself"
+    run_code=0
+    wait $pid || run_code=$?
+    ran="$(tr -d '\r' < "$work/record.txt" 2>/dev/null |
+        sed -n 's/^"[^"]*\\\([a-z]*\)\.exe" \([^\t]*\)\t.*/\1 \2/p' | tr '\n' ',')"
+}
 # Starts the program on the medium "$m" in edit mode ($pid) and opens its editor.
 open_editor() {
     (cd "$m" && exec "$WINE64" ./Zelvar.exe /edit) &
