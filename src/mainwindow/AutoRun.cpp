@@ -263,12 +263,13 @@ int AutoStart::Start(const std::vector<std::wstring>& arguments)
 {
     const Paths& p = ctx_.paths;
     TProgramSettings& settings = ctx_.ProgramSettings;
-    Log(L"Auto", L"Started without a window: " + [&] {
-        std::wstring line;
-        for (const std::wstring& argument : arguments)
-            line += (line.empty() ? L"" : L" ") + argument;
-        return line;
-    }());
+    Log(
+        L"Auto", L"Started without a window: " + [&] {
+            std::wstring line;
+            for (const std::wstring& argument : arguments)
+                line += (line.empty() ? L"" : L" ") + argument;
+            return line;
+        }());
     options_ = ParseAutoSwitches(arguments);
     if (!options_.error.empty()) {
         const std::wstring error = options_.error;
@@ -297,7 +298,8 @@ int AutoStart::Start(const std::vector<std::wstring>& arguments)
         LoadSettings(sys_, p.DefaultSettingsFile, settings);
     if (options_.profile)
         settings.Profile = *options_.profile;
-    if (settings.Profile.empty() || !sys_.FileExists(p.ProfileDir + L"\\" + settings.Profile + L".pf"))
+    if (settings.Profile.empty() ||
+        !sys_.FileExists(p.ProfileDir + L"\\" + settings.Profile + L".pf"))
         return Refuse(L"unknown profile \"" + settings.Profile + L"\"");
 
     // Restarts belong to whoever started the program.
