@@ -271,11 +271,9 @@ int AutoStart::Start(const std::vector<std::wstring>& arguments)
             return line;
         }());
     options_ = ParseAutoSwitches(arguments);
-    if (!options_.error.empty()) {
-        const std::wstring error = options_.error;
-        options_.logPath.reset(); // a malformed start does not write where it was told
-        return Refuse(error);
-    }
+    // A /log given before the bad argument still gets the refusal, where the administrator looks.
+    if (!options_.error.empty())
+        return Refuse(options_.error);
     // A medium without a catalogue is refused as it is: this start writes nothing beside the
     // program, so it creates no default files.
     if (!sys_.FileExists(p.DefaultSettingsFile))

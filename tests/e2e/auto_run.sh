@@ -73,7 +73,7 @@ utf8 "$log_file" | grep -q 'no catalogue' || fail "no 'no catalogue' in the log"
     fail "the bare medium was written to: $(ls -R "$bare")"
 
 # 3. A run across a restart: Good, then Restart asks for one; the run ends with 3010 after it.
-rc="$(start_auto "$m" /auto "/log=$(winpath "$work/share")\\")"
+rc="$(start_auto "$m" /auto /profile=E2E "/log=$(winpath "$work/share")\\")"
 [ "$rc" = 3010 ] || fail "the first run ended with '$rc':"$'\n'"$(utf8 "$log_file")"
 [ "$(ran)" = "Good Restart " ] || fail "the first run ran '$(ran)'"
 log="$(utf8 "$log_file")"
@@ -97,8 +97,11 @@ shared="$(utf8 "$(share_log)")"
 
 # 4. /apps with letter case ignored adds the requirement; a second copy meanwhile exits 1618.
 rm -f "$work/record.txt"
-rc="$(start_auto "$m" /auto /profile=other /apps=SOLO)"
+# A log that can't be written is reported in the local log; the run goes on.
+rc="$(start_auto "$m" /auto /profile=other /apps=SOLO '/log=Z:\nowhere\at\all.log')"
 [ "$rc" = 0 ] || fail "/apps=SOLO ended with '$rc':"$'\n'"$(utf8 "$log_file")"
+utf8 "$log_file" | grep -qF 'Cannot write the log Z:\nowhere\at\all.log' ||
+    fail "the unwritable log was not reported:"$'\n'"$(utf8 "$log_file")"
 [ "$(ran)" = "Dep Solo " ] || fail "/apps=SOLO ran '$(ran)'"
 utf8 "$log_file" | grep -q 'Added: Solo requires Dep' || fail "the added requirement was not logged"
 rm -f "$work/record.txt"
@@ -117,5 +120,5 @@ wait $slow
 
 # 5. Nothing was written on the medium.
 [ "$(listing "$m")" = "$before" ] || fail "the medium changed:"$'\n'"$(diff <(echo "$before") <(listing "$m"))"
-! utf8 "$log_file" | grep -q 'Cannot' || fail "the log reports a failed write:"$'\n'"$(utf8 "$log_file")"
+! utf8 "$log_file" | grep -v 'nowhere' | grep -q 'Cannot' || fail "the log reports a failed write:"$'\n'"$(utf8 "$log_file")"
 echo "PASS auto_run"

@@ -16,13 +16,13 @@ TEST(AutoSwitchTest, FoundWithEitherPrefixInAnyCaseAndPlace)
         bool found;
     };
     const Case cases[] = {
-        {{L"/auto"}, true},           {{L"-AUTO"}, true},
-        {{L"/profile=A", L"/Auto"}, true}, {{L"auto"}, false},
-        {{L"/autos"}, false},         {{L"/auto=1"}, false},
-        {{}, false},                  {{L"/edit"}, false},
+        {{L"/auto"}, true}, {{L"-AUTO"}, true},   {{L"/profile=A", L"/Auto"}, true},
+        {{L"auto"}, false}, {{L"/autos"}, false}, {{L"/auto=1"}, false},
+        {{}, false},        {{L"/edit"}, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(HasAutoSwitch(c.arguments), c.found) << ToUtf8(c.arguments.empty() ? L"" : c.arguments[0]);
+        EXPECT_EQ(HasAutoSwitch(c.arguments), c.found)
+            << ToUtf8(c.arguments.empty() ? L"" : c.arguments[0]);
 }
 
 TEST(AutoSwitchTest, ParsesValuesAndRefusesEverythingElse)
@@ -37,15 +37,31 @@ TEST(AutoSwitchTest, ParsesValuesAndRefusesEverythingElse)
     const Case cases[] = {
         {{L"/auto"}, nullptr, {}, nullptr, L""},
         {{L"-Profile=Office", L"/auto"}, L"Office", {}, nullptr, L""},
-        {{L"/auto", L"/APPS=7zip, Notepad++ ,vlc"}, nullptr, {L"7zip", L"Notepad++", L"vlc"}, nullptr, L""},
+        {{L"/auto", L"/APPS=7zip, Notepad++ ,vlc"},
+         nullptr,
+         {L"7zip", L"Notepad++", L"vlc"},
+         nullptr,
+         L""},
         {{L"/auto", L"/log=\\\\srv\\logs\\"}, nullptr, {}, L"\\\\srv\\logs\\", L""},
-        {{L"/auto", L"/profil=Office"}, nullptr, {}, nullptr, L"\"/profil=Office\": unknown switch"},
+        {{L"/auto", L"/profil=Office"},
+         nullptr,
+         {},
+         nullptr,
+         L"\"/profil=Office\": unknown switch"},
         {{L"/auto", L"/edit"}, nullptr, {}, nullptr, L"\"/edit\": unknown switch"},
         {{L"/auto", L"Office"}, nullptr, {}, nullptr, L"\"Office\": not a switch"},
         {{L"/auto", L"/profile"}, nullptr, {}, nullptr, L"\"/profile\": the switch needs a value"},
-        {{L"/auto", L"/profile= "}, nullptr, {}, nullptr, L"\"/profile= \": the switch needs a value"},
+        {{L"/auto", L"/profile= "},
+         nullptr,
+         {},
+         nullptr,
+         L"\"/profile= \": the switch needs a value"},
         {{L"/auto", L"/apps=a,,b"}, nullptr, {}, nullptr, L"\"/apps=a,,b\": an empty application"},
-        {{L"/auto", L"/log=a", L"/LOG=b"}, nullptr, {}, nullptr, L"\"/LOG=b\": the switch is given twice"},
+        {{L"/auto", L"/log=a", L"/LOG=b"},
+         nullptr,
+         {},
+         nullptr,
+         L"\"/LOG=b\": the switch is given twice"},
     };
     for (const Case& c : cases) {
         const AutoOptions options = ParseAutoSwitches(c.arguments);
