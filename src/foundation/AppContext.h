@@ -21,6 +21,8 @@ struct AppContext {
     bool CenterOnDesktop = true;
     // True in normal use: errors go to the log. False in edit mode: errors are shown at once.
     bool LogToFile = true;
+    // An /auto start: no window at any moment, and restarts are left to whoever started it.
+    bool Unattended = false;
     TErrorLog ErrorLog;
     // True while the run handles a 64-bit catalogue entry; chooses the installers' system folder.
     bool ItemIs64Bit = false;

@@ -52,7 +52,7 @@ void EnsureFile(SystemServices& sys, const std::wstring& path, std::wstring_view
 }
 } // namespace
 
-void RunFoundationStart(AppContext& ctx)
+void RunFoundationStart(AppContext& ctx, bool writeMedium)
 {
     SystemServices& sys = ctx.sys;
     const std::wstring exe = sys.ExecutablePath();
@@ -62,15 +62,18 @@ void RunFoundationStart(AppContext& ctx)
 
     Paths& p = ctx.paths;
     p = ComputePaths(sys, exe);
+    ctx.ProgramSettings.PreInstall = p.PreInstallScript;
+    ctx.ProgramSettings.PostInstall = p.PostInstallScript;
+    if (!writeMedium) {
+        sys.ForceDirectories(p.UserDataDir);
+        return;
+    }
     sys.ForceDirectories(p.ConfigDir);
     sys.ForceDirectories(p.ProfileDir);
     sys.ForceDirectories(ExcludeTrailingBackslash(p.LangDir));
     sys.ForceDirectories(p.ModuleDir);
     sys.ForceDirectories(p.UserDataDir);
     sys.ForceDirectories(p.LocalSetDir);
-
-    ctx.ProgramSettings.PreInstall = p.PreInstallScript;
-    ctx.ProgramSettings.PostInstall = p.PostInstallScript;
 
     EnsureFile(sys, p.PreInstallScript, DefaultScriptText(), kUtf8Bom);
     EnsureFile(sys, p.PostInstallScript, DefaultScriptText(), kUtf8Bom);

@@ -37,7 +37,8 @@ Paths ComputePaths(SystemServices& sys, const std::wstring& executablePath);
 std::wstring ResumeCommand(SystemServices& sys);
 
 // The foundation start routine: paths, folders, ZLVRDisk, the missing default files. A folder
-// that can't be created or a file that can't be written raises AppError to the caller.
-void RunFoundationStart(AppContext& ctx);
+// that can't be created or a file that can't be written raises AppError to the caller. Without
+// writeMedium only the user's own folders are created: the medium may be a read-only share.
+void RunFoundationStart(AppContext& ctx, bool writeMedium = true);
 
 } // namespace zlv

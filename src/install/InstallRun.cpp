@@ -103,6 +103,7 @@ private:
     void EndOfRun();
     void CloseFrame();
     void Recover(const AppError& error);
+    void StopForRestart(std::wstring_view name);
 
     AppContext& ctx_;
     SystemServices& sys_;
@@ -118,6 +119,9 @@ private:
     int position_ = 0;
     RunTally tally_;
     bool restartUnderway_ = false; // Windows was asked to restart or power off
+    // An unattended run ended early because an application needs a restart: whoever started it
+    // restarts Windows and starts the program again, which goes on from the kept local state.
+    bool stoppedForRestart_ = false;
     // What the application at work came to, beyond its AppResult: a refused or unstarted file,
     // a failing exit code.
     std::optional<RunMark> mark_;
@@ -272,7 +276,9 @@ AppResult Run::InstallApplication(size_t node, TMyObject& entry)
         SaveSelected();
         sys_.WaitMilliseconds(250);
         LogMarker(L"System reboot");
-        if (!testRun_) {
+        if (!testRun_ && ctx_.Unattended) {
+            StopForRestart(entry.Section());
+        } else if (!testRun_) {
             AddRunOnce(ctx_, L"Zelvarin", ResumeCommand(sys_));
             sys_.WaitMilliseconds(250);
             flags_.AutoStartAllowed = false;
@@ -337,6 +343,8 @@ AppResult Run::RunInstaller(const TMyObject& entry, const std::wstring& path,
         if (windowsInstaller && outcome.exitCode == kInstallAlreadyRunning && waitLeft > 0)
             continue;
         tally_.restartPending = tally_.restartPending || meaning.restartRequired;
+        if (meaning.restartRequired && ctx_.Unattended)
+            StopForRestart(entry.Section());
         exitCode_ = outcome.exitCode;
         return meaning.succeeded ? AppResult::Succeeded : AppResult::Failed;
     }
@@ -496,7 +504,20 @@ void Run::WriteSummary()
 {
     tally_.skipped = total_ - tally_.succeeded - tally_.failed - tally_.timedOut;
     LogEvent(L"Summary", SummaryText(tally_));
-    ctx_.ExitCode = ProgramExitCode(tally_);
+    ctx_.ExitCode = stoppedForRestart_ ? kExitRestartPending : ProgramExitCode(tally_);
+}
+
+void Run::StopForRestart(std::wstring_view name)
+{
+    if (stoppedForRestart_)
+        return;
+    stoppedForRestart_ = true;
+    tally_.restartPending = true;
+    flags_.StopRequested = true;
+    flags_.AutoStartAllowed = false;
+    LogEvent(L"Restart", std::wstring(name) +
+                             L" needs a restart of Windows: the run ends after it and goes on at "
+                             L"the next start");
 }
 
 void Run::EndOfRun()

@@ -672,6 +672,44 @@ TEST_F(InstallRunTest, ExitCodes)
     }
 }
 
+// An unattended run leaves restarts to whoever started it: an application that needs one (its
+// module says Reboot, or its installer ends with 3010 or 1641) ends the run after it and its
+// post-file, with 3010 and the local state kept; Windows is not restarted, nothing goes into
+// RunOnce.
+TEST_F(InstallRunTest, AnUnattendedRunEndsAfterAnApplicationThatNeedsARestart)
+{
+    struct Case {
+        const wchar_t* moduleB;
+        std::uint32_t exitB;
+    } cases[] = {{L"Reboot=1\r\nPostFile=post.cmd", 0},
+                 {L"PostFile=post.cmd", 3010},
+                 {L"PostFile=post.cmd", 1641}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.exitB);
+        ctx.ErrorLog.Clear();
+        sys.runs.clear();
+        sys.AddFile(ctx.paths.LocalSettingsFile, test::Utf16Bom(L"[Setting]\r\nDelay=0\r\n"));
+        ctx.Unattended = true;
+        Load({{L"A", L""}, {L"B", c.moduleB}, {L"C", L""}});
+        sys.onRun = [&](const test::FakeSystem::ProcessRun& run) -> ProcessOutcome {
+            return {.exitCode = run.commandLine.find(L"B.exe") != std::wstring::npos ? c.exitB : 0};
+        };
+        RunIt();
+        ASSERT_EQ(sys.runs.size(), 3u); // A, B and its post-file; not C
+        EXPECT_NE(sys.runs[2].commandLine.find(L"post.cmd"), std::wstring::npos);
+        EXPECT_TRUE(sys.shutdowns.empty());
+        EXPECT_FALSE(sys.RegReadString(RegRoot::CurrentUser, kRunOnceKey, L"Zelvarin", 0));
+        EXPECT_EQ(ctx.ExitCode, kExitRestartPending);
+        EXPECT_EQ(sys.Bytes(SelectedStatesFile(ctx)), "3,1,1,2"); // C is left for the next start
+        EXPECT_TRUE(sys.FileExists(ctx.paths.LocalSettingsFile));
+        const auto lines = ctx.ErrorLog.Lines();
+        EXPECT_NE(std::find(lines.begin(), lines.end(),
+                            L"14:03:22 Restart: B needs a restart of Windows: the run ends after "
+                            L"it and goes on at the next start"),
+                  lines.end());
+    }
+}
+
 // A restart that the end action performs anyway is not pending.
 TEST_F(InstallRunTest, NoPendingRestartWhenTheRunRestarts)
 {

@@ -6,6 +6,7 @@
 #include "foundation/LogFile.h"
 #include "install/RunOutcome.h"
 #include "install/win/uInstall.h"
+#include "mainwindow/AutoRun.h"
 #include "mainwindow/EntrySequence.h"
 #include "mainwindow/win/SingleInstance.h"
 #include "mainwindow/win/aMain.h"
@@ -73,11 +74,35 @@ int Run(zlv::Win32System& sys, const zlv::UiFont& uiFont)
     return ctx.ExitCode;
 }
 
+// /auto: no window, no message box and no dialog on any path, also when it fails; the exit
+// code and the event log tell everything.
+int RunAuto(zlv::Win32System& sys, const std::vector<std::wstring>& arguments)
+{
+    // Keeps Windows' own error boxes (a missing disk, a crashing installer's parent) away too.
+    ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+    try {
+        zlv::SingleInstance instance;
+        // Engines retry 1618 later; the running copy owns the log, so this one writes nothing.
+        if (!instance.Acquire())
+            return zlv::kExitAnotherCopy;
+        zlv::AppContext ctx(sys);
+        zlv::WmiSystemRestore restore;
+        return zlv::RunAutoStart(ctx, arguments, restore);
+    } catch (...) {
+        return zlv::kExitStartError;
+    }
+}
+
 } // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
     zlv::Win32System sys;
+    {
+        const std::vector<std::wstring> arguments = zlv::CommandLineArguments();
+        if (zlv::HasAutoSwitch(arguments))
+            return RunAuto(sys, arguments);
+    }
     const zlv::UiFont uiFont = zlv::UiFont::Create(sys.GetWindowsVersion());
     try {
         return Run(sys, uiFont);

@@ -1,0 +1,49 @@
+# Sourced by the end-to-end scripts of /auto starts: the Wine prefix, a scratch folder and the
+# cleanup, like lib/program.sh, but with no X display at all, so that any window, message box or
+# dialog the program tried to create would fail the start instead of showing.
+# Usage: source lib/auto.sh path/to/Zelvar.exe   (tests/FakeInstaller.exe beside it)
+EXE="$(readlink -f "$1")"
+BUILD="$(dirname "$EXE")"
+source "$(dirname "${BASH_SOURCE[0]}")/../../../tools/wine-env.sh"
+WINESERVER="${WINESERVER:-/usr/lib/wine/wineserver64}"
+RUNONCE='HKCU\Software\Microsoft\Windows\CurrentVersion\RunOnce'
+fail() { echo "FAIL: $*" >&2; exit 1; }
+unset DISPLAY WAYLAND_DISPLAY
+zlv_wine_boot
+
+work="$(readlink -f "$(mktemp -d "${TMPDIR:-/tmp}/zlv-e2e.XXXXXX")")"
+roaming="$(find "$WINEPREFIX/drive_c/users" -maxdepth 3 -type d -name Roaming | head -1)"
+[ -n "$roaming" ] || fail "no roaming application-data folder in the prefix"
+cleanup() {
+    "$WINESERVER" -k 2>/dev/null || true
+    "$WINE64" reg delete "$RUNONCE" /v Zelvarin /f >/dev/null 2>&1 || true
+    "$WINE64" reg delete 'HKCU\Environment' /v ZLVRDisk /f >/dev/null 2>&1 || true
+    "$WINESERVER" -k 2>/dev/null || true
+    chmod -R u+w "$work" 2>/dev/null || true
+    rm -rf "$roaming/Zelvarin" "$work"
+}
+trap cleanup EXIT
+"$WINESERVER" -k 2>/dev/null || true
+"$WINE64" reg delete "$RUNONCE" /v Zelvarin /f >/dev/null 2>&1 || true
+rm -rf "$roaming/Zelvarin"
+
+utf16() { printf '\xff\xfe'; printf '%s\r\n' "$@" | iconv -f UTF-8 -t UTF-16LE; }
+utf8() { iconv -f UTF-16LE -t UTF-8 "$1" | tr -d '\r' | sed '1s/^\xEF\xBB\xBF//'; }
+winpath() { local p="${1//\//\\}"; echo "Z:$p"; }
+# Every file and folder below a folder with its size and time: equal before and after a start
+# that must write nothing there.
+listing() { find "$1" -printf '%P %y %s %T@ %m\n' | sort; }
+# A profile file from lines, UTF-16 with CR LF.
+profile_file() { printf '%s\n' "$@" | sed 's/$/\r/' | iconv -f UTF-8 -t UTF-16LE | { printf '\xff\xfe'; cat; }; }
+# Starts the medium's program through a .cmd file, as a start-up script would, and prints the
+# %ERRORLEVEL% that the script saw. Usage: start_auto medium arguments...
+start_auto() {
+    local medium=$1
+    shift
+    local script="$work/start-$RANDOM.cmd"
+    # The redirection comes first: "echo 4> file" would redirect handle 4.
+    printf '@echo off\r\n"%s\\Zelvar.exe" %s\r\n> "%s" echo %%ERRORLEVEL%%\r\n' \
+        "$(winpath "$medium")" "$*" "$(winpath "$script.rc")" > "$script"
+    "$WINE64" cmd /c "$(winpath "$script")" >/dev/null 2>&1 || true
+    tr -d '\r\n ' < "$script.rc"
+}
