@@ -589,6 +589,40 @@ TEST_F(Editor, EscClosesTheOpenCardFirst)
     EXPECT_TRUE(askers.questions.empty());
 }
 
+// The pixels of a shown window as the screen has them.
+std::vector<COLORREF> WindowPixels(HWND window)
+{
+    ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    RECT r{};
+    ::GetClientRect(window, &r);
+    std::vector<COLORREF> pixels;
+    const HDC dc = ::GetDC(window);
+    for (int y = 0; y < r.bottom; ++y)
+        for (int x = 0; x < r.right; ++x)
+            pixels.push_back(::GetPixel(dc, x, y));
+    ::ReleaseDC(window, dc);
+    return pixels;
+}
+
+// The cards' OK and Cancel are drawn faded only while they are disabled.
+TEST_F(Editor, CardButtonsAreFadedOnlyWhenDisabled)
+{
+    TFrmEditor& f = Open();
+    ClickControl(f.btnNext);
+    ClickControl(f.btnNext);
+    ASSERT_EQ(f.State.EditorPage, kProfilePage);
+    ClickControl(f.btndtExclude.RightButton());
+    ASSERT_TRUE(f.crdHelper.Visible());
+    for (PictureButton* button : {&f.btnExcludeOk, &f.btnExcludeCancel}) {
+        ASSERT_TRUE(button->Enabled());
+        const std::vector<COLORREF> enabled = WindowPixels(button->Handle());
+        button->SetEnabled(false);
+        const std::vector<COLORREF> disabled = WindowPixels(button->Handle());
+        button->SetEnabled(true);
+        EXPECT_NE(enabled, disabled) << testing::PrintToString(button->Text());
+    }
+}
+
 // A new module begun from an installer and then dropped leaves no icon behind.
 TEST_F(Editor, DroppedNewModuleLeavesNoIcon)
 {
