@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -648,6 +650,29 @@ TEST_F(Editor, DroppedNewModuleLeavesNoIcon)
     EXPECT_TRUE(sys.FileExists(ModuleFilePath(ctx.paths, L"Beta")));
 }
 
+// Each box of a row is wide enough for its check mark and whole text in its own font, and
+// ends before the next begins.
+void ExpectWholeTextsInARow(const TFrmEditor& f, std::initializer_list<const CheckBox*> row)
+{
+    int previousRight = std::numeric_limits<int>::min();
+    for (const CheckBox* box : row) {
+        SCOPED_TRACE(testing::PrintToString(box->Text()));
+        RECT r{};
+        ::GetWindowRect(box->Handle(), &r);
+        const HDC dc = ::GetDC(box->Handle());
+        const HGDIOBJ old = ::SelectObject(
+            dc, reinterpret_cast<HFONT>(::SendMessageW(box->Handle(), WM_GETFONT, 0, 0)));
+        const std::wstring text = box->Text();
+        SIZE size{};
+        ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        ::SelectObject(dc, old);
+        ::ReleaseDC(box->Handle(), dc);
+        EXPECT_GE(r.right - r.left, size.cx + f.Scale(13) + f.Scale(4));
+        EXPECT_LE(previousRight, r.left);
+        previousRight = r.right;
+    }
+}
+
 // Every page is whole at 96, 144 and 192 DPI, in English and Russian: the window's client area
 // has its size below the menu bar, the bar has its height from the first show, and every shown
 // control lies inside the client area.
@@ -713,6 +738,9 @@ TEST_F(Editor, EveryPageFitsItsWindowAtEachDpiAndLanguage)
                     },
                     reinterpret_cast<LPARAM>(&walk));
                 EXPECT_TRUE(walk.outside.empty()) << testing::PrintToString(walk.outside);
+                if (page == kModulePage)
+                    ExpectWholeTextsInARow(f,
+                                           {&f.rbInstall, &f.rbCopy, &f.chkReboot, &f.chkShortcut});
             }
         }
     }

@@ -5,6 +5,8 @@
 #include "editor/win/EditorPictures.h"
 #include "editor/win/uEditor.h"
 
+#include <algorithm>
+
 namespace zlv {
 
 namespace {
@@ -79,6 +81,19 @@ void TFrmEditor::PaintButtons()
     PaintDialogButton(btnRequiresOk, ButtonShape::Picture, PictureId::Apply);
     PaintDialogButton(btnRequiresCancel, ButtonShape::Picture, PictureId::Cancel);
     PaintDialogButton(btnRequiresDelete, ButtonShape::Minus);
+}
+
+void TFrmEditor::LayoutFlagBoxes()
+{
+    constexpr int kGap = 4;
+    const int reboot = std::max(122, chkReboot.TextWidth96());
+    const int shortcut = std::max(134, chkShortcut.TextWidth96());
+    // Right of the Copying button, and moved left rather than past the panel's edge.
+    const int copyRight = rbCopy.Bounds96().x + rbCopy.Bounds96().width;
+    const int left = std::max(
+        copyRight + kGap, std::min(kColumn2 - 6, kRightWidth - kGap - shortcut - kGap - reboot));
+    chkReboot.SetBounds96({left, 60, reboot, 20});
+    chkShortcut.SetBounds96({left + reboot + kGap, 60, shortcut, 20});
 }
 
 void TFrmEditor::DrawListRow(const OwnerDrawListBox& list, const RowPaint& row)

@@ -31,6 +31,9 @@ public:
     bool Create(Form& form, const ControlArgs& args);
     bool Checked() const;
     void SetChecked(bool checked);
+    // The width the box, its gap and its whole text take at the form's DPI, in 96-DPI pixels:
+    // a translated text or a large DPI can need more than the width it was laid out with.
+    int TextWidth96() const;
     std::function<void()> onClick;
 
 protected:
