@@ -824,7 +824,8 @@ TEST_F(Editor, ToolsMenuOpensTheArchiveToolModally)
     ASSERT_EQ(askers.openRequests.size(), 1u);
     EXPECT_EQ(askers.openRequests[0].folder, ctx.paths.ProgramDir);
     ASSERT_EQ(askers.boxes.size(), 1u);
-    EXPECT_EQ(askers.boxes[0].caption, L"TZipFile");
+    EXPECT_EQ(askers.boxes[0].caption, L"Create a ZIP File");
+    EXPECT_NE(askers.boxes[0].text.find(L"Tool.zip is made."), std::wstring::npos);
     // Tools stays usable on every page.
     ClickControl(f.btnNext);
     EXPECT_FALSE(MenuGreyed(f, 3));

@@ -219,6 +219,10 @@ bool ButtonedEdit::Create(Form& form, const ControlArgs& args, const ButtonedEdi
                 onLeftButtonClick();
         };
     }
+    if (!Enabled()) {
+        LRESULT unused = 0;
+        OnMessage(WM_ENABLE, FALSE, 0, unused);
+    }
     ApplyLayout(form.Dpi());
     return true;
 }
@@ -239,6 +243,17 @@ bool ButtonedEdit::MakeSideButton(Form& form, const ControlArgs& args, PictureBu
         ::SelectObject(dc, old);
     };
     return true;
+}
+
+bool ButtonedEdit::OnMessage(UINT msg, WPARAM wParam, LPARAM, LRESULT&)
+{
+    // WM_ENABLE comes however the edit was enabled, through SetEnabled or EnableWindow.
+    if (msg == WM_ENABLE) {
+        for (PictureButton* button : {&right_, &left_})
+            if (button->Handle())
+                button->SetEnabled(wParam != FALSE);
+    }
+    return false;
 }
 
 void ButtonedEdit::SetLeftButtonHint(const std::wstring& hint)

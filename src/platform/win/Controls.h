@@ -95,6 +95,8 @@ struct ButtonedEditOptions {
     bool leftButton = false; // a second button at the left edge
 };
 
+// The side buttons follow the edit's enabled state: a button that picks a value for a disabled
+// edit would fill it behind the window's back.
 class ButtonedEdit : public Edit {
 public:
     bool Create(Form& form, const ControlArgs& args, const ButtonedEditOptions& options = {});
@@ -107,6 +109,7 @@ public:
 
 protected:
     void ApplyLayout(UINT dpi) override;
+    bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
 private:
     bool MakeSideButton(Form& form, const ControlArgs& args, PictureButton& button);
