@@ -621,7 +621,7 @@ TEST_F(Editor, CardButtonsAreFadedOnlyWhenDisabled)
         button->SetEnabled(false);
         const std::vector<COLORREF> disabled = WindowPixels(button->Handle());
         button->SetEnabled(true);
-        EXPECT_NE(enabled, disabled) << testing::PrintToString(button->Text());
+        EXPECT_TRUE(enabled != disabled) << testing::PrintToString(button->Text());
     }
 }
 
@@ -738,9 +738,15 @@ TEST_F(Editor, EveryPageFitsItsWindowAtEachDpiAndLanguage)
                     },
                     reinterpret_cast<LPARAM>(&walk));
                 EXPECT_TRUE(walk.outside.empty()) << testing::PrintToString(walk.outside);
-                if (page == kModulePage)
+                if (page == kModulePage) {
                     ExpectWholeTextsInARow(f,
                                            {&f.rbInstall, &f.rbCopy, &f.chkReboot, &f.chkShortcut});
+                    // A picker card over the fields hides the row whole: none of it peeks out.
+                    RECT row{}, card{};
+                    ::GetWindowRect(f.chkShortcut.Handle(), &row);
+                    ::GetWindowRect(f.crdHelper.Handle(), &card);
+                    EXPECT_LE(row.right, card.right);
+                }
             }
         }
     }

@@ -85,13 +85,19 @@ void TFrmEditor::PaintButtons()
 
 void TFrmEditor::LayoutFlagBoxes()
 {
+    // The row ends where the fields (and a picker card over them) end, so an open card hides
+    // it whole; the radio buttons keep their column at the left, the check boxes close up to
+    // the right.
     constexpr int kGap = 4;
-    const int reboot = std::max(122, chkReboot.TextWidth96());
-    const int shortcut = std::max(134, chkShortcut.TextWidth96());
-    // Right of the Copying button, and moved left rather than past the panel's edge.
-    const int copyRight = rbCopy.Bounds96().x + rbCopy.Bounds96().width;
-    const int left = std::max(
-        copyRight + kGap, std::min(kColumn2 - 6, kRightWidth - kGap - shortcut - kGap - reboot));
+    constexpr int kRowRight = kColumn2 + 238;
+    const int install = rbInstall.TextWidth96();
+    const int copy = rbCopy.TextWidth96();
+    rbInstall.SetBounds96({8, 60, install, 20});
+    rbCopy.SetBounds96({8 + install + kGap, 60, copy, 20});
+    const int reboot = chkReboot.TextWidth96();
+    const int shortcut = chkShortcut.TextWidth96();
+    const int copyRight = 8 + install + kGap + copy;
+    const int left = std::max(copyRight + kGap, kRowRight - shortcut - kGap - reboot);
     chkReboot.SetBounds96({left, 60, reboot, 20});
     chkShortcut.SetBounds96({left + reboot + kGap, 60, shortcut, 20});
 }

@@ -256,7 +256,8 @@ private:
     void FitClientToMenu();
     void MakeImageLists();
     void PaintButtons();
-    // Reboot and Shortcut take the width their texts need in the language and at the DPI.
+    // The row of Installation, Copying, Reboot and Shortcut: each box as wide as its text needs
+    // in the language and at the DPI.
     void LayoutFlagBoxes();
     void DrawListRow(const OwnerDrawListBox& list, const RowPaint& row);
     void EnterPage(int page);
