@@ -752,6 +752,50 @@ TEST_F(Editor, EveryPageFitsItsWindowAtEachDpiAndLanguage)
     }
 }
 
+// The Tools menu open: every item holds its picture column, its text in the menu font and the
+// menu's margins, the longest one (without a picture) too.
+TEST_F(Editor, ToolsMenuItemsHoldTheirTexts)
+{
+    TFrmEditor& f = Open();
+    static HWND owner = nullptr;
+    static std::vector<std::wstring> cut;
+    owner = f.Handle();
+    cut.clear();
+    const HMENU tools = ::GetSubMenu(::GetMenu(f.Handle()), 3);
+    ASSERT_NE(tools, nullptr);
+    ::SetTimer(nullptr, 0, 500, [](HWND, UINT, UINT_PTR timer, DWORD) {
+        ::KillTimer(nullptr, timer);
+        const HMENU menu = ::GetSubMenu(::GetMenu(owner), 3);
+        NONCLIENTMETRICSW metrics{};
+        metrics.cbSize = sizeof(metrics);
+        ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
+        const HFONT font = ::CreateFontIndirectW(&metrics.lfMenuFont);
+        const HDC dc = ::GetDC(owner);
+        const HGDIOBJ old = ::SelectObject(dc, font);
+        for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+            wchar_t text[128]{};
+            ::GetMenuStringW(menu, static_cast<UINT>(i), text, 128, MF_BYPOSITION);
+            SIZE size{};
+            ::GetTextExtentPoint32W(dc, text, static_cast<int>(wcslen(text)), &size);
+            RECT item{};
+            ::GetMenuItemRect(owner, menu, static_cast<UINT>(i), &item);
+            // The picture column before the text and the margins around both, each at least a
+            // picture wide (16 pixels at the test's 96 DPI).
+            if (item.right - item.left < size.cx + 3 * 16)
+                cut.push_back(text);
+        }
+        ::SelectObject(dc, old);
+        ::ReleaseDC(owner, dc);
+        ::DeleteObject(font);
+        ::EndMenu();
+    });
+    RECT bar{};
+    ::GetMenuItemRect(f.Handle(), ::GetMenu(f.Handle()), 3, &bar);
+    ::TrackPopupMenu(tools, TPM_LEFTALIGN | TPM_TOPALIGN, bar.left, bar.bottom, 0, f.Handle(),
+                     nullptr);
+    EXPECT_TRUE(cut.empty()) << testing::PrintToString(cut);
+}
+
 // Tab leaves the description box as it leaves every other field (the dialog manager asks the
 // box whether it wants the key).
 TEST_F(Editor, TabLeavesTheDescription)
