@@ -33,6 +33,9 @@ void ChooseZipProgram(ZipToolState& state, const std::wstring& programFile)
 {
     state.sourceText = ExtractFileName(programFile);
     state.ZipSourceDir = ExcludeTrailingBackslash(ExtractFilePath(programFile));
+    state.targetText.clear();
+    state.ZipTargetDir.clear();
+    state.saveModuleVisible = false;
     state.step = ZipToolStep::ProgramChosen;
 }
 
@@ -44,7 +47,6 @@ void ChooseZipTarget(ZipToolState& state, const std::wstring& folder, SystemServ
     state.targetText = state.ZipTargetDir + L"\\" + state.sourceText;
     if (sys.FileExists(state.targetText))
         sys.RemoveFile(state.targetText);
-    state.okEnabled = true;
     state.saveModuleVisible = true;
     state.step = ZipToolStep::TargetChosen;
 }
@@ -67,7 +69,6 @@ void ResetZipTool(ZipToolState& state)
     state.ZipSourceDir.clear();
     state.ZipTargetDir.clear();
     state.saveModuleVisible = false;
-    state.okEnabled = false;
 }
 
 void PackingFailed(ZipToolState& state)

@@ -21,8 +21,6 @@ struct ZipToolState {
     std::wstring ZipSourceDir;
     std::wstring ZipTargetDir; // D\App
     bool saveModuleVisible = false;
-    // OK is enabled when the window opens; it does nothing until a target is chosen.
-    bool okEnabled = true;
 
     bool SourceEnabled() const { return step != ZipToolStep::Packing; }
     bool ExitEnabled() const { return step != ZipToolStep::Packing; }
@@ -30,11 +28,13 @@ struct ZipToolState {
     {
         return step == ZipToolStep::ProgramChosen || step == ZipToolStep::TargetChosen;
     }
-    bool OkEnabled() const { return okEnabled && step != ZipToolStep::Packing; }
+    // Only a program and a target together make an archive.
+    bool OkEnabled() const { return step == ZipToolStep::TargetChosen; }
     bool ProgressVisible() const { return step == ZipToolStep::Packing; }
 };
 
-// The author chose the program file D\App\App.exe.
+// The author chose the program file D\App\App.exe; a target chosen for another program is
+// dropped, as the archive's name comes from the program's.
 void ChooseZipProgram(ZipToolState& state, const std::wstring& programFile);
 // The author chose the folder D for the archive: D\App\App.zip; an archive of that name is
 // deleted.

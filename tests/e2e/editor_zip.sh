@@ -1,7 +1,8 @@
 #!/bin/bash
 # The archive tool in the real program under Wine through the system's own dialogs: "/edit",
 # Editor, Tools > Create a ZIP File, the program picked in the real open-file dialog, the
-# target in the real folder dialog, OK, the real "TZipFile" box answered, the tool closed.
+# target in the real folder dialog, OK, the real box that names the archive made answered, the
+# tool closed.
 # The archive holds the program's folder and the program's icon is in the Module folder.
 # Then the archive becomes a portable module with a desktop shortcut on the module page, the
 # builder saves a profile with it, and an unattended run of that profile unpacks it and makes
@@ -45,10 +46,12 @@ folder_button="$(probe children '#32770' | awk -F'\t' '$1 == 1 && $3 == "Button"
 answer_file_dialog "$(winpath "$m/Software/Portable")" "$folder_button"
 until_ok 30 "OK is not enabled:"$'\n'"$(probe children TFrmZip)" probe click TFrmZip OK
 # The box that tells the archive is done.
-probe wait '#32770' 120 || fail "no TZipFile box"
-until_ok 30 "cannot answer the TZipFile box:"$'\n'"$(probe children '#32770')" \
+probe wait '#32770' 120 || fail "no box that the archive is made"
+probe children '#32770' | grep -qF 'Tool.zip is made.' \
+    || fail "the box does not say what was made:"$'\n'"$(probe children '#32770')"
+until_ok 30 "cannot answer the done box:"$'\n'"$(probe children '#32770')" \
     probe click '#32770' OK
-probe gone '#32770' 30 || fail "the TZipFile box stays"
+probe gone '#32770' 30 || fail "the done box stays"
 
 zip="$m/Software/Portable/Tool/Tool.zip"
 [ -s "$zip" ] || fail "no archive"

@@ -13,13 +13,14 @@ TEST(ZipTool, StepsFromIdleToPackedAndBack)
     sys.AddFile(L"D:\\Software\\Portable\\Tool\\Tool.zip", "an older archive");
     ZipToolState state;
     EXPECT_FALSE(state.TargetEnabled());
-    EXPECT_TRUE(state.OkEnabled());
-    EXPECT_FALSE(CanPack(state)); // OK does nothing yet
+    EXPECT_FALSE(state.OkEnabled());
+    EXPECT_FALSE(CanPack(state));
 
     ChooseZipProgram(state, L"D:\\Apps\\Tool\\Tool.exe");
     EXPECT_EQ(state.sourceText, L"Tool.exe");
     EXPECT_EQ(state.ZipSourceDir, L"D:\\Apps\\Tool");
     EXPECT_TRUE(state.TargetEnabled());
+    EXPECT_FALSE(state.OkEnabled());
     EXPECT_FALSE(state.saveModuleVisible);
     EXPECT_FALSE(CanPack(state));
 
@@ -29,6 +30,7 @@ TEST(ZipTool, StepsFromIdleToPackedAndBack)
     EXPECT_EQ(state.targetText, L"D:\\Software\\Portable\\Tool\\Tool.zip");
     EXPECT_FALSE(sys.FileExists(state.targetText)); // the older archive is deleted
     EXPECT_TRUE(state.saveModuleVisible);
+    EXPECT_TRUE(state.OkEnabled());
     EXPECT_TRUE(CanPack(state));
     EXPECT_EQ(ZipIconFile(state, true, L"D:\\Tools\\AppZLV\\Module"),
               L"D:\\Tools\\AppZLV\\Module\\Tool.ico");
@@ -48,6 +50,21 @@ TEST(ZipTool, StepsFromIdleToPackedAndBack)
     EXPECT_TRUE(state.sourceText.empty() && state.targetText.empty());
     EXPECT_FALSE(state.OkEnabled() || state.TargetEnabled() || state.saveModuleVisible);
     EXPECT_TRUE(state.SourceEnabled() && state.ExitEnabled());
+}
+
+// Another program after a target: the target named after the first program goes, and OK waits
+// for a target again.
+TEST(ZipTool, AnotherProgramDropsTheTarget)
+{
+    test::FakeSystem sys;
+    ZipToolState state;
+    ChooseZipProgram(state, L"D:\\Apps\\Tool\\Tool.exe");
+    ChooseZipTarget(state, L"D:\\Software\\Portable", sys);
+    ChooseZipProgram(state, L"D:\\Apps\\Other\\Other.exe");
+    EXPECT_EQ(state.sourceText, L"Other.exe");
+    EXPECT_TRUE(state.targetText.empty() && state.ZipTargetDir.empty());
+    EXPECT_FALSE(state.OkEnabled() || state.saveModuleVisible || CanPack(state));
+    EXPECT_TRUE(state.TargetEnabled());
 }
 
 TEST(ZipTool, ProgressPercent)

@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -589,6 +591,40 @@ TEST_F(Editor, EscClosesTheOpenCardFirst)
     EXPECT_TRUE(askers.questions.empty());
 }
 
+// The pixels of a shown window as the screen has them.
+std::vector<COLORREF> WindowPixels(HWND window)
+{
+    ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    RECT r{};
+    ::GetClientRect(window, &r);
+    std::vector<COLORREF> pixels;
+    const HDC dc = ::GetDC(window);
+    for (int y = 0; y < r.bottom; ++y)
+        for (int x = 0; x < r.right; ++x)
+            pixels.push_back(::GetPixel(dc, x, y));
+    ::ReleaseDC(window, dc);
+    return pixels;
+}
+
+// The cards' OK and Cancel are drawn faded only while they are disabled.
+TEST_F(Editor, CardButtonsAreFadedOnlyWhenDisabled)
+{
+    TFrmEditor& f = Open();
+    ClickControl(f.btnNext);
+    ClickControl(f.btnNext);
+    ASSERT_EQ(f.State.EditorPage, kProfilePage);
+    ClickControl(f.btndtExclude.RightButton());
+    ASSERT_TRUE(f.crdHelper.Visible());
+    for (PictureButton* button : {&f.btnExcludeOk, &f.btnExcludeCancel}) {
+        ASSERT_TRUE(button->Enabled());
+        const std::vector<COLORREF> enabled = WindowPixels(button->Handle());
+        button->SetEnabled(false);
+        const std::vector<COLORREF> disabled = WindowPixels(button->Handle());
+        button->SetEnabled(true);
+        EXPECT_TRUE(enabled != disabled) << testing::PrintToString(button->Text());
+    }
+}
+
 // A new module begun from an installer and then dropped leaves no icon behind.
 TEST_F(Editor, DroppedNewModuleLeavesNoIcon)
 {
@@ -612,6 +648,29 @@ TEST_F(Editor, DroppedNewModuleLeavesNoIcon)
     EXPECT_FALSE(sys.FileExists(icon));
     // A module's own icon is never taken for a dropped one's.
     EXPECT_TRUE(sys.FileExists(ModuleFilePath(ctx.paths, L"Beta")));
+}
+
+// Each box of a row is wide enough for its check mark and whole text in its own font, and
+// ends before the next begins.
+void ExpectWholeTextsInARow(const TFrmEditor& f, std::initializer_list<const CheckBox*> row)
+{
+    int previousRight = std::numeric_limits<int>::min();
+    for (const CheckBox* box : row) {
+        SCOPED_TRACE(testing::PrintToString(box->Text()));
+        RECT r{};
+        ::GetWindowRect(box->Handle(), &r);
+        const HDC dc = ::GetDC(box->Handle());
+        const HGDIOBJ old = ::SelectObject(
+            dc, reinterpret_cast<HFONT>(::SendMessageW(box->Handle(), WM_GETFONT, 0, 0)));
+        const std::wstring text = box->Text();
+        SIZE size{};
+        ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        ::SelectObject(dc, old);
+        ::ReleaseDC(box->Handle(), dc);
+        EXPECT_GE(r.right - r.left, size.cx + f.Scale(13) + f.Scale(4));
+        EXPECT_LE(previousRight, r.left);
+        previousRight = r.right;
+    }
 }
 
 // Every page is whole at 96, 144 and 192 DPI, in English and Russian: the window's client area
@@ -679,9 +738,62 @@ TEST_F(Editor, EveryPageFitsItsWindowAtEachDpiAndLanguage)
                     },
                     reinterpret_cast<LPARAM>(&walk));
                 EXPECT_TRUE(walk.outside.empty()) << testing::PrintToString(walk.outside);
+                if (page == kModulePage) {
+                    ExpectWholeTextsInARow(f,
+                                           {&f.rbInstall, &f.rbCopy, &f.chkReboot, &f.chkShortcut});
+                    // A picker card over the fields hides the row whole: none of it peeks out.
+                    RECT row{}, card{};
+                    ::GetWindowRect(f.chkShortcut.Handle(), &row);
+                    ::GetWindowRect(f.crdHelper.Handle(), &card);
+                    EXPECT_LE(row.right, card.right);
+                }
             }
         }
     }
+}
+
+// The Tools menu open: every item holds its picture column, its text in the menu font and the
+// menu's margins, the longest one (without a picture) too.
+TEST_F(Editor, ToolsMenuItemsHoldTheirTexts)
+{
+    TFrmEditor& f = Open();
+    static HWND owner = nullptr;
+    static std::vector<std::wstring> cut;
+    owner = f.Handle();
+    cut.clear();
+    const HMENU tools = ::GetSubMenu(::GetMenu(f.Handle()), 3);
+    ASSERT_NE(tools, nullptr);
+    ::SetTimer(nullptr, 0, 500, [](HWND, UINT, UINT_PTR timer, DWORD) {
+        ::KillTimer(nullptr, timer);
+        const HMENU menu = ::GetSubMenu(::GetMenu(owner), 3);
+        NONCLIENTMETRICSW metrics{};
+        metrics.cbSize = sizeof(metrics);
+        ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
+        const HFONT font = ::CreateFontIndirectW(&metrics.lfMenuFont);
+        const HDC dc = ::GetDC(owner);
+        const HGDIOBJ old = ::SelectObject(dc, font);
+        for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+            wchar_t text[128]{};
+            ::GetMenuStringW(menu, static_cast<UINT>(i), text, 128, MF_BYPOSITION);
+            SIZE size{};
+            ::GetTextExtentPoint32W(dc, text, static_cast<int>(wcslen(text)), &size);
+            RECT item{};
+            ::GetMenuItemRect(owner, menu, static_cast<UINT>(i), &item);
+            // The picture column before the text and the margins around both, each at least a
+            // picture wide (16 pixels at the test's 96 DPI).
+            if (item.right - item.left < size.cx + 3 * 16)
+                cut.push_back(text);
+        }
+        ::SelectObject(dc, old);
+        ::ReleaseDC(owner, dc);
+        ::DeleteObject(font);
+        ::EndMenu();
+    });
+    RECT bar{};
+    ::GetMenuItemRect(f.Handle(), ::GetMenu(f.Handle()), 3, &bar);
+    ::TrackPopupMenu(tools, TPM_LEFTALIGN | TPM_TOPALIGN, bar.left, bar.bottom, 0, f.Handle(),
+                     nullptr);
+    EXPECT_TRUE(cut.empty()) << testing::PrintToString(cut);
 }
 
 // Tab leaves the description box as it leaves every other field (the dialog manager asks the
@@ -762,7 +874,8 @@ TEST_F(Editor, ToolsMenuOpensTheArchiveToolModally)
     ASSERT_EQ(askers.openRequests.size(), 1u);
     EXPECT_EQ(askers.openRequests[0].folder, ctx.paths.ProgramDir);
     ASSERT_EQ(askers.boxes.size(), 1u);
-    EXPECT_EQ(askers.boxes[0].caption, L"TZipFile");
+    EXPECT_EQ(askers.boxes[0].caption, L"Create a ZIP File");
+    EXPECT_NE(askers.boxes[0].text.find(L"Tool.zip is made."), std::wstring::npos);
     // Tools stays usable on every page.
     ClickControl(f.btnNext);
     EXPECT_FALSE(MenuGreyed(f, 3));

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <set>
+#include <vector>
 
 namespace zlv {
 namespace {
@@ -145,8 +146,11 @@ TEST(EditorToolsWin, ArchiveToolPacksThroughItsWindow)
         return std::optional<std::wstring>(ctx.paths.SoftwareDir + L"\\Portable");
     };
     TFrmZip* shown = nullptr;
-    asker.done = [&](HWND) {
+    std::wstring doneCaption, doneText;
+    asker.done = [&](HWND, const std::wstring& caption, const std::wstring& text) {
         ++done;
+        doneCaption = caption;
+        doneText = text;
         // Back in Idle: OK and the target chooser wait for the next choice.
         EXPECT_FALSE(shown->btnOk.Enabled());
         EXPECT_FALSE(shown->edbtnTarget.Enabled());
@@ -156,17 +160,30 @@ TEST(EditorToolsWin, ArchiveToolPacksThroughItsWindow)
     TFrmZip form({ctx, font.Handle(), nullptr, asker});
     shown = &form;
     test::WhenShown(L"TFrmZip", [&](Form&) {
-        EXPECT_FALSE(form.edbtnTarget.Enabled());
+        // Each chooser and OK only once what it needs is chosen; the side button with its edit.
+        const auto enabled = [&] {
+            return std::vector<bool>{
+                form.edbtnSource.RightButton().Enabled(), form.edbtnTarget.Enabled(),
+                form.edbtnTarget.RightButton().Enabled(), form.btnOk.Enabled()};
+        };
+        EXPECT_EQ(enabled(), (std::vector<bool>{true, false, false, false}));
         test::Click(form.btnOk); // nothing chosen: nothing happens
         test::Click(form.edbtnSource.RightButton());
         EXPECT_EQ(form.edbtnSource.Text(), L"Tool.exe");
-        EXPECT_TRUE(form.edbtnTarget.Enabled());
+        EXPECT_EQ(enabled(), (std::vector<bool>{true, true, true, false}));
         test::Click(form.edbtnTarget.RightButton());
+        EXPECT_EQ(enabled(), (std::vector<bool>{true, true, true, true}));
         EXPECT_TRUE(form.chkSaveModule.Visible());
         test::Click(form.btnOk);
     });
     EXPECT_EQ(form.Execute(), ModalResult::Cancel);
     EXPECT_EQ(done, 1);
+    // The box says what was made where, under the tool's caption.
+    EXPECT_EQ(doneCaption, L"Create a ZIP File");
+    EXPECT_EQ(doneText,
+              L"The archive " + ctx.paths.SoftwareDir +
+                  L"\\Portable\\Tool\\Tool.zip is made.\nThe program's icon is saved as " +
+                  ctx.paths.ModuleDir + L"\\Tool.ico.");
 
     const std::wstring zip = ctx.paths.SoftwareDir + L"\\Portable\\Tool\\Tool.zip";
     ZipArchive archive(sys.OpenInputFile(zip), sys);

@@ -1,7 +1,7 @@
 // EditorShot.exe medium page [language]: shows the editor on a sample medium for six seconds,
 // for screenshots of its pages in English or with a language pack. Pages: module, new (the
-// module page after New), builder, profile, and the pages with a card open: guid, key (module
-// page), exclude, requires (profile page).
+// module page after New), builder, profile, the pages with a card open: guid, key (module
+// page), exclude, requires (profile page), and tools (the Tools menu open).
 
 #include "ShotProgram.h"
 #include "catalogue/ModuleFiles.h"
@@ -137,6 +137,17 @@ int Show(zlv::Win32System& sys, const std::vector<std::wstring>& args, HFONT fon
         form.btndtGUIDRightButtonClick();
     } else if (page == L"key") {
         form.btndtKeyAppRightButtonClick();
+    } else if (page == L"tools") {
+        // The Tools menu opened below its bar item, closed again after five seconds.
+        shots::ShowFor(form, sys, [&form] {
+            const HMENU bar = ::GetMenu(form.Handle());
+            RECT item{};
+            ::GetMenuItemRect(form.Handle(), bar, 3, &item);
+            ::SetTimer(nullptr, 0, 5000, [](HWND, UINT, UINT_PTR, DWORD) { ::EndMenu(); });
+            ::TrackPopupMenu(::GetSubMenu(bar, 3), TPM_LEFTALIGN | TPM_TOPALIGN, item.left,
+                             item.bottom, 0, form.Handle(), nullptr);
+        });
+        return 0;
     } else if (page != L"module") {
         sys.ShowMessageBox(L"Unknown page " + page, L"EditorShot", zlv::MessageIcon::Error);
         return 1;

@@ -95,10 +95,11 @@ void Fade(HDC dc, const RECT& rect)
 
 void PaintDialogButton(PictureButton& button, ButtonShape shape, PictureId picture)
 {
-    const HWND handle = button.Handle();
-    button.onPaintPicture = [handle, shape, picture](HDC dc, const RECT& rect) {
+    // The handle is read when painting: a painter may be set before its button is created, and
+    // a handle taken then would read as a disabled window for good.
+    button.onPaintPicture = [&button, shape, picture](HDC dc, const RECT& rect) {
         DrawShape(dc, rect, shape, picture);
-        if (!::IsWindowEnabled(handle))
+        if (!::IsWindowEnabled(button.Handle()))
             Fade(dc, rect);
     };
 }

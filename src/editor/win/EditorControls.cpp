@@ -5,6 +5,8 @@
 #include "editor/win/EditorPictures.h"
 #include "editor/win/uEditor.h"
 
+#include <algorithm>
+
 namespace zlv {
 
 namespace {
@@ -79,6 +81,25 @@ void TFrmEditor::PaintButtons()
     PaintDialogButton(btnRequiresOk, ButtonShape::Picture, PictureId::Apply);
     PaintDialogButton(btnRequiresCancel, ButtonShape::Picture, PictureId::Cancel);
     PaintDialogButton(btnRequiresDelete, ButtonShape::Minus);
+}
+
+void TFrmEditor::LayoutFlagBoxes()
+{
+    // The row ends where the fields (and a picker card over them) end, so an open card hides
+    // it whole; the radio buttons keep their column at the left, the check boxes close up to
+    // the right.
+    constexpr int kGap = 4;
+    constexpr int kRowRight = kColumn2 + 238;
+    const int install = rbInstall.TextWidth96();
+    const int copy = rbCopy.TextWidth96();
+    rbInstall.SetBounds96({8, 60, install, 20});
+    rbCopy.SetBounds96({8 + install + kGap, 60, copy, 20});
+    const int reboot = chkReboot.TextWidth96();
+    const int shortcut = chkShortcut.TextWidth96();
+    const int copyRight = 8 + install + kGap + copy;
+    const int left = std::max(copyRight + kGap, kRowRight - shortcut - kGap - reboot);
+    chkReboot.SetBounds96({left, 60, reboot, 20});
+    chkShortcut.SetBounds96({left + reboot + kGap, 60, shortcut, 20});
 }
 
 void TFrmEditor::DrawListRow(const OwnerDrawListBox& list, const RowPaint& row)

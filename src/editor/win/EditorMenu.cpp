@@ -65,7 +65,9 @@ ZipAsker TFrmEditor::ArchiveToolAsker()
         return askers_->OpenFile({.folder = folder, .fileName = {}, .filters = {{L"", L"*.exe"}}});
     };
     asker.folder = [this](HWND, const std::wstring& folder) { return askers_->PickFolder(folder); };
-    asker.done = [this](HWND) { askers_->ShowMessage(L"", L"TZipFile", MessageIcon::Information); };
+    asker.done = [this](HWND, const std::wstring& caption, const std::wstring& text) {
+        askers_->ShowMessage(text, caption, MessageIcon::Information);
+    };
     return asker;
 }
 

@@ -66,8 +66,9 @@ ZipAsker SystemZipAsker()
         ::SetCurrentDirectoryW(folder.c_str());
         return PickWithDialog(owner, folder, true);
     };
-    asker.done = [](HWND owner) {
-        ::MessageBoxW(owner, L"", L"TZipFile", MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
+    asker.done = [](HWND owner, const std::wstring& caption, const std::wstring& text) {
+        ::MessageBoxW(owner, text.c_str(), caption.c_str(),
+                      MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
     };
     return asker;
 }
@@ -190,11 +191,13 @@ void TFrmZip::btnOkClick()
     pb1.SetPosition(0);
     ShowState();
     std::wstring failure;
+    const std::wstring archive = state_.targetText;
+    std::wstring iconFile;
     try {
         ZipFolder(ctx_.sys, state_.ZipSourceDir, state_.targetText,
                   [this](const std::wstring& name, const ZipEntryHeader& header,
                          std::uint64_t position) { OnZipProgressEvent(name, header, position); });
-        SaveIcon();
+        iconFile = SaveIcon();
     } catch (const AppError& e) {
         PackingFailed(state_);
         ShowState();
@@ -215,15 +218,19 @@ void TFrmZip::btnOkClick()
     icon_.Reset();
     pb1.SetPosition(0);
     ShowState();
-    asker_.done(Handle());
+    std::wstring text = L"The archive " + archive + L" is made.";
+    if (!iconFile.empty())
+        text += L"\nThe program's icon is saved as " + iconFile + L".";
+    asker_.done(Handle(), Title(), text);
 }
 
-void TFrmZip::SaveIcon()
+std::wstring TFrmZip::SaveIcon()
 {
     if (!icon_)
-        return;
+        return {};
     const std::wstring file = ZipIconFile(state_, chkSaveModule.Checked(), ctx_.paths.ModuleDir);
     ctx_.sys.WriteFileAtomic(file, EncodeIcoFile(IconToPixels(icon_.Get())));
+    return file;
 }
 
 void TFrmZip::OnZipProgressEvent(const std::wstring& fileName, const ZipEntryHeader& header,

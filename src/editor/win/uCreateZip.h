@@ -25,11 +25,11 @@ struct ZipAsker {
     std::function<std::optional<std::wstring>(HWND owner, const std::wstring& folder)> program;
     // A folder, starting in the folder; nothing when cancelled.
     std::function<std::optional<std::wstring>(HWND owner, const std::wstring& folder)> folder;
-    // The box that tells the archive is done.
-    std::function<void(HWND owner)> done;
+    // The box that tells the archive is done: its caption and what was made where.
+    std::function<void(HWND owner, const std::wstring& caption, const std::wstring& text)> done;
 };
 
-// The system's file and folder dialogs and the "TZipFile" box.
+// The system's file and folder dialogs and an information box.
 ZipAsker SystemZipAsker();
 
 struct ZipFormArgs {
@@ -71,7 +71,8 @@ private:
     void CreateControls();
     // Shows the tool's state in the controls.
     void ShowState();
-    void SaveIcon();
+    // The icon file written, or nothing when the program has no icon.
+    std::wstring SaveIcon();
 
     AppContext& ctx_;
     ZipAsker asker_;

@@ -51,6 +51,7 @@ void TFrmEditor::FormCreate(const EditorFormArgs& args)
     TranslateForm(sys, *this, ctx_.paths.LanguageFile, L"FrmEditor");
     // Translated menu texts may take the bar to another height.
     FitClientToMenu();
+    LayoutFlagBoxes();
     Guarded(*askers_, L"FillProfileList", [this] {
         builder_.FillProfileList(-1);
         builder_.ProfileIndex = builder_.FindProfileByPrefix(ctx_.ProgramSettings.Profile);
@@ -183,6 +184,7 @@ void TFrmEditor::DpiChanged()
 void TFrmEditor::Relayout()
 {
     FitClientToMenu();
+    LayoutFlagBoxes();
     Form::Relayout();
 }
 

@@ -256,6 +256,9 @@ private:
     void FitClientToMenu();
     void MakeImageLists();
     void PaintButtons();
+    // The row of Installation, Copying, Reboot and Shortcut: each box as wide as its text needs
+    // in the language and at the DPI.
+    void LayoutFlagBoxes();
     void DrawListRow(const OwnerDrawListBox& list, const RowPaint& row);
     void EnterPage(int page);
     void SetModuleCommands(bool enabled);

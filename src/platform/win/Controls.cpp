@@ -1,5 +1,8 @@
 #include "platform/win/Controls.h"
 
+#include "platform/win/Dpi.h"
+#include "platform/win/GdiScope.h"
+
 #include <commctrl.h>
 
 namespace zlv {
@@ -50,6 +53,26 @@ bool CheckBox::Checked() const
 void CheckBox::SetChecked(bool checked)
 {
     ::SendMessageW(Handle(), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+int CheckBox::TextWidth96() const
+{
+    if (!Handle() || !OwnerForm())
+        return Bounds96().width;
+    const UINT dpi = OwnerForm()->Dpi();
+    WindowDc dc(Handle());
+    if (!dc.Get())
+        return Bounds96().width;
+    SelectIn font(dc.Get(), CurrentFont());
+    const std::wstring text = Text();
+    RECT rect{};
+    ::DrawTextW(dc.Get(), text.c_str(), static_cast<int>(text.size()), &rect,
+                DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    // The box is 13 pixels at 96 DPI; the gap after it and a glyph's overhang past its
+    // advance are a few pixels each. Rounded up, so the scaled width never falls short.
+    const int box = ScaleForDpi(13, dpi);
+    const int pixels = box + ScaleForDpi(10, dpi) + (rect.right - rect.left);
+    return UnscaleForDpi(pixels, dpi) + 1;
 }
 
 void CheckBox::OnCommand(WORD code)
@@ -196,6 +219,10 @@ bool ButtonedEdit::Create(Form& form, const ControlArgs& args, const ButtonedEdi
                 onLeftButtonClick();
         };
     }
+    if (!Enabled()) {
+        LRESULT unused = 0;
+        OnMessage(WM_ENABLE, FALSE, 0, unused);
+    }
     ApplyLayout(form.Dpi());
     return true;
 }
@@ -216,6 +243,17 @@ bool ButtonedEdit::MakeSideButton(Form& form, const ControlArgs& args, PictureBu
         ::SelectObject(dc, old);
     };
     return true;
+}
+
+bool ButtonedEdit::OnMessage(UINT msg, WPARAM wParam, LPARAM, LRESULT&)
+{
+    // WM_ENABLE comes however the edit was enabled, through SetEnabled or EnableWindow.
+    if (msg == WM_ENABLE) {
+        for (PictureButton* button : {&right_, &left_})
+            if (button->Handle())
+                button->SetEnabled(wParam != FALSE);
+    }
+    return false;
 }
 
 void ButtonedEdit::SetLeftButtonHint(const std::wstring& hint)

@@ -31,6 +31,9 @@ public:
     bool Create(Form& form, const ControlArgs& args);
     bool Checked() const;
     void SetChecked(bool checked);
+    // The width the box, its gap and its whole text take at the form's DPI, in 96-DPI pixels:
+    // a translated text or a large DPI can need more than the width it was laid out with.
+    int TextWidth96() const;
     std::function<void()> onClick;
 
 protected:
@@ -92,6 +95,8 @@ struct ButtonedEditOptions {
     bool leftButton = false; // a second button at the left edge
 };
 
+// The side buttons follow the edit's enabled state: a button that picks a value for a disabled
+// edit would fill it behind the window's back.
 class ButtonedEdit : public Edit {
 public:
     bool Create(Form& form, const ControlArgs& args, const ButtonedEditOptions& options = {});
@@ -104,6 +109,7 @@ public:
 
 protected:
     void ApplyLayout(UINT dpi) override;
+    bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
 private:
     bool MakeSideButton(Form& form, const ControlArgs& args, PictureButton& button);

@@ -17,7 +17,9 @@ MENUITEMINFOW MenuItemInfo(std::wstring& text, UINT state, const ImageList* imag
     info.fMask = MIIM_STRING | MIIM_STATE | MIIM_BITMAP | MIIM_DATA;
     info.dwTypeData = text.data();
     info.fState = state;
-    info.hbmpItem = images && image >= 0 ? HBMMENU_CALLBACK : nullptr;
+    // With a list and no picture the callback still measures the picture's room: an item
+    // without a picture in a menu with pictures is then as wide as its text needs.
+    info.hbmpItem = images ? HBMMENU_CALLBACK : nullptr;
     info.dwItemData = reinterpret_cast<ULONG_PTR>(&picture);
     return info;
 }

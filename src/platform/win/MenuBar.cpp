@@ -102,6 +102,20 @@ MenuBarItem& MenuBar::AddItem(MenuBarItem& menu, const std::wstring& name, const
     item->position_ = menu.submenu_ ? ::GetMenuItemCount(menu.submenu_) : 0;
     if (!menu.submenu_ || !::AppendMenuW(menu.submenu_, MF_STRING, item->id_, text.c_str()))
         form_->ReportError(L"Cannot add the menu item " + name + L": " + LastErrorText());
+    // Every item of a drop-down with pictures holds the picture column: a menu renderer that
+    // places all texts after the column but counts it only in the items with a picture cuts the
+    // longest text without one (Wine does).
+    if (!images) {
+        for (const auto& other : items_)
+            if (other->menu_ == &menu && other->images_)
+                item->images_ = other->images_;
+    } else {
+        for (const auto& other : items_)
+            if (other->menu_ == &menu && !other->images_) {
+                other->images_ = images;
+                other->Apply();
+            }
+    }
     item->Apply();
     form_->AddTranslatable(*item);
     items_.push_back(std::move(item));
