@@ -55,7 +55,7 @@ int Show(zlv::Win32System& sys, const std::vector<std::wstring>& args, HFONT fon
     asker.folder = [&](HWND, const std::wstring&) {
         return std::optional<std::wstring>(ctx.paths.SoftwareDir + L"\\Portable");
     };
-    asker.done = [](HWND) {};
+    asker.done = [](HWND, const std::wstring&, const std::wstring&) {};
     zlv::TFrmZip form({ctx, font, nullptr, asker});
     if (state != L"idle")
         form.edbtnSourceRightButtonClick();
