@@ -90,8 +90,10 @@ unattended_run() {
     ends_within $pid 120 "the unattended run did not end by itself"
     run_code=0
     wait $pid || run_code=$?
-    ran="$(tr -d '\r' < "$work/record.txt" 2>/dev/null |
+    ran=""
+    [ -f "$work/record.txt" ] && ran="$(tr -d '\r' < "$work/record.txt" |
         sed -n 's/^"[^"]*\\\([a-z]*\)\.exe" \([^\t]*\)\t.*/\1 \2/p' | tr '\n' ',')"
+    return 0
 }
 # Starts the program on the medium "$m" in edit mode ($pid) and opens its editor.
 open_editor() {
