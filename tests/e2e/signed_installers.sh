@@ -59,7 +59,17 @@ export ZLV_RECORD
 (cd "$m" && exec "$WINE64" ./Zelvar.exe) &
 pid=$!
 probe wait TFrmMain 60 || fail "no main window"
-ends_within $pid 120 "the program did not end by itself"
+# Applications were refused: the window stays on the results until it is closed.
+until utf8 "$roaming/Zelvarin/Zelvarin.log" 2>/dev/null | grep -q '(EndInstall)'; do
+    kill -0 $pid 2>/dev/null || fail "the program closed on a run with refused installers"
+    sleep 0.5
+done
+shown="$(probe tree TFrmMain | tr -d '\r' | cut -f3)"
+for line in "Unsigned — refused: not the verified file" "Good — installed"; do
+    grep -qxF "$line" <<< "$shown" || fail "no tree item '$line':"$'\n'"$shown"
+done
+probe close TFrmMain
+ends_within $pid 60 "the program did not end when its window was closed"
 rc=0
 wait $pid || rc=$?
 [ $rc -eq 1 ] || fail "Zelvar.exe exited with $rc, not 1 (applications were refused)"
