@@ -59,7 +59,7 @@ void TFrmMain::ShowMainWindow(const std::wstring& counter)
 void TFrmMain::ShowResults(const RunTally& tally)
 {
     lblResult.SetText(ResultSummary(tally, resultTexts_));
-    lblResult.SetTextColor(tally.AllSucceeded() ? RGB(0, 128, 0) : RGB(192, 0, 0));
+    lblResult.SetTextColor(tally.AllSucceeded() ? kResultGood : kResultBad);
     lblResult.SetVisible(true);
     btnLog.SetVisible(true);
     Relayout();

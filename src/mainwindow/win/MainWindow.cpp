@@ -22,8 +22,6 @@ namespace zlv {
 namespace {
 
 constexpr COLORREF kTitleBlue = RGB(0, 102, 204);
-constexpr COLORREF kResultGood = RGB(0, 128, 0);
-constexpr COLORREF kResultBad = RGB(192, 0, 0);
 constexpr SIZE kClientSize = {524, 342};
 constexpr SIZE kMinimumOuterSize = {540, 380};
 constexpr int kOverlayWidth = 276;

@@ -39,6 +39,10 @@ struct MainFormArgs {
     std::function<void(const std::wstring&)> restart;
 };
 
+// The colours of a run's outcomes, in the tree and in the summary under it.
+inline constexpr COLORREF kResultGood = RGB(0, 128, 0);
+inline constexpr COLORREF kResultBad = RGB(192, 0, 0);
+
 class TFrmMain : public Form, public RunWindows, public PlacementTarget {
 public:
     static constexpr const wchar_t* kClassName = L"TFrmMain";

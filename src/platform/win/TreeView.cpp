@@ -89,19 +89,6 @@ void TreeView::SetItemText(HTREEITEM item, const std::wstring& text)
     TreeView_SetItem(Handle(), &change);
 }
 
-std::wstring TreeView::ItemText(HTREEITEM item) const
-{
-    wchar_t buffer[1024] = {};
-    TVITEMW query{};
-    query.mask = TVIF_TEXT;
-    query.hItem = item;
-    query.pszText = buffer;
-    query.cchTextMax = static_cast<int>(std::size(buffer));
-    if (!TreeView_GetItem(Handle(), &query))
-        return {};
-    return buffer;
-}
-
 int TreeView::StateImage(HTREEITEM item) const
 {
     return static_cast<int>(TreeView_GetItemState(Handle(), item, TVIS_STATEIMAGEMASK) >> 12);

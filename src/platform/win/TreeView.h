@@ -31,7 +31,6 @@ public:
     HTREEITEM Add(HTREEITEM parent, const std::wstring& text, int image, int selectedImage,
                   int stateImage, LPARAM data);
     void SetItemText(HTREEITEM item, const std::wstring& text);
-    std::wstring ItemText(HTREEITEM item) const; // up to 1,023 characters
     void SetStateImage(HTREEITEM item, int stateImage);
     int StateImage(HTREEITEM item) const;
     void SetImages(HTREEITEM item, int image, int selectedImage);
