@@ -40,24 +40,28 @@ std::optional<std::wstring> HelpFile(SystemServices& sys, const std::wstring& pr
     return std::nullopt;
 }
 
-std::wstring BuiltInHelpText(const std::wstring& name)
+std::wstring BuiltInHelpText(const std::wstring& name, const PackTexts& texts)
 {
     if (name == L"Readme")
-        return L"Zelvarin installs a chosen set of Windows applications one after another, with "
-               L"nobody at the keyboard.\r\n\r\n"
-               L"The medium holds Zelvar.exe, the catalogue in AppZLV (settings, profiles and "
-               L"module files), the language packs in Lang and the installers in Software.\r\n\r\n"
-               L"Put Help\\About.rtf or Help\\Readme.rtf (or .txt) beside the program to show "
-               L"your own text here.";
-    return L"Tick the applications to install in the tree: a click on a check box or the space "
-           L"bar ticks the selected one. Groups are installed in their order.\r\n\r\n"
-           L"Setup starts the installation. When a delay is set, a countdown starts it by itself; "
-           L"Cancel stops the countdown.\r\n\r\n"
-           L"Options opens the settings: profile, installation mode, scripts, what happens at "
-           L"the end, language and the automatic installation.\r\n\r\n"
-           L"During the installation the progress window shows the application being installed; "
-           L"its Cancel button (or Esc) stops the installation after the current application.\r\n\r\n"
-           L"Start the program with /edit to edit the catalogue and to make test runs.";
+        return texts.Text(
+            L"ReadmeText",
+            L"Zelvarin installs a chosen set of Windows applications one after another, with "
+            L"nobody at the keyboard.\r\n\r\n"
+            L"The medium holds Zelvar.exe, the catalogue in AppZLV (settings, profiles and "
+            L"module files), the language packs in Lang and the installers in Software.\r\n\r\n"
+            L"Put Help\\About.rtf or Help\\Readme.rtf (or .txt) beside the program to show "
+            L"your own text here.");
+    return texts.Text(
+        L"HelpText",
+        L"Tick the applications to install in the tree: a click on a check box or the space "
+        L"bar ticks the selected one. Groups are installed in their order.\r\n\r\n"
+        L"Setup starts the installation. When a delay is set, a countdown starts it by itself; "
+        L"Cancel stops the countdown.\r\n\r\n"
+        L"Options opens the settings: profile, installation mode, scripts, what happens at "
+        L"the end, language and the automatic installation.\r\n\r\n"
+        L"During the installation the progress window shows the application being installed; "
+        L"its Cancel button (or Esc) stops the installation after the current application.\r\n\r\n"
+        L"Start the program with /edit to edit the catalogue and to make test runs.");
 }
 
 } // namespace zlv

@@ -2,6 +2,8 @@
 // The about window without its window: its size from the main window's and the help text it
 // shows.
 
+#include "foundation/LanguagePacks.h"
+
 #include <optional>
 #include <string>
 
@@ -24,6 +26,6 @@ std::optional<std::wstring> HelpFile(SystemServices& sys, const std::wstring& pr
 
 // The text shown when the medium has no help file of that name: what the program does and how
 // it is used, so the window is never empty.
-std::wstring BuiltInHelpText(const std::wstring& name);
+std::wstring BuiltInHelpText(const std::wstring& name, const PackTexts& texts = {});
 
 } // namespace zlv

@@ -3,6 +3,7 @@
 #include "catalogue/Groups.h"
 #include "foundation/AppContext.h"
 #include "foundation/IniFile.h"
+#include "foundation/LanguagePacks.h"
 #include "foundation/Text.h"
 #include "foundation/TextCodec.h"
 #include "platform/AppError.h"
@@ -153,10 +154,12 @@ std::wstring ApplySourceChoice(AppContext& ctx, const SourceChoice& choice)
         return {};
     // Every group is written; only a name that can't be a folder name loses its folder.
     std::wstring message;
+    const PackTexts texts(sys, ctx.paths.LanguageFile, L"FrmSource");
     for (const auto& name : choice.names) {
         if (!FitsAFolderName(name)) {
-            message += (message.empty() ? L"" : L"\r\n") + std::wstring(L"The group name \"") +
-                       name + L"\" cannot be a folder name.";
+            message += (message.empty() ? L"" : L"\r\n") +
+                       texts.Text(L"MsgNotFolderName",
+                                  L"The group name \"%1\" cannot be a folder name.", {name});
             continue;
         }
         try {

@@ -1,6 +1,7 @@
 #include "dialogs/SettingsChoices.h"
 
 #include "foundation/AppContext.h"
+#include "foundation/LanguagePacks.h"
 #include "foundation/LogFile.h"
 #include "foundation/Text.h"
 #include "platform/AppError.h"
@@ -142,8 +143,11 @@ std::optional<std::wstring> AdoptScript(AppContext& ctx, const std::wstring& cho
         return name;
     try {
         if (sys.FileExists(target) && sys.ReadFileBytes(target) != sys.ReadFileBytes(chosen) &&
-            !askReplace(L"The configuration folder holds another \"" + name +
-                        L"\". Replace it with \"" + chosen + L"\"?"))
+            !askReplace(PackTexts(sys, ctx.paths.LanguageFile, L"FrmSettings")
+                            .Text(L"MsgReplaceScript",
+                                  L"The configuration folder holds another \"%1\". Replace it "
+                                  L"with \"%2\"?",
+                                  {name, chosen})))
             return std::nullopt;
         if (!sys.CopyFileOver(chosen, target)) {
             ReportErrorText(ctx, L"Cannot copy \"" + chosen + L"\" to \"" + target + L"\"");

@@ -33,13 +33,15 @@ std::wstring_view LineKey(std::wstring_view line)
 
 // Empty when the lines are the header and the 21 keys in the writer's order, then any of the
 // optional keys in theirs.
-std::wstring LayoutProblem(std::wstring_view text, std::wstring_view section)
+std::wstring LayoutProblem(std::wstring_view text, std::wstring_view section,
+                           const PackTexts& texts)
 {
     std::vector<std::wstring_view> lines = SplitLines(text);
     while (!lines.empty() && TrimView(lines.back()).empty())
         lines.pop_back();
     if (lines.empty() || !SameText(TrimView(lines.front()), L"[" + std::wstring(section) + L"]"))
-        return L"The file does not begin with the section [" + std::wstring(section) + L"].";
+        return texts.Text(L"MsgNoSection", L"The file does not begin with the section [%1].",
+                          {std::wstring(section)});
     size_t optional = 0;
     for (size_t at = kModuleKeys.size() + 1, key = 0; at < lines.size(); ++at, ++key) {
         while (key < kOptionalKeys.size() && !SameText(LineKey(lines[at]), kOptionalKeys[key]))
@@ -49,12 +51,13 @@ std::wstring LayoutProblem(std::wstring_view text, std::wstring_view section)
         ++optional;
     }
     if (lines.size() != kModuleKeys.size() + 1 + optional)
-        return L"The file holds " + IntToStr(static_cast<std::int64_t>(lines.size())) +
-               L" lines instead of 22.";
+        return texts.Text(L"MsgLineCount", L"The file holds %1 lines instead of 22.",
+                          {IntToStr(static_cast<std::int64_t>(lines.size()))});
     for (size_t i = 0; i < kModuleKeys.size(); ++i)
         if (!SameText(LineKey(lines[i + 1]), kModuleKeys[i]))
-            return L"Line " + IntToStr(static_cast<std::int64_t>(i + 2)) + L" should hold " +
-                   std::wstring(kModuleKeys[i]) + L".";
+            return texts.Text(
+                L"MsgLineKey", L"Line %1 should hold %2.",
+                {IntToStr(static_cast<std::int64_t>(i + 2)), std::wstring(kModuleKeys[i])});
     return {};
 }
 
@@ -106,16 +109,17 @@ std::vector<std::wstring> ListModules(SystemServices& sys, const Paths& paths)
 }
 
 std::optional<ModuleRead> ReadSection(SystemServices& sys, const std::wstring& file,
-                                      std::wstring_view section)
+                                      std::wstring_view section, const PackTexts& texts)
 {
     if (!sys.FileExists(file))
         return std::nullopt;
     ModuleText text = ReadModuleText(sys, file);
     ModuleRead read;
     if (text.encoding.encoding == TextEncoding::Utf16LE && text.encoding.byteOrderMark)
-        read.problem = LayoutProblem(text.text, section);
+        read.problem = LayoutProblem(text.text, section, texts);
     else
-        read.problem = L"The file is not UTF-16 text; it was read in its own encoding.";
+        read.problem = texts.Text(L"MsgNotUtf16",
+                                  L"The file is not UTF-16 text; it was read in its own encoding.");
     if (std::optional<ModuleData> found = ModuleFromText(std::move(text.text), section))
         read.data = std::move(*found);
     else
@@ -123,25 +127,27 @@ std::optional<ModuleRead> ReadSection(SystemServices& sys, const std::wstring& f
     return read;
 }
 
-std::optional<std::wstring> ModuleNameProblem(std::wstring_view name)
+std::optional<std::wstring> ModuleNameProblem(std::wstring_view name, const PackTexts& texts)
 {
     const std::wstring quoted = L"\"" + std::wstring(name) + L"\"";
     if (TrimView(name).empty())
-        return L"A module needs a name.";
+        return texts.Text(L"MsgNameEmpty", L"A module needs a name.");
     if (IsBlank(name.front()) || IsBlank(name.back()))
-        return L"The name " + quoted + L" begins or ends with a blank.";
+        return texts.Text(L"MsgNameBlank", L"The name %1 begins or ends with a blank.", {quoted});
     if (name.back() == L'.')
-        return L"The name " + quoted + L" ends with a dot.";
+        return texts.Text(L"MsgNameDot", L"The name %1 ends with a dot.", {quoted});
     if (name.front() == L';')
-        return L"The name " + quoted + L" begins with \";\".";
+        return texts.Text(L"MsgNameSemicolon", L"The name %1 begins with \";\".", {quoted});
     // A comma would split the name in the exclusion and requirement lists.
     constexpr std::wstring_view kForbidden = L"\\/:*?\"<>|[],";
     for (wchar_t c : name)
         if (kForbidden.find(c) != std::wstring_view::npos || (IsBlank(c) && c != L' '))
-            return L"The name " + quoted +
-                   L" holds a character that a module name can't hold: \\ / : * ? \" < > | [ ] ,";
+            return texts.Text(
+                L"MsgNameCharacter",
+                L"The name %1 holds a character that a module name can't hold: \\ / : * ? \" < > | [ ] ,",
+                {quoted});
     if (IsDeviceName(name))
-        return L"The name " + quoted + L" is a device name of Windows.";
+        return texts.Text(L"MsgNameDevice", L"The name %1 is a device name of Windows.", {quoted});
     return std::nullopt;
 }
 
@@ -153,15 +159,16 @@ std::wstring ModuleNameOfFile(std::wstring_view path)
     return name;
 }
 
-std::wstring ShortSha256Text(std::wstring_view sha256)
+std::wstring ShortSha256Text(std::wstring_view sha256, const PackTexts& texts)
 {
     const std::wstring_view hash = TrimView(sha256);
     if (hash.empty())
         return {};
     if (hash.size() <= 12)
-        return L"SHA-256 " + std::wstring(hash);
-    return L"SHA-256 " + std::wstring(hash.substr(0, 8)) + L"\x2026" +
-           std::wstring(hash.substr(hash.size() - 4));
+        return texts.Text(L"Sha256Text", L"SHA-256 %1", {std::wstring(hash)});
+    return texts.Text(
+        L"Sha256Text", L"SHA-256 %1",
+        {std::wstring(hash.substr(0, 8)) + L"\x2026" + std::wstring(hash.substr(hash.size() - 4))});
 }
 
 ModuleData ClearedModule(const ModuleData& shown)
@@ -221,17 +228,19 @@ std::optional<std::wstring> InstallerFolder(const std::wstring& softwareDir, std
 }
 
 InstallerOutcome ApplyInstallerFile(SystemServices& sys, const Paths& paths,
-                                    const std::wstring& path, ModuleData& m)
+                                    const std::wstring& path, ModuleData& m, const PackTexts& texts)
 {
     InstallerOutcome outcome;
     m.FileName = ExtractFileName(path);
     if (auto folder = InstallerFolder(paths.SoftwareDir, path))
         m.Folder = std::move(*folder);
     if (!IsBelow(paths.SoftwareDir, path))
-        outcome.warning = L"The installer lies outside the applications folder " +
-                          paths.SoftwareDir + L".\r\nThe module looks for it as " +
-                          paths.SoftwareDir + L"\\" + (m.Folder.empty() ? L"" : m.Folder + L"\\") +
-                          m.FileName + L"; copy it there before a run.";
+        outcome.warning = texts.Text(
+            L"MsgOutsideSoftware",
+            L"The installer lies outside the applications folder %1.\r\nThe module looks for it "
+            L"as %2; copy it there before a run.",
+            {paths.SoftwareDir,
+             paths.SoftwareDir + L"\\" + (m.Folder.empty() ? L"" : m.Folder + L"\\") + m.FileName});
 
     if (!m.GroupId.empty())
         outcome.selectGroup = true;

@@ -5,6 +5,7 @@
 
 #include "catalogue/ModuleFiles.h"
 #include "editor/Askers.h"
+#include "foundation/LanguagePacks.h"
 
 #include <optional>
 #include <string>
@@ -34,10 +35,10 @@ struct ModuleRead {
 // do). Nothing when the file does not exist. A file that is not UTF-16 is read in the encoding it
 // has. Throws AppError when the file can't be read.
 std::optional<ModuleRead> ReadSection(SystemServices& sys, const std::wstring& file,
-                                      std::wstring_view section);
+                                      std::wstring_view section, const PackTexts& texts = {});
 
 // Why a name can't be a module's file and section name; nothing when it can.
-std::optional<std::wstring> ModuleNameProblem(std::wstring_view name);
+std::optional<std::wstring> ModuleNameProblem(std::wstring_view name, const PackTexts& texts = {});
 
 // The module name a Save As dialog's answer gives: the file name without ".txt" (any case), so
 // that a name with a dot of its own ("Notepad++ 7.8") keeps it.
@@ -45,7 +46,7 @@ std::wstring ModuleNameOfFile(std::wstring_view path);
 
 // "SHA-256 1a2b3c4d…9f0e": the hash of an installer in a form short enough to show; empty for
 // an empty hash.
-std::wstring ShortSha256Text(std::wstring_view sha256);
+std::wstring ShortSha256Text(std::wstring_view sha256, const PackTexts& texts = {});
 
 // The values New leaves: fields emptied or set to their first choice, GroupId and URL emptied;
 // Folder, FileName, Size, SHA256 and Items kept until an installer is chosen.
@@ -88,7 +89,8 @@ struct InstallerOutcome {
     std::wstring warning;
 };
 InstallerOutcome ApplyInstallerFile(SystemServices& sys, const Paths& paths,
-                                    const std::wstring& path, ModuleData& shown);
+                                    const std::wstring& path, ModuleData& shown,
+                                    const PackTexts& texts = {});
 
 // Step 9: the module list's entry named as the installer's base name (any case), if any.
 std::optional<int> ExistingModuleIndex(const std::vector<std::wstring>& modules,

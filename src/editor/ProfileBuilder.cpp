@@ -4,6 +4,7 @@
 #include "catalogue/NaturalOrder.h"
 #include "foundation/AppContext.h"
 #include "foundation/IniFile.h"
+#include "foundation/LanguagePacks.h"
 #include "foundation/Settings.h"
 #include "foundation/Text.h"
 #include "foundation/TextCodec.h"
@@ -81,17 +82,23 @@ std::wstring LineModuleName(std::wstring_view line)
 }
 
 std::wstring DroppedSectionsQuestion(const std::wstring& profile,
-                                     const std::vector<std::wstring>& sections)
+                                     const std::vector<std::wstring>& sections,
+                                     const PackTexts& texts)
 {
     constexpr size_t kListed = 20;
-    std::wstring text = profile + L"\r\nThese sections of the profile have no module file. Saving "
-                                  L"writes the profile from the ticked modules, without them:\r\n";
+    std::wstring text = profile + L"\r\n" +
+                        texts.Text(L"MsgDroppedSections",
+                                   L"These sections of the profile have no module file. Saving "
+                                   L"writes the profile from the ticked modules, without them:") +
+                        L"\r\n";
     for (size_t i = 0; i < sections.size() && i < kListed; ++i)
         text += L"    " + sections[i] + L"\r\n";
     if (sections.size() > kListed)
-        text += L"    ... and " + IntToStr(static_cast<std::int64_t>(sections.size() - kListed)) +
-                L" more\r\n";
-    return text + L"Save all the same?";
+        text += L"    " +
+                texts.Text(L"MsgMoreSections", L"... and %1 more",
+                           {IntToStr(static_cast<std::int64_t>(sections.size() - kListed))}) +
+                L"\r\n";
+    return text + texts.Text(L"MsgSaveAnyway", L"Save all the same?");
 }
 
 std::vector<std::wstring> ProfileBuilder::SectionsWithoutModule(const std::wstring& profile) const
@@ -292,7 +299,9 @@ bool ProfileBuilder::ConstructorPfSave(const std::wstring& target)
 {
     const std::vector<std::wstring> ticked = TickedModules();
     if (ticked.empty()) {
-        ctx_.sys.ShowMessageBox(L"Empty profile", L"Profile", MessageIcon::Warning);
+        const PackTexts texts(ctx_.sys, ctx_.paths.LanguageFile, L"FrmEditor");
+        ctx_.sys.ShowMessageBox(texts.Text(L"MsgEmptyProfile", L"Empty profile"), L"Profile",
+                                MessageIcon::Warning);
         return false;
     }
     bool written = false;

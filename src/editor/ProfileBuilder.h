@@ -8,6 +8,7 @@
 // caption in the editor catch their own failures and show the editor's error box.
 
 #include "catalogue/IconStore.h"
+#include "foundation/LanguagePacks.h"
 
 #include <functional>
 #include <optional>
@@ -45,7 +46,8 @@ std::wstring LineModuleName(std::wstring_view line);
 // The question before a save drops the named sections of `profile`: they are listed (the first
 // 20, then how many more).
 std::wstring DroppedSectionsQuestion(const std::wstring& profile,
-                                     const std::vector<std::wstring>& sections);
+                                     const std::vector<std::wstring>& sections,
+                                     const PackTexts& texts = {});
 
 // Enabling of the Builder menu's items and the file buttons of the same names.
 struct BuilderCommands {

@@ -2,6 +2,7 @@
 
 #include "editor/ProfileBuilder.h"
 #include "foundation/IniFile.h"
+#include "foundation/LanguagePacks.h"
 #include "platform/AppError.h"
 #include "platform/SystemServices.h"
 #include "platform/TextCase.h"
@@ -114,9 +115,10 @@ std::optional<std::wstring> TakeSilentKey(const std::vector<KeyRow>& vlstKey,
 }
 
 std::wstring CommandLinePreview(SystemServices& sys, std::wstring_view folder,
-                                std::wstring_view fileName, std::wstring_view silentKey)
+                                std::wstring_view fileName, std::wstring_view silentKey,
+                                const PackTexts& texts)
 {
-    std::wstring text = L"Command line:\r\n\"...\\";
+    std::wstring text = texts.Text(L"MsgCommandLine", L"Command line:") + L"\r\n\"...\\";
     text.append(folder).append(L"\\").append(fileName).append(L"\" ").append(silentKey);
     // The expansion is sized to the result, so a long preview is shown whole rather than cut at
     // a fixed buffer or taken from one that was never filled.

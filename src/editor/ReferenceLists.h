@@ -4,6 +4,8 @@
 // installer kind = switches), with the searches that mark a module's current value and the
 // command-line preview of the silent-key edit.
 
+#include "foundation/LanguagePacks.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,6 +68,7 @@ std::optional<std::wstring> TakeSilentKey(const std::vector<KeyRow>& vlstKey,
 // "\"...\<Folder>\<FileName>\" <switches>", with %NAME% references expanded. The text is always
 // expanded whole, however long it grows.
 std::wstring CommandLinePreview(SystemServices& sys, std::wstring_view folder,
-                                std::wstring_view fileName, std::wstring_view silentKey);
+                                std::wstring_view fileName, std::wstring_view silentKey,
+                                const PackTexts& texts = {});
 
 } // namespace zlv

@@ -3,6 +3,7 @@
 #include "catalogue/CatalogueEntry.h"
 #include "foundation/AppContext.h"
 #include "foundation/IniFile.h"
+#include "foundation/LanguagePacks.h"
 #include "foundation/Text.h"
 #include "platform/AppError.h"
 #include "platform/SystemServices.h"
@@ -117,7 +118,9 @@ ExclusionResult ExclusionOk(AppContext& ctx, const std::wstring& profile, Exclus
     }
     if (std::none_of(card.members.begin(), card.members.end(),
                      [&](const PickerLine& m) { return SameText(m.name, currentEntry); })) {
-        ctx.sys.ShowMessageBox(L"No Checked", std::wstring(currentEntry), MessageIcon::Error);
+        const PackTexts texts(ctx.sys, ctx.paths.LanguageFile, L"FrmEditor");
+        ctx.sys.ShowMessageBox(texts.Text(L"MsgNoChecked", L"No Checked"),
+                               std::wstring(currentEntry), MessageIcon::Error);
         return ExclusionResult::NotMember;
     }
     try {

@@ -2,6 +2,7 @@
 
 #include "foundation/IniFile.h"
 #include "foundation/Text.h"
+#include "platform/AppError.h"
 #include "platform/SystemServices.h"
 #include "platform/TextCase.h"
 
@@ -88,6 +89,48 @@ void TranslateForm(SystemServices& sys, TranslatableForm& form, const std::wstri
                 control->SetHint(ReplaceAll(hint, L"@", L"\r"));
         }
     }
+}
+
+PackTexts::PackTexts(SystemServices& sys, const std::wstring& packFile, std::wstring_view section)
+{
+    if (packFile.empty() || !sys.FileExists(packFile))
+        return;
+    try {
+        const IniFile pack = IniFile::Open(sys, packFile, IniOpenMode::Utf16);
+        for (const IniFile::Section& s : pack.Sections()) {
+            if (!SameText(s.name, section))
+                continue;
+            for (const IniFile::Entry& entry : s.entries) {
+                // The first line of a key wins, as for every other reader of the pack.
+                if (entry.hasValue && !entry.value.empty())
+                    texts_.emplace(FoldCase(entry.key), std::wstring(entry.value));
+            }
+        }
+    } catch (const AppError&) {
+        // An unreadable pack leaves the built-in texts; the window's translation reports it.
+    }
+}
+
+std::wstring PackTexts::Text(std::wstring_view key, std::wstring_view builtIn,
+                             std::initializer_list<std::wstring> values) const
+{
+    const auto found = texts_.find(FoldCase(key));
+    if (found == texts_.end())
+        return FillPlaceholders(std::wstring(builtIn), values);
+    // A pack's line can't hold a line break: "@" stands for one, as in labels.
+    return FillPlaceholders(ReplaceAll(found->second, L"@", L"\r\n"), values);
+}
+
+std::wstring FillPlaceholders(std::wstring text, std::initializer_list<std::wstring> values)
+{
+    int number = 1;
+    for (const std::wstring& value : values) {
+        const std::wstring mark = L"%" + std::to_wstring(number++);
+        for (size_t at = text.find(mark); at != std::wstring::npos;
+             at = text.find(mark, at + value.size()))
+            text.replace(at, mark.size(), value);
+    }
+    return text;
 }
 
 std::wstring GetUserLanguageCode(SystemServices& sys)

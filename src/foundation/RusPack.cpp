@@ -4,8 +4,7 @@ namespace zlv {
 
 // The Russian pack written into an empty language folder. Lines are separated by "\n"; the
 // writer ends each with CR LF. The delimiter is needed because the mode list holds `)"`.
-// Keys added later come after the first packs' lines, in sections of the same names that
-// continue the earlier ones, so that those lines stay as they were.
+// Each section stands once; keys added later close their section.
 std::wstring_view RusPackText()
 {
     return LR"pack([Group]
@@ -31,6 +30,11 @@ lblGroupOrder=Положение группы в списке определяе
 lblSoftwareFolder=Папка для приложений
 rbProgramm=В папке программы
 rbRoot=В корне диска
+btnAddHint=Добавить
+btnInsertHint=Вставить
+btnDeleteHint=Удалить
+btnOkHint=OK
+MsgNotFolderName=Название группы "%1" не может быть именем папки.
 
 [FrmMain]
 btnAllChkHint=Режим эксперта
@@ -63,6 +67,21 @@ pnlResPoint=Создание образа системы
 lblPreInstall=Инициализация установки!@Пожалуйста, подождите...
 lblPostInstall=Завершение установки!@Пожалуйста, подождите...
 pnlOfInstall=Выполнение задач
+pmDefIcons=Значки по категориям
+btnApplyHint=Установить сейчас
+btnCancelHint=Отмена
+btnLog=Журнал событий
+ResultInstalled=установлено
+ResultFailed=ошибка
+ResultFailedCode=ошибка, код %1
+ResultNotStarted=не удалось запустить
+ResultTimedOut=превышено время ожидания
+ResultRefused=отклонено: файл не совпадает с проверенным
+ResultInterrupted=прервано
+ResultNotReached=не выполнено
+ResultInstalledVersion=установлена версия %1
+ResultSummary=Успешно: %1, с ошибкой: %2, превышено время: %3, не выполнено: %4
+ResultRestartPending=Требуется перезагрузка Windows
 
 [FrmSettings]
 Caption=Настройки
@@ -97,6 +116,8 @@ lblPreInstall=Перед установкой (PreInstall)
 lblProfile=Профиль
 lblSkipReboot=Число пропускаемых перезагрузок
 lblTypeInstall=Режим установки
+lblDelay=00 сек
+MsgReplaceScript=В папке конфигурации уже есть другой "%1". Заменить его на "%2"?
 
 [FrmInstall]
 Caption=Пользователь
@@ -105,6 +126,10 @@ lblFreeSpase=Свободно
 lblNameInstall=Программа
 lblOwerallProgress=Общий ход установки
 lblTotalSpase=Всего
+lblMain=Zelvarin — автоматическая установка приложений
+UnitKb=Кб
+UnitMb=Мб
+UnitGb=Гб
 
 [FrmEditor]
 Caption=Редактор
@@ -175,6 +200,40 @@ rbCopyHint=Распаковать портативную программу из
 rbInstall=Установка
 rbInstallHint=Запустить установщик программы
 udEditorPageHint=Страницы редактора
+btnRequiresOkHint=OK
+btnRequiresDeleteHint=Удалить
+btnNewHint=Создать
+btnSaveHint=Сохранить
+btnSaveAsHint=Сохранить как...
+btnDeleteHint=Удалить
+btnRequiresCancelHint=Отмена
+InputBoxOk=OK
+InputBoxCancel=Отмена
+Sha256Text=SHA-256 %1
+MsgSaveChanges=Сохранить изменения в %1?
+MsgNewModule=новый модуль
+MsgFileNotFound=Файл не найден
+MsgListReadAgain=Список модулей прочитан заново.
+MsgEditorLayout=При сохранении модуль будет записан в формате редактора.
+MsgNothingSaved=Ничего не сохранено.
+MsgNotUtf16=Файл не в кодировке UTF-16; он прочитан в своей кодировке.
+MsgNoSection=Файл не начинается с раздела [%1].
+MsgLineCount=В файле %1 строк вместо 22.
+MsgLineKey=Строка %1 должна содержать %2.
+MsgNameEmpty=Модулю нужно имя.
+MsgNameBlank=Имя %1 начинается или заканчивается пробелом.
+MsgNameDot=Имя %1 заканчивается точкой.
+MsgNameSemicolon=Имя %1 начинается с ";".
+MsgNameCharacter=Имя %1 содержит символ, недопустимый в имени модуля: \ / : * ? " < > | [ ] ,
+MsgNameDevice=Имя %1 — имя устройства Windows.
+MsgOutsideSoftware=Установщик лежит вне папки приложений %1.@Модуль ищет его как %2; скопируйте его туда перед установкой.
+MsgDroppedSections=У этих разделов профиля нет файла модуля. При сохранении профиль записывается из отмеченных модулей, без них:
+MsgMoreSections=... и ещё %1
+MsgSaveAnyway=Всё равно сохранить?
+MsgNoChecked=Ничего не отмечено
+MsgEmptyProfile=Профиль пуст
+MsgCommandLine=Командная строка:
+MsgNoHelpFile=Файл справки "%1" не найден.
 
 [FrmZip]
 Caption=Создание ZIP-архива
@@ -183,46 +242,19 @@ btnOkHint=Создать архив
 chkSaveModule=Сохранить значок в папку модулей
 lblZipSource=Файл программы
 lblZipTarget=Папка для архива
+MsgArchiveMade=Архив %1 создан.
+MsgIconSaved=Значок программы сохранён как %1.
 
 [FrmAbout]
 btnCancelHint=Закрыть
+lblVer=версия 2.5.0.1
+lblCopyright=© 2026 авторы Zelvarin
+ReadmeText=Zelvarin устанавливает выбранный набор приложений Windows одно за другим, без участия человека.@@На носителе находятся Zelvar.exe, каталог в AppZLV (настройки, профили и файлы модулей), языковые пакеты в Lang и установщики в Software.@@Положите Help\About.rtf или Help\Readme.rtf (или .txt) рядом с программой, чтобы показать здесь свой текст.
+HelpText=Отметьте в дереве приложения для установки: щелчок по флажку или клавиша пробела отмечает выбранное. Группы устанавливаются по порядку.@@Кнопка «Установить» начинает установку. Если задана задержка, обратный отсчёт запускает её сам; «Отмена» останавливает отсчёт.@@«Настройки» открывают параметры: профиль, режим установки, сценарии, действие по завершении, язык и автоматическую установку.@@Во время установки окно хода показывает устанавливаемое приложение; его кнопка «Отмена» (или Esc) останавливает установку после текущего приложения.@@Запустите программу с ключом /edit, чтобы править каталог и выполнять пробные установки.
 
 [Message]
 MinVerWindows=Эта программа не поддерживает версию Windows установленную на этом компьютере!
-NoAdminPrivileges=Для установки нужны права Администратора!
-
-[FrmMain]
-pmDefIcons=Значки по категориям
-btnApplyHint=Установить сейчас
-btnCancelHint=Отмена
-btnLog=Журнал событий
-ResultInstalled=установлено
-ResultFailed=ошибка
-ResultFailedCode=ошибка, код %1
-ResultNotStarted=не удалось запустить
-ResultTimedOut=превышено время ожидания
-ResultRefused=отклонено: файл не совпадает с проверенным
-ResultInterrupted=прервано
-ResultNotReached=не выполнено
-ResultInstalledVersion=установлена версия %1
-ResultSummary=Успешно: %1, с ошибкой: %2, превышено время: %3, не выполнено: %4
-ResultRestartPending=Требуется перезагрузка Windows
-
-[FrmSettings]
-lblDelay=00 сек
-
-[FrmInstall]
-lblMain=Zelvarin — автоматическая установка приложений
-
-[FrmAbout]
-lblVer=версия 2.5.0.1
-lblCopyright=© 2026 авторы Zelvarin
-
-[FrmSource]
-btnAddHint=Добавить
-btnInsertHint=Вставить
-btnDeleteHint=Удалить
-btnOkHint=OK)pack";
+NoAdminPrivileges=Для установки нужны права Администратора!)pack";
 }
 
 } // namespace zlv

@@ -40,24 +40,24 @@ SystemFacts ReadSystemFacts(SystemServices& sys)
     return facts;
 }
 
-std::wstring FormatSize(std::int64_t size, wchar_t decimalSeparator)
+std::wstring FormatSize(std::int64_t size, wchar_t decimalSeparator, const SizeUnits& units)
 {
     struct Unit {
         std::int64_t bytes;
-        const char* name;
+        const std::wstring* name;
     };
-    static constexpr Unit kUnits[] = {{1LL << 30, "Gb"}, {1LL << 20, "Mb"}, {1LL << 10, "Kb"}};
+    const Unit kUnits[] = {{1LL << 30, &units.gb}, {1LL << 20, &units.mb}, {1LL << 10, &units.kb}};
     for (const Unit& unit : kUnits) {
         if (size / unit.bytes <= 0)
             continue;
         char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "%.2f %s",
-                      static_cast<double>(size) / static_cast<double>(unit.bytes), unit.name);
+        std::snprintf(buffer, sizeof buffer, "%.2f",
+                      static_cast<double>(size) / static_cast<double>(unit.bytes));
         std::wstring text(buffer, buffer + std::char_traits<char>::length(buffer));
         for (auto& c : text)
             if (c == L'.')
                 c = decimalSeparator;
-        return text;
+        return text + L" " + *unit.name;
     }
     return {};
 }
@@ -67,16 +67,16 @@ std::wstring GetWindowsDriveRoot(SystemServices& sys)
     return IncludeTrailingBackslash(ExtractFileDrive(sys.GetWindowsDir()));
 }
 
-std::wstring GetFreeSpaceText(SystemServices& sys)
+std::wstring GetFreeSpaceText(SystemServices& sys, const SizeUnits& units)
 {
     const auto space = sys.GetDiskSpace(GetWindowsDriveRoot(sys));
-    return space ? L" -  " + FormatSize(space->freeToCaller, sys.DecimalSeparator()) : L"";
+    return space ? L" -  " + FormatSize(space->freeToCaller, sys.DecimalSeparator(), units) : L"";
 }
 
-std::wstring GetTotalSpaceText(SystemServices& sys)
+std::wstring GetTotalSpaceText(SystemServices& sys, const SizeUnits& units)
 {
     const auto space = sys.GetDiskSpace(GetWindowsDriveRoot(sys));
-    return space ? L" -  " + FormatSize(space->total, sys.DecimalSeparator()) : L"";
+    return space ? L" -  " + FormatSize(space->total, sys.DecimalSeparator(), units) : L"";
 }
 
 void WaitSeconds(SystemServices& sys, int seconds)

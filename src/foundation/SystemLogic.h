@@ -23,10 +23,16 @@ SystemFacts ReadSystemFacts(SystemServices& sys);
 
 // "1.50 Kb", "1.00 Gb": the largest 1024-based unit of which one whole unit fits, two decimals
 // with the locale's separator; the empty text below 1024 bytes.
-std::wstring FormatSize(std::int64_t size, wchar_t decimalSeparator);
+// The units' names as shown; module files keep the English ones.
+struct SizeUnits {
+    std::wstring kb = L"Kb";
+    std::wstring mb = L"Mb";
+    std::wstring gb = L"Gb";
+};
+std::wstring FormatSize(std::int64_t size, wchar_t decimalSeparator, const SizeUnits& units = {});
 // " -  " and the free (or total) size of the Windows drive; empty when it can't be measured.
-std::wstring GetFreeSpaceText(SystemServices& sys);
-std::wstring GetTotalSpaceText(SystemServices& sys);
+std::wstring GetFreeSpaceText(SystemServices& sys, const SizeUnits& units = {});
+std::wstring GetTotalSpaceText(SystemServices& sys, const SizeUnits& units = {});
 // Drive of the Windows folder with a trailing backslash ("C:\").
 std::wstring GetWindowsDriveRoot(SystemServices& sys);
 

@@ -3,6 +3,7 @@
 #include "catalogue/StateFiles.h"
 #include "catalogue/TreeLoading.h"
 #include "foundation/AppContext.h"
+#include "foundation/LanguagePacks.h"
 #include "foundation/Registry.h"
 #include "foundation/RestorePoint.h"
 #include "foundation/Settings.h"
@@ -31,11 +32,20 @@ constexpr std::int64_t kHeaderOnlyLogSize = 516;
 constexpr int kRetryPauseSeconds = 10;
 constexpr const wchar_t* kBusyNote = L"Waiting: Windows Installer is busy";
 
+// The progress window's size units in the words of its pack section.
+SizeUnits ShownSizeUnits(AppContext& ctx)
+{
+    const PackTexts texts(ctx.sys, ctx.paths.LanguageFile, L"FrmInstall");
+    return {texts.Text(L"UnitKb", L"Kb"), texts.Text(L"UnitMb", L"Mb"),
+            texts.Text(L"UnitGb", L"Gb")};
+}
+
 class Run {
 public:
     explicit Run(InstallRun& run)
         : ctx_(run.ctx), sys_(run.ctx.sys), tree_(run.session.tree), ui_(run.windows),
-          restore_(run.restore), flags_(run.flags), testRun_(!run.ctx.LogToFile)
+          restore_(run.restore), flags_(run.flags), testRun_(!run.ctx.LogToFile),
+          units_(ShownSizeUnits(run.ctx))
     {
     }
 
@@ -48,7 +58,10 @@ private:
         ctx_.ErrorLog.Add(EventLine(sys_.TimeStamp(), keyword, text));
     }
     void LogMarker(std::wstring_view marker) { Log(PlainEvent(sys_.TimeStamp(), marker)); }
-    void RefreshSpace() { ui_.SetSpaceTexts(GetFreeSpaceText(sys_), GetTotalSpaceText(sys_)); }
+    void RefreshSpace()
+    {
+        ui_.SetSpaceTexts(GetFreeSpaceText(sys_, units_), GetTotalSpaceText(sys_, units_));
+    }
     void SaveLog();
     // A state file that can't be written is reported once and not tried again: the run goes
     // on without saving that state rather than stopping an unattended machine.
@@ -114,6 +127,7 @@ private:
     bool loopShown_ = false;
     std::vector<std::wstring> unwritableStates_;
     const bool testRun_;
+    const SizeUnits units_;
     SystemFacts facts_;
     int total_ = 0;
     int position_ = 0;

@@ -1,27 +1,10 @@
 #include "mainwindow/RunResults.h"
 
-#include "foundation/IniFile.h"
-#include "platform/AppError.h"
+#include "foundation/LanguagePacks.h"
 #include "platform/SystemServices.h"
 #include "platform/TextCase.h"
 
 namespace zlv {
-
-namespace {
-
-std::wstring Fill(std::wstring text, std::initializer_list<std::wstring> values)
-{
-    int number = 1;
-    for (const std::wstring& value : values) {
-        const std::wstring mark = L"%" + std::to_wstring(number++);
-        for (size_t at = text.find(mark); at != std::wstring::npos;
-             at = text.find(mark, at + value.size()))
-            text.replace(at, mark.size(), value);
-    }
-    return text;
-}
-
-} // namespace
 
 ResultTexts LoadResultTexts(SystemServices& sys, const std::wstring& language,
                             const std::wstring& packFile)
@@ -29,31 +12,25 @@ ResultTexts LoadResultTexts(SystemServices& sys, const std::wstring& language,
     ResultTexts texts;
     if (language.empty() || SameText(language, L"Default") || !sys.FileExists(packFile))
         return texts;
-    try {
-        const IniFile pack = IniFile::Open(sys, packFile, IniOpenMode::Utf16);
-        const struct {
-            const wchar_t* key;
-            std::wstring* text;
-        } keys[] = {
-            {L"ResultInstalled", &texts.succeeded},
-            {L"ResultFailed", &texts.failed},
-            {L"ResultFailedCode", &texts.failedCode},
-            {L"ResultNotStarted", &texts.notStarted},
-            {L"ResultTimedOut", &texts.timedOut},
-            {L"ResultRefused", &texts.refused},
-            {L"ResultInterrupted", &texts.interrupted},
-            {L"ResultNotReached", &texts.notReached},
-            {L"ResultInstalledVersion", &texts.installedVersion},
-            {L"ResultSummary", &texts.summary},
-            {L"ResultRestartPending", &texts.restartPending},
-        };
-        for (const auto& [key, text] : keys) {
-            if (const auto value = pack.Find(L"FrmMain", key); value && !value->empty())
-                *text = std::wstring(*value);
-        }
-    } catch (const AppError&) {
-        // An unreadable pack leaves the English texts; the window's translation reports it.
-    }
+    const PackTexts pack(sys, packFile, L"FrmMain");
+    const struct {
+        const wchar_t* key;
+        std::wstring* text;
+    } keys[] = {
+        {L"ResultInstalled", &texts.succeeded},
+        {L"ResultFailed", &texts.failed},
+        {L"ResultFailedCode", &texts.failedCode},
+        {L"ResultNotStarted", &texts.notStarted},
+        {L"ResultTimedOut", &texts.timedOut},
+        {L"ResultRefused", &texts.refused},
+        {L"ResultInterrupted", &texts.interrupted},
+        {L"ResultNotReached", &texts.notReached},
+        {L"ResultInstalledVersion", &texts.installedVersion},
+        {L"ResultSummary", &texts.summary},
+        {L"ResultRestartPending", &texts.restartPending},
+    };
+    for (const auto& [key, text] : keys)
+        *text = pack.Text(key, *text);
     return texts;
 }
 
@@ -63,14 +40,15 @@ std::wstring ShownCaption(const TreeNode& node, const ResultTexts& texts)
     switch (node.mark) {
     case RunMark::None:
         if (!node.installedVersion.empty())
-            outcome = Fill(texts.installedVersion, {node.installedVersion});
+            outcome = FillPlaceholders(texts.installedVersion, {node.installedVersion});
         break;
     case RunMark::Succeeded:
         outcome = texts.succeeded;
         break;
     case RunMark::Failed:
-        outcome = node.exitCode != 0 ? Fill(texts.failedCode, {std::to_wstring(node.exitCode)})
-                                     : texts.failed;
+        outcome = node.exitCode != 0
+                      ? FillPlaceholders(texts.failedCode, {std::to_wstring(node.exitCode)})
+                      : texts.failed;
         break;
     case RunMark::NotStarted:
         outcome = texts.notStarted;
@@ -93,9 +71,9 @@ std::wstring ShownCaption(const TreeNode& node, const ResultTexts& texts)
 
 std::wstring ResultSummary(const RunTally& tally, const ResultTexts& texts)
 {
-    std::wstring line =
-        Fill(texts.summary, {std::to_wstring(tally.succeeded), std::to_wstring(tally.failed),
-                             std::to_wstring(tally.timedOut), std::to_wstring(tally.skipped)});
+    std::wstring line = FillPlaceholders(
+        texts.summary, {std::to_wstring(tally.succeeded), std::to_wstring(tally.failed),
+                        std::to_wstring(tally.timedOut), std::to_wstring(tally.skipped)});
     if (tally.restartPending)
         line += L". " + texts.restartPending;
     return line;

@@ -154,6 +154,32 @@ TEST(TranslateForm, RussianPackGivesTheSettingsModeList)
     EXPECT_EQ(main.title, L"Zelvarin"); // [FrmMain] has no Caption: the built-in title stays
 }
 
+TEST(PackTexts, PackTextOrBuiltInWithValues)
+{
+    test::FakeSystem sys;
+    const PackTexts none(sys, kPack, L"FrmEditor"); // no pack at all
+    EXPECT_EQ(none.Text(L"MsgSave", L"Save %1 to %2?", {L"A", L"B"}), L"Save A to B?");
+
+    sys.AddFile(kPack, test::Utf16Bom(L"[FrmEditor]\r\nmsgsave=Сохранить %2 <- %1?\r\n"
+                                      L"MsgTwo=один@два\r\nMsgTwo=later line\r\nMsgEmpty=\r\n"
+                                      L"[FrmMain]\r\nMsgOther=main\r\n"));
+    const PackTexts texts(sys, kPack, L"frmeditor");
+    const struct {
+        const wchar_t* key;
+        const wchar_t* builtIn;
+        std::initializer_list<std::wstring> values;
+        const wchar_t* expected;
+    } cases[] = {
+        {L"MsgSave", L"Save %1 to %2?", {L"A", L"B"}, L"Сохранить B <- A?"}, // any key case
+        {L"MsgTwo", L"x", {}, L"один\r\nдва"},                               // "@", first line wins
+        {L"MsgEmpty", L"built-in", {}, L"built-in"},                         // empty: built in
+        {L"MsgOther", L"built-in", {}, L"built-in"},                         // another section's
+        {L"MsgMissing", L"%1 and %1", {L"@"}, L"@ and @"},                   // values stay as given
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(texts.Text(c.key, c.builtIn, c.values), c.expected) << c.key;
+}
+
 TEST(LanguageLists, PacksAndProfilesFromFoldersAndSubfolders)
 {
     test::FakeSystem sys;

@@ -1,6 +1,8 @@
 #include "dialogs/win/DirSource.h"
 #include "dialogs/win/uAbout.h"
 #include "dialogs/win/uSettings.h"
+#include "editor/win/uCreateZip.h"
+#include "editor/win/uEditor.h"
 #include "foundation/AppContext.h"
 #include "foundation/DefaultFiles.h"
 #include "foundation/IniFile.h"
@@ -8,6 +10,8 @@
 #include "install/win/uInstall.h"
 #include "mainwindow/win/aMain.h"
 #include "platform/SystemRestore.h"
+#include "platform/win/Menu.h"
+#include "platform/win/MenuBar.h"
 #include "platform/win/UiFont.h"
 #include "platform/win/Win32System.h"
 #include "win/DialogTestSupport.h"
@@ -15,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cwctype>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -503,6 +509,84 @@ TEST_F(Dialogs, AboutFollowsTheMainWindowAndShowsTheHelpText)
     EXPECT_EQ(shown.bottom - shown.top, main->Scale(450));
     EXPECT_EQ(title, L"");
     EXPECT_EQ(text.substr(0, 9), L"Rich help");
+}
+
+// Translation ------------------------------------------------------------------------------
+
+// Every word a window shows has its line in the Russian pack: the caption of each label,
+// button, check box, panel and menu item, and each tool tip.
+TEST_F(Dialogs, EveryShownTextHasARussianLine)
+{
+    IniFile pack;
+    pack.Parse(std::wstring(RusPackText()));
+    // Controls that show values (numbers, names, paths) filled in while the window runs.
+    const std::set<std::wstring> values = {
+        L"FrmMain/lblURL",           L"FrmMain/lblResult",   L"FrmMain/lblOS",
+        L"FrmMain/lblMainInstaller", L"FrmAbout/lblURL",     L"FrmAbout/lblMainInstaller",
+        L"FrmInstall/lblFree",       L"FrmInstall/lblTotal", L"FrmEditor/lblLongFileName"};
+    const auto hasWords = [](const std::wstring& text) {
+        return std::any_of(text.begin(), text.end(), [](wchar_t c) { return std::iswalpha(c); });
+    };
+    const auto check = [&](Form& form, const wchar_t* section) {
+        SCOPED_TRACE(testing::Message() << section);
+        for (TranslatableControl* c : form.Controls()) {
+            const std::wstring name = c->Name();
+            if (name.empty() || values.contains(std::wstring(section) + L"/" + name))
+                continue;
+            std::wstring text;
+            // A picture button's text is only its accessible name; its tool tip is what it says.
+            if (dynamic_cast<const PictureButton*>(c))
+                text.clear();
+            else if (const auto* control = dynamic_cast<const Control*>(c))
+                text = control->Text();
+            else if (const auto* item = dynamic_cast<const MenuItem*>(c))
+                text = item->Text();
+            else if (const auto* bar = dynamic_cast<const MenuBarItem*>(c))
+                text = bar->Text();
+            switch (c->Kind()) {
+            case ControlKind::Label:
+            case ControlKind::CheckBox:
+            case ControlKind::RadioButton:
+            case ControlKind::PushButton:
+            case ControlKind::Panel:
+            case ControlKind::MenuItem:
+                if (hasWords(text))
+                    EXPECT_TRUE(pack.Find(section, name).has_value()) << name << ": " << text;
+                break;
+            default:
+                break;
+            }
+            if (hasWords(c->Hint()))
+                EXPECT_TRUE(pack.Find(section, name + L"Hint").has_value())
+                    << name << "Hint: " << c->Hint();
+        }
+    };
+
+    MakeMain(false);
+    check(*main, L"FrmMain");
+    check(*MakeSettings(), L"FrmSettings");
+    {
+        TFrmSource source({ctx, font.Handle(), nullptr});
+        check(source, L"FrmSource");
+    }
+    {
+        TFrmAbout about({ctx, font.Handle(), main->Handle()});
+        check(about, L"FrmAbout");
+    }
+    {
+        bool stop = false;
+        TFrmInstall install(
+            InstallFormArgs{sys, font.Handle(), ctx.paths.LanguageFile, stop, nullptr});
+        check(install, L"FrmInstall");
+    }
+    {
+        TFrmEditor editor(EditorFormArgs{.ctx = ctx, .uiFont = font.Handle()});
+        check(editor, L"FrmEditor");
+    }
+    {
+        TFrmZip zip({ctx, font.Handle(), nullptr, {}});
+        check(zip, L"FrmZip");
+    }
 }
 
 } // namespace

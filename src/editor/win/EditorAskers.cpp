@@ -43,7 +43,7 @@ std::optional<std::wstring> WindowAskers::InputBox(const std::wstring& caption,
                                                    const std::wstring& prompt,
                                                    const std::wstring& value)
 {
-    return ShowInputBox(owner_, font_, caption, prompt, value);
+    return ShowInputBox(owner_, font_, caption, prompt, value, inputButtons_);
 }
 
 void WindowAskers::ShowMessage(const std::wstring& text, const std::wstring& caption,

@@ -2,6 +2,7 @@
 // The editor's questions answered by the system's dialogs and message boxes.
 
 #include "editor/Askers.h"
+#include "platform/win/InputBox.h"
 
 #include <windows.h>
 
@@ -9,7 +10,10 @@ namespace zlv {
 
 class WindowAskers : public Askers {
 public:
-    WindowAskers(HWND owner, HFONT font) : owner_(owner), font_(font) {}
+    WindowAskers(HWND owner, HFONT font, InputBoxButtons inputButtons = {})
+        : owner_(owner), font_(font), inputButtons_(std::move(inputButtons))
+    {
+    }
     std::optional<std::wstring> OpenFile(const OpenFileRequest& request) override;
     std::optional<std::wstring> SaveFile(const SaveFileRequest& request) override;
     std::optional<std::wstring> PickFolder(const std::wstring& folder) override;
@@ -23,6 +27,7 @@ public:
 private:
     HWND owner_;
     HFONT font_;
+    InputBoxButtons inputButtons_;
 };
 
 } // namespace zlv

@@ -213,7 +213,7 @@ bool TFrmEditor::MayDropSections(const std::wstring& profile, const wchar_t* cap
 {
     const std::vector<std::wstring> dropped = builder_.SectionsWithoutModule(profile);
     return dropped.empty() ||
-           askers_->AskOkCancel(DroppedSectionsQuestion(profile, dropped), caption);
+           askers_->AskOkCancel(DroppedSectionsQuestion(profile, dropped, texts_), caption);
 }
 
 void TFrmEditor::mmPfSaveClick()
@@ -463,7 +463,7 @@ void TFrmEditor::btndtKeyAppRightButtonClick()
 void TFrmEditor::btndtKeyAppLeftButtonClick()
 {
     const std::wstring preview =
-        CommandLinePreview(ctx_.sys, buffer_.Folder, buffer_.FileName, btndtKeyApp.Text());
+        CommandLinePreview(ctx_.sys, buffer_.Folder, buffer_.FileName, btndtKeyApp.Text(), texts_);
     askers_->ShowMessage(preview, L"ZLV", MessageIcon::Information);
 }
 

@@ -148,8 +148,8 @@ void TFrmEditor::ShowLongCaption()
     RECT client{};
     ::GetClientRect(btndtFile.Handle(), &client);
     // The installer's hash in short when the caption leaves the place free.
-    lblLongFileName.SetText(size.cx > client.right - Scale(18) ? caption
-                                                               : ShortSha256Text(buffer_.SHA256));
+    lblLongFileName.SetText(
+        size.cx > client.right - Scale(18) ? caption : ShortSha256Text(buffer_.SHA256, texts_));
 }
 
 void TFrmEditor::SetModuleCommands(bool enabled)

@@ -1,6 +1,7 @@
 #include "editor/win/EditorHelp.h"
 
 #include "foundation/AppContext.h"
+#include "foundation/LanguagePacks.h"
 #include "platform/SystemServices.h"
 
 #include <shellapi.h>
@@ -16,8 +17,11 @@ void OpenEditorHelp(AppContext& ctx, HWND owner)
 {
     const std::wstring file = EditorHelpFile(ctx);
     if (!ctx.sys.FileExists(file)) {
-        ::MessageBoxW(owner, (L"The help file \"" + file + L"\" was not found.").c_str(), L"ZLV",
-                      MB_OK | MB_ICONINFORMATION);
+        const PackTexts texts(ctx.sys, ctx.paths.LanguageFile, L"FrmEditor");
+        ::MessageBoxW(
+            owner,
+            texts.Text(L"MsgNoHelpFile", L"The help file \"%1\" was not found.", {file}).c_str(),
+            L"ZLV", MB_OK | MB_ICONINFORMATION);
         return;
     }
     ::ShellExecuteW(owner, L"open", file.c_str(), nullptr, nullptr, SW_SHOWNORMAL);

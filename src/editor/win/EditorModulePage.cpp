@@ -123,8 +123,9 @@ bool TFrmEditor::SettleModuleChanges()
     const bool existing = !State.CurrentEntry.empty();
     std::wstring name = existing ? State.CurrentEntry : Trim(btndtFile.Text());
     if (name.empty())
-        name = L"the new module";
-    switch (askers_->AskYesNoCancel(L"Save the changes to " + name + L"?", L"Editor")) {
+        name = texts_.Text(L"MsgNewModule", L"the new module");
+    switch (askers_->AskYesNoCancel(
+        texts_.Text(L"MsgSaveChanges", L"Save the changes to %1?", {name}), L"Editor")) {
     case Answer::Cancel:
         return false;
     case Answer::No:
@@ -161,7 +162,9 @@ void TFrmEditor::DropPickerIcons()
 // again so that it shows what the folder holds.
 void TFrmEditor::ModuleFileGone(const std::wstring& file, const wchar_t* caption)
 {
-    askers_->ShowMessage(L"File not found\r\n" + file + L"\r\nThe module list is read again.",
+    askers_->ShowMessage(texts_.Text(L"MsgFileNotFound", L"File not found") + L"\r\n" + file +
+                             L"\r\n" +
+                             texts_.Text(L"MsgListReadAgain", L"The module list is read again."),
                          caption, MessageIcon::Warning);
     const std::vector<std::wstring> now = ListModules(ctx_.sys, ctx_.paths);
     // Read again only when that helps: the same list would show the same missing file.
@@ -172,13 +175,14 @@ void TFrmEditor::ModuleFileGone(const std::wstring& file, const wchar_t* caption
 void TFrmEditor::ReadSection(const std::wstring& file, const std::wstring& section)
 {
     Guarded(*askers_, L"ReadSection", [&] {
-        const std::optional<ModuleRead> read = zlv::ReadSection(ctx_.sys, file, section);
+        const std::optional<ModuleRead> read = zlv::ReadSection(ctx_.sys, file, section, texts_);
         if (!read)
             return;
         ShowModule(read->data);
         if (!read->problem.empty() && lstModule.Visible())
-            askers_->ShowMessage(file + L"\r\n" + read->problem +
-                                     L"\r\nSave writes the module in the editor's layout.",
+            askers_->ShowMessage(file + L"\r\n" + read->problem + L"\r\n" +
+                                     texts_.Text(L"MsgEditorLayout",
+                                                 L"Save writes the module in the editor's layout."),
                                  L"ReadSection", MessageIcon::Warning);
         ShowIcon(read->data, lstLink.Visible(), file);
     });
@@ -224,7 +228,7 @@ void TFrmEditor::btndtFileRightButtonClick()
             return;
         }
         ModuleData m = ShownModule();
-        const InstallerOutcome outcome = ApplyInstallerFile(sys, ctx_.paths, *chosen, m);
+        const InstallerOutcome outcome = ApplyInstallerFile(sys, ctx_.paths, *chosen, m, texts_);
         const std::wstring folder = m.Folder;
         const std::wstring fileName = m.FileName;
         const std::wstring sha256 = m.SHA256;
@@ -327,9 +331,10 @@ std::optional<std::wstring> TFrmEditor::SaveModuleAs()
         if (!chosen)
             return;
         const std::wstring name = ModuleNameOfFile(*chosen);
-        if (const auto problem = ModuleNameProblem(name)) {
-            askers_->ShowMessage(*problem + L"\r\nNothing was saved.", L"SaveAsModule",
-                                 MessageIcon::Warning);
+        if (const auto problem = ModuleNameProblem(name, texts_)) {
+            askers_->ShowMessage(*problem + L"\r\n" +
+                                     texts_.Text(L"MsgNothingSaved", L"Nothing was saved."),
+                                 L"SaveAsModule", MessageIcon::Warning);
             return;
         }
         SaveModuleFile(name);

@@ -218,9 +218,11 @@ void TFrmZip::btnOkClick()
     icon_.Reset();
     pb1.SetPosition(0);
     ShowState();
-    std::wstring text = L"The archive " + archive + L" is made.";
+    const PackTexts texts(ctx_.sys, ctx_.paths.LanguageFile, L"FrmZip");
+    std::wstring text = texts.Text(L"MsgArchiveMade", L"The archive %1 is made.", {archive});
     if (!iconFile.empty())
-        text += L"\nThe program's icon is saved as " + iconFile + L".";
+        text +=
+            L"\n" + texts.Text(L"MsgIconSaved", L"The program's icon is saved as %1.", {iconFile});
     asker_.done(Handle(), Title(), text);
 }
 

@@ -33,8 +33,12 @@ void TFrmEditor::FormCreate(const EditorFormArgs& args)
     form.uiFont = args.uiFont;
     form.owner = args.owner;
     CreateForm(form);
+    texts_ = PackTexts(ctx_.sys, ctx_.paths.LanguageFile, L"FrmEditor");
     if (!askers_) {
-        ownAskers_ = std::make_unique<WindowAskers>(Handle(), args.uiFont);
+        ownAskers_ = std::make_unique<WindowAskers>(
+            Handle(), args.uiFont,
+            InputBoxButtons{texts_.Text(L"InputBoxOk", L"OK"),
+                            texts_.Text(L"InputBoxCancel", L"Cancel")});
         askers_ = ownAskers_.get();
     }
     MakeImageLists();

@@ -296,6 +296,8 @@ private:
     const std::vector<TMyObject>& Candidates() const;
 
     AppContext& ctx_;
+    // Messages and questions in the words of the pack's [FrmEditor].
+    PackTexts texts_;
     HFONT uiFont_ = nullptr; // the font the window was given, for the windows it opens
     std::unique_ptr<Askers> ownAskers_;
     Askers* askers_ = nullptr;

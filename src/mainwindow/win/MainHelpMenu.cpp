@@ -5,6 +5,7 @@
 #include "dialogs/AboutChoices.h"
 #include "dialogs/win/uAbout.h"
 #include "foundation/AppContext.h"
+#include "foundation/LanguagePacks.h"
 #include "foundation/TextCodec.h"
 #include "mainwindow/MainWindowLogic.h"
 #include "platform/SystemServices.h"
@@ -34,8 +35,11 @@ void TFrmMain::pmHelpClick(MenuItem& item)
         const std::wstring name = &item == pmHelp ? L"About" : L"Readme";
         // Without a help file on the medium the built-in text is shown.
         const auto file = HelpFile(ctx_.sys, ctx_.paths.ProgramDir, name);
-        about.redt1.LoadBytes(file ? ctx_.sys.ReadFileBytes(*file)
-                                   : EncodeUtf16LE(BuiltInHelpText(name), true));
+        about.redt1.LoadBytes(
+            file ? ctx_.sys.ReadFileBytes(*file)
+                 : EncodeUtf16LE(BuiltInHelpText(name, PackTexts(ctx_.sys, ctx_.paths.LanguageFile,
+                                                                 L"FrmAbout")),
+                                 true));
         about.Execute();
     }
     tv1.SetFocus();

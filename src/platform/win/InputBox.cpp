@@ -3,7 +3,8 @@
 namespace zlv {
 
 InputBoxForm::InputBoxForm(HWND owner, HFONT font, const std::wstring& caption,
-                           const std::wstring& prompt, const std::wstring& value)
+                           const std::wstring& prompt, const std::wstring& value,
+                           const InputBoxButtons& buttons)
     : owner_(owner)
 {
     FormArgs form;
@@ -19,12 +20,13 @@ InputBoxForm::InputBoxForm(HWND owner, HFONT font, const std::wstring& caption,
     edtValue.Create(*this, {.name = L"edtValue", .bounds = {12, 32, 316, 22}, .text = value});
     btnOk.Create(*this, {.name = L"btnOk",
                          .bounds = {172, 68, 75, 25},
-                         .text = L"OK",
+                         .text = buttons.ok,
                          .style = BS_DEFPUSHBUTTON,
                          .id = IDOK});
-    btnCancel.Create(
-        *this,
-        {.name = L"btnCancel", .bounds = {253, 68, 75, 25}, .text = L"Cancel", .id = IDCANCEL});
+    btnCancel.Create(*this, {.name = L"btnCancel",
+                             .bounds = {253, 68, 75, 25},
+                             .text = buttons.cancel,
+                             .id = IDCANCEL});
     btnOk.onClick = [this] { EndModal(ModalResult::Ok); };
     btnCancel.onClick = [this] { EndModal(ModalResult::Cancel); };
     CenterOver(owner);
@@ -61,9 +63,10 @@ std::optional<std::wstring> InputBoxForm::Execute()
 }
 
 std::optional<std::wstring> ShowInputBox(HWND owner, HFONT font, const std::wstring& caption,
-                                         const std::wstring& prompt, const std::wstring& value)
+                                         const std::wstring& prompt, const std::wstring& value,
+                                         const InputBoxButtons& buttons)
 {
-    InputBoxForm box(owner, font, caption, prompt, value);
+    InputBoxForm box(owner, font, caption, prompt, value, buttons);
     return box.Execute();
 }
 

@@ -9,13 +9,19 @@
 
 namespace zlv {
 
+// The buttons' captions, in the words of the caller's language pack.
+struct InputBoxButtons {
+    std::wstring ok = L"OK";
+    std::wstring cancel = L"Cancel";
+};
+
 class InputBoxForm : public Form {
 public:
     static constexpr const wchar_t* kClassName = L"ZlvInputBox";
 
     // Creates the window hidden; throws AppError when it can't be made.
     InputBoxForm(HWND owner, HFONT font, const std::wstring& caption, const std::wstring& prompt,
-                 const std::wstring& value);
+                 const std::wstring& value, const InputBoxButtons& buttons = {});
     // Modal over the owner; the text on OK, nothing on Cancel, Esc or close.
     std::optional<std::wstring> Execute();
 
@@ -33,6 +39,7 @@ private:
 };
 
 std::optional<std::wstring> ShowInputBox(HWND owner, HFONT font, const std::wstring& caption,
-                                         const std::wstring& prompt, const std::wstring& value);
+                                         const std::wstring& prompt, const std::wstring& value,
+                                         const InputBoxButtons& buttons = {});
 
 } // namespace zlv
