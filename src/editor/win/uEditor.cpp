@@ -51,6 +51,10 @@ void TFrmEditor::FormCreate(const EditorFormArgs& args)
     CreatePickerPanel();
     CreateBuilderEvents();
 
+    // Fixed lists before the translation, which may give them in the pack's words; modules keep
+    // the item's index.
+    cbbBit.SetItems({L"All", L"x86", L"x64"});
+    cbbLicense.SetItems({L"Freeware", L"Shareware", L"Commercial"});
     SystemServices& sys = ctx_.sys;
     TranslateForm(sys, *this, ctx_.paths.LanguageFile, L"FrmEditor");
     // Translated menu texts may take the bar to another height.
@@ -66,9 +70,7 @@ void TFrmEditor::FormCreate(const EditorFormArgs& args)
         ownSession_ = std::make_unique<CatalogueSession>();
         session_ = ownSession_.get();
     }
-    cbbBit.SetItems({L"All", L"x86", L"x64"});
     cbbBit.SetItemIndex(0);
-    cbbLicense.SetItems({L"Freeware", L"Shareware", L"Commercial"});
     cbbLicense.SetItemIndex(0);
     LoadGroupList();
     LoadModule();
