@@ -170,6 +170,8 @@ public:
     virtual bool RemoveFile(const std::wstring& path) = 0;
     // Deletes a folder with everything in it; false when anything is left.
     virtual bool DeleteDirectoryTree(const std::wstring& folder) = 0;
+    // The copy is the program's own: writable even when the source is read-only (a CD, a
+    // write-protected stick), so that later saves of it do not fail.
     virtual bool CopyFileOver(const std::wstring& from, const std::wstring& to) = 0;
 
     // Registry and environment -------------------------------------------------------------------

@@ -421,6 +421,13 @@ TEST_F(Win32SystemTest, CopyAndDeleteFiles)
     EXPECT_TRUE(sys_.CopyFileOver(Path(L"from.txt"), Path(L"to.txt")));
     EXPECT_EQ(sys_.ReadFileBytes(Path(L"to.txt")), "source");
     EXPECT_FALSE(sys_.CopyFileOver(Path(L"missing.txt"), Path(L"other.txt")));
+    // A read-only source (a CD) gives a copy that can be written again.
+    ASSERT_TRUE(::SetFileAttributesW(Path(L"from.txt").c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_TRUE(sys_.CopyFileOver(Path(L"from.txt"), Path(L"to.txt")));
+    EXPECT_EQ(::GetFileAttributesW(Path(L"to.txt").c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+    sys_.WriteFileAtomic(Path(L"to.txt"), "saved again");
+    EXPECT_EQ(sys_.ReadFileBytes(Path(L"to.txt")), "saved again");
+    ::SetFileAttributesW(Path(L"from.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
 
     EXPECT_TRUE(sys_.RemoveFile(Path(L"to.txt")));
     EXPECT_FALSE(sys_.FileExists(Path(L"to.txt")));

@@ -263,7 +263,13 @@ bool Win32System::RemoveFile(const std::wstring& path)
 
 bool Win32System::CopyFileOver(const std::wstring& from, const std::wstring& to)
 {
-    return ::CopyFileW(from.c_str(), to.c_str(), FALSE);
+    if (!::CopyFileW(from.c_str(), to.c_str(), FALSE))
+        return false;
+    // CopyFileW carries the source's attributes over, the read-only mark among them.
+    const DWORD attributes = ::GetFileAttributesW(to.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        return ::SetFileAttributesW(to.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY) != FALSE;
+    return true;
 }
 
 } // namespace zlv
