@@ -68,8 +68,7 @@ nlohmann::ordered_json TextOrNull(const std::wstring& text)
 
 } // namespace
 
-std::wstring PerMachineFile(SystemServices& sys, const std::wstring& path,
-                            const wchar_t* extension)
+std::wstring PerMachineFile(SystemServices& sys, const std::wstring& path, const wchar_t* extension)
 {
     const bool folder = sys.DirectoryExists(path) || path.back() == L'\\' || path.back() == L'/';
     if (!folder)
@@ -137,8 +136,8 @@ void AutoReport::Finish(int exitCode)
     for (Row& row : rows_)
         if (row.outcome == L"pending") {
             row.outcome = L"skipped";
-            row.reason = exitCode == 3010 ? L"left for the start after the restart"
-                                          : L"not reached";
+            row.reason =
+                exitCode == 3010 ? L"left for the start after the restart" : L"not reached";
         }
     ended_ = UtcTimeText();
     exitCode_ = exitCode;

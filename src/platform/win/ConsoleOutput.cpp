@@ -22,9 +22,9 @@ ConsoleOutput::ConsoleOutput()
     // ERROR_ACCESS_DENIED: already attached, as a console handed down to us would be.
     if (!::AttachConsole(ATTACH_PARENT_PROCESS) && ::GetLastError() != ERROR_ACCESS_DENIED)
         return;
-    console_ = FileHandle(
-        ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                      nullptr, OPEN_EXISTING, 0, nullptr));
+    console_ = FileHandle(::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                        0, nullptr));
     if (console_)
         kind_ = Kind::Console;
 }
@@ -38,9 +38,8 @@ void ConsoleOutput::WriteLine(std::wstring_view line)
                         nullptr);
     } else if (kind_ == Kind::Redirected) {
         std::string bytes;
-        const int size = ::WideCharToMultiByte(CP_UTF8, 0, line.data(),
-                                               static_cast<int>(line.size()), nullptr, 0, nullptr,
-                                               nullptr);
+        const int size = ::WideCharToMultiByte(
+            CP_UTF8, 0, line.data(), static_cast<int>(line.size()), nullptr, 0, nullptr, nullptr);
         if (size > 0) {
             bytes.resize(static_cast<size_t>(size));
             ::WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()),
