@@ -76,8 +76,15 @@ std::wstring PerMachineFile(SystemServices& sys, const std::wstring& path, const
     return IncludeTrailingBackslash(path) + ComputerName(sys) + L"." + extension;
 }
 
-AutoReport::AutoReport(AppContext& ctx, std::wstring file)
-    : ctx_(ctx), file_(std::move(file)), computer_(ComputerName(ctx.sys)),
+void CreateNamedFolder(SystemServices& sys, const std::wstring& path)
+{
+    if (!path.empty() && (path.back() == L'\\' || path.back() == L'/') &&
+        !sys.DirectoryExists(path))
+        sys.ForceDirectories(ExcludeTrailingBackslash(path));
+}
+
+AutoReport::AutoReport(AppContext& ctx, std::wstring path, std::wstring file)
+    : ctx_(ctx), path_(std::move(path)), file_(std::move(file)), computer_(ComputerName(ctx.sys)),
       version_(ctx.sys.GetFileVersionText(ctx.sys.ExecutablePath())), started_(UtcTimeText())
 {
 }
@@ -170,6 +177,7 @@ void AutoReport::Save()
     report["applications"] = std::move(applications);
     report["exitCode"] = exitCode_ ? Json(*exitCode_) : Json();
     try {
+        CreateNamedFolder(ctx_.sys, path_);
         // Invalid text (a broken surrogate in a name) is replaced rather than losing the report.
         ctx_.sys.WriteFileAtomic(file_,
                                  report.dump(2, ' ', false, Json::error_handler_t::replace) + "\n");

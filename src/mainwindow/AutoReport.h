@@ -23,10 +23,14 @@ class SystemServices;
 // in it when it is a folder or ends with a backslash, so one share collects one per machine.
 std::wstring PerMachineFile(SystemServices& sys, const std::wstring& path,
                             const wchar_t* extension);
+// Creates the folder that a PATH ending with a backslash names, when it is missing: a machine's
+// local folder for logs need not exist before the first start. Throws AppError when it can't.
+void CreateNamedFolder(SystemServices& sys, const std::wstring& path);
 
 class AutoReport : public RunObserver {
 public:
-    AutoReport(AppContext& ctx, std::wstring file);
+    // path: the /report value; file: where the report goes.
+    AutoReport(AppContext& ctx, std::wstring path, std::wstring file);
 
     const std::wstring& File() const { return file_; }
     void SetProfile(const std::wstring& profile) { profile_ = profile; }
@@ -54,7 +58,7 @@ private:
     Row* RowOf(size_t node);
 
     AppContext& ctx_;
-    std::wstring file_;
+    std::wstring path_, file_;
     std::wstring computer_, version_, profile_, started_, ended_, refusal_;
     bool planOnly_ = false;
     const CatalogueSession* session_ = nullptr;

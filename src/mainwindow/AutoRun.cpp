@@ -225,6 +225,7 @@ void AutoStart::SaveLogs()
     if (options_.logPath) {
         const std::wstring file = PerMachineFile(sys_, *options_.logPath, L"log");
         try {
+            CreateNamedFolder(sys_, *options_.logPath);
             TErrorLog shared;
             if (sys_.FileExists(file))
                 shared.LoadFromFile(sys_, file);
@@ -284,7 +285,8 @@ int AutoStart::Start(const std::vector<std::wstring>& arguments)
     if (!options_.error.empty())
         return Refuse(options_.error);
     if (options_.reportPath)
-        report_.emplace(ctx_, PerMachineFile(sys_, *options_.reportPath, L"json"));
+        report_.emplace(ctx_, *options_.reportPath,
+                        PerMachineFile(sys_, *options_.reportPath, L"json"));
     // A medium without a catalogue is refused as it is: this start writes nothing beside the
     // program, so it creates no default files.
     if (!sys_.FileExists(p.DefaultSettingsFile))

@@ -16,6 +16,13 @@ ConsoleOutput::ConsoleOutput()
             (type == FILE_TYPE_CHAR && !::GetConsoleMode(out, &mode))) {
             kind_ = Kind::Redirected;
             redirected_ = out;
+            // Installers would inherit the output too: one that leaves a process behind would
+            // keep an engine's pipe open, and the engine waiting for its end, after this
+            // program ended. Failing that, the installers inherit it as before.
+            for (const DWORD which : {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE})
+                if (const HANDLE handle = ::GetStdHandle(which);
+                    handle && handle != INVALID_HANDLE_VALUE)
+                    ::SetHandleInformation(handle, HANDLE_FLAG_INHERIT, 0);
             return;
         }
     }
