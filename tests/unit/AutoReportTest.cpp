@@ -45,10 +45,10 @@ protected:
         sys.AddDirectory(L"R:\\reports");
         sys.AddFile(L"D:\\AppZLV\\Config\\DefGroup.txt", test::Utf16Bom(L"0=Tools\r\n"));
         const std::pair<const wchar_t*, const wchar_t*> apps[] = {
-            {L"Good", L"Selected=2"},        {L"Later", L"Selected=1"},
-            {L"Fail", L"Selected=2"},        {L"Excl", L"Selected=1\r\nExcludeFile=Good"},
-            {L"Restart", L"Selected=2"},     {L"NoBox", L"Selected=0"},
-            {L"After", L"Selected=2"},       {L"Missing", L"Selected=2"},
+            {L"Good", L"Selected=2"},    {L"Later", L"Selected=1"},
+            {L"Fail", L"Selected=2"},    {L"Excl", L"Selected=1\r\nExcludeFile=Good"},
+            {L"Restart", L"Selected=2"}, {L"NoBox", L"Selected=0"},
+            {L"After", L"Selected=2"},   {L"Missing", L"Selected=2"},
         };
         std::wstring text;
         for (const auto& [section, extra] : apps) {
@@ -88,14 +88,10 @@ TEST_F(AutoReportTest, PlanKeepsTheRunsOrderAndTellsWhyEachOtherIsLeftOut)
     EXPECT_EQ(order, (std::vector<std::string>{"Good", "Later", "Fail", "Excl", "Restart", "NoBox",
                                                "After", "Missing"}));
     const std::map<std::string, std::wstring> expected = {
-        {"Good", L""},
-        {"Later", L"not checked"},
-        {"Fail", L""},
-        {"Excl", L"excluded by Good"},
-        {"Restart", L""},
-        {"NoBox", L"not offered: the profile gives it no check box"},
-        {"After", L""},
-        {"Missing", L"file missing: D:\\Software\\Missing\\Missing.exe"},
+        {"Good", L""},    {"Later", L"not checked"},
+        {"Fail", L""},    {"Excl", L"excluded by Good"},
+        {"Restart", L""}, {"NoBox", L"not offered: the profile gives it no check box"},
+        {"After", L""},   {"Missing", L"file missing: D:\\Software\\Missing\\Missing.exe"},
     };
     EXPECT_EQ(LeftOut({}), expected);
 
@@ -224,8 +220,8 @@ TEST_F(AutoReportTest, PerMachineFile)
         const wchar_t* path;
         const wchar_t* file;
     } cases[] = {
-        {L"R:\\reports", L"R:\\reports\\PC7.log"},     // an existing folder
-        {L"R:\\missing\\", L"R:\\missing\\PC7.log"},   // named as a folder
+        {L"R:\\reports", L"R:\\reports\\PC7.log"},   // an existing folder
+        {L"R:\\missing\\", L"R:\\missing\\PC7.log"}, // named as a folder
         {L"R:\\reports\\all.log", L"R:\\reports\\all.log"},
     };
     for (const auto& c : cases)
