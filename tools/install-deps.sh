@@ -3,7 +3,8 @@
 set -euo pipefail
 packages=(cmake make g++ g++-mingw-w64-i686 g++-mingw-w64-x86-64 libz-mingw-w64-dev zlib1g-dev
           googletest libgtest-dev libbenchmark-dev wine wine64 xvfb xauth imagemagick
-          nsis wixl zip unzip python3 x11-utils clang-format osslsigncode openssl)
+          nsis wixl zip unzip python3 x11-utils clang-format osslsigncode openssl
+          nlohmann-json3-dev)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -11,6 +11,14 @@ void TErrorLog::Add(std::wstring_view errorText)
 {
     std::lock_guard lock(FLock);
     FList.emplace_back(errorText);
+    if (FEcho)
+        FEcho(errorText);
+}
+
+void TErrorLog::SetEcho(std::function<void(std::wstring_view)> echo)
+{
+    std::lock_guard lock(FLock);
+    FEcho = std::move(echo);
 }
 
 void TErrorLog::Clear()

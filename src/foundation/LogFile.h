@@ -2,6 +2,7 @@
 // The event log: a locked list of lines saved to EventLogFile (UTF-16LE with byte-order mark,
 // every line ending with CR LF), the shapes of its lines, and the program's error convention.
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -27,10 +28,14 @@ public:
     // Replaces the lines by those of the file, read as UTF-16LE; throws AppError(kFileOpenError).
     void LoadFromFile(SystemServices& sys, const std::wstring& fileName);
     std::vector<std::wstring> Lines() const;
+    // Every line added from now on also goes to `echo` as it is added, in order: whoever
+    // watches an unattended start sees its progress. Lines loaded from a file are not echoed.
+    void SetEcho(std::function<void(std::wstring_view)> echo);
 
 private:
     mutable std::mutex FLock;
     std::vector<std::wstring> FList;
+    std::function<void(std::wstring_view)> FEcho;
 };
 
 // Line shapes ---------------------------------------------------------------------------------

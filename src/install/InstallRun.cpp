@@ -44,8 +44,8 @@ class Run {
 public:
     explicit Run(InstallRun& run)
         : ctx_(run.ctx), sys_(run.ctx.sys), tree_(run.session.tree), ui_(run.windows),
-          restore_(run.restore), flags_(run.flags), testRun_(!run.ctx.LogToFile),
-          units_(ShownSizeUnits(run.ctx))
+          restore_(run.restore), flags_(run.flags), observer_(run.observer),
+          testRun_(!run.ctx.LogToFile), units_(ShownSizeUnits(run.ctx))
     {
     }
 
@@ -124,6 +124,7 @@ private:
     RunWindows& ui_;
     SystemRestoreProvider& restore_;
     TRunFlags& flags_;
+    RunObserver* observer_;
     bool loopShown_ = false;
     std::vector<std::wstring> unwritableStates_;
     const bool testRun_;
@@ -139,7 +140,7 @@ private:
     // What the application at work came to, beyond its AppResult: a refused or unstarted file,
     // a failing exit code.
     std::optional<RunMark> mark_;
-    std::uint32_t exitCode_ = 0;
+    std::optional<std::uint32_t> exitCode_; // when its installer ran to its end
 };
 
 void Run::SaveLog()
@@ -244,7 +245,7 @@ AppResult Run::InstallApplication(size_t node, TMyObject& entry)
 {
     const TProgramSettings& settings = ctx_.ProgramSettings;
     mark_.reset();
-    exitCode_ = 0;
+    exitCode_.reset();
     ctx_.ItemIs64Bit = entry.Bit() == 2;
     tree_.selected = node;
     ui_.TreeChanged();
@@ -471,12 +472,15 @@ void Run::FinishApplication(size_t node, AppResult result)
                                              RunMark::Interrupted};
         TreeNode& shown = tree_[node];
         shown.mark = mark_.value_or(kMarks[static_cast<int>(result)]);
-        shown.exitCode = shown.mark == RunMark::Failed ? exitCode_ : 0;
+        shown.exitCode = shown.mark == RunMark::Failed ? exitCode_.value_or(0) : 0;
     }
     if (result == AppResult::Succeeded) {
         tree_.SetState(node, StateUnchecked);
         SetChildStates(tree_, node);
         UpdateGroupState(tree_, tree_.Parent(node), tree_[node].state);
+        // First of all: the shorter the time between an installer's end and the saved state,
+        // the smaller the chance that a power cut makes a completed application run again.
+        SaveSelected();
         ui_.TreeChanged();
     }
     // The counter names the application at work; after the last one it stays at the total.
@@ -485,7 +489,8 @@ void Run::FinishApplication(size_t node, AppResult result)
     ++position_;
     ui_.SetProgressPosition(position_);
     RefreshSpace();
-    SaveSelected();
+    if (result != AppResult::Succeeded)
+        SaveSelected();
 }
 
 void Run::ApplicationLoop()
@@ -495,9 +500,13 @@ void Run::ApplicationLoop()
             break;
         if (tree_[node].level != 1 || tree_[node].state != StateChecked || !tree_[node].entry)
             continue;
+        if (observer_)
+            observer_->ApplicationStarting(node);
         const AppResult result = InstallApplication(node, *tree_[node].entry);
         tally_.Count(result);
         FinishApplication(node, result);
+        if (observer_)
+            observer_->ApplicationDone(node, exitCode_);
     }
 }
 

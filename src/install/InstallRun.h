@@ -6,6 +6,10 @@
 
 #include "install/RunWindows.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
 namespace zlv {
 
 struct AppContext;
@@ -20,12 +24,23 @@ struct TRunFlags {
     bool AutoStartAllowed = true; // read by the countdown
 };
 
+// Follows the run application by application: an unattended start keeps its report with it.
+class RunObserver {
+public:
+    virtual ~RunObserver() = default;
+    virtual void ApplicationStarting(size_t node) = 0;
+    // After the application's state is saved; its mark is on the node. exitCode: the
+    // installer's, when it ran to its end.
+    virtual void ApplicationDone(size_t node, std::optional<std::uint32_t> exitCode) = 0;
+};
+
 struct InstallRun {
     AppContext& ctx;
     CatalogueSession& session;
     RunWindows& windows;
     SystemRestoreProvider& restore;
     TRunFlags& flags;
+    RunObserver* observer = nullptr;
 };
 
 // ExitWindowsEx flags.

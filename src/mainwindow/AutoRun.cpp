@@ -12,9 +12,10 @@
 #include "install/InstallRun.h"
 #include "install/RunOutcome.h"
 #include "install/RunWindows.h"
+#include "mainwindow/AutoPlan.h"
+#include "mainwindow/AutoReport.h"
 #include "mainwindow/MainWindowLogic.h"
 #include "platform/AppError.h"
-#include "platform/PathText.h"
 #include "platform/SystemServices.h"
 #include "platform/TextCase.h"
 
@@ -68,20 +69,32 @@ AutoOptions ParseAutoSwitches(const std::vector<std::wstring>& arguments)
         const SwitchParts parts = SplitSwitch(argument);
         if (SameText(parts.name, L"auto") && !parts.value)
             continue;
+        if (SameText(parts.name, L"plan")) {
+            if (parts.value)
+                return fail(argument, L"the switch takes no value");
+            if (options.plan)
+                return fail(argument, L"the switch is given twice");
+            options.plan = true;
+            continue;
+        }
         const bool profile = SameText(parts.name, L"profile");
         const bool apps = SameText(parts.name, L"apps");
         const bool log = SameText(parts.name, L"log");
-        if (!profile && !apps && !log)
+        const bool report = SameText(parts.name, L"report");
+        if (!profile && !apps && !log && !report)
             return fail(argument, L"unknown switch");
         if (!parts.value || TrimView(*parts.value).empty())
             return fail(argument, L"the switch needs a value after \"=\"");
         const std::wstring value = Trim(*parts.value);
-        if ((profile && options.profile) || (apps && appsGiven) || (log && options.logPath))
+        if ((profile && options.profile) || (apps && appsGiven) || (log && options.logPath) ||
+            (report && options.reportPath))
             return fail(argument, L"the switch is given twice");
         if (profile) {
             options.profile = value;
         } else if (log) {
             options.logPath = value;
+        } else if (report) {
+            options.reportPath = value;
         } else {
             appsGiven = true;
             for (std::wstring_view name : SplitToList(value)) {
@@ -166,17 +179,20 @@ private:
     int Refuse(const std::wstring& reason)
     {
         AddErrorBlock(ctx_, L"Start refused: " + reason);
+        if (report_)
+            report_->SetRefusal(reason);
         return kExitStartError;
     }
     int Start(const std::vector<std::wstring>& arguments);
+    int Plan(const std::vector<PlanEntry>& plan);
     void OpenLog();
     void SaveLogs();
-    std::wstring SharedLogFile() const;
 
     AppContext& ctx_;
     SystemServices& sys_;
     SystemRestoreProvider& restore_;
     AutoOptions options_;
+    std::optional<AutoReport> report_;
     size_t firstLine_ = 0; // this start's first line in the local log
     bool hadLocalState_ = false;
 };
@@ -202,24 +218,14 @@ void AutoStart::OpenLog()
     }
 }
 
-std::wstring AutoStart::SharedLogFile() const
-{
-    const std::wstring& path = *options_.logPath;
-    const bool folder = sys_.DirectoryExists(path) || path.back() == L'\\' || path.back() == L'/';
-    if (!folder)
-        return path;
-    const std::wstring computer =
-        sys_.GetProcessEnvironmentVariable(L"COMPUTERNAME").value_or(L"computer");
-    return IncludeTrailingBackslash(path) + computer + L".log";
-}
-
 // The local log holds every line; the shared one gets this start's lines after those of earlier
 // runs on the machine.
 void AutoStart::SaveLogs()
 {
     if (options_.logPath) {
-        const std::wstring file = SharedLogFile();
+        const std::wstring file = PerMachineFile(sys_, *options_.logPath, L"log");
         try {
+            CreateNamedFolder(sys_, *options_.logPath);
             TErrorLog shared;
             if (sys_.FileExists(file))
                 shared.LoadFromFile(sys_, file);
@@ -251,10 +257,14 @@ int AutoStart::Run(const std::vector<std::wstring>& arguments)
     } catch (const std::exception&) {
         code = Refuse(L"an unexpected failure");
     }
-    // A refused start leaves the local state as it found it: loading the tree writes some.
-    if (code == kExitStartError && !hadLocalState_ && sys_.DirectoryExists(ctx_.paths.LocalSetDir))
+    // A refused start and a plan leave the local state as they found it: loading the tree
+    // writes some.
+    if ((code == kExitStartError || options_.plan) && !hadLocalState_ &&
+        sys_.DirectoryExists(ctx_.paths.LocalSetDir))
         sys_.DeleteDirectoryTree(ctx_.paths.LocalSetDir);
     Log(L"Exit code", std::to_wstring(code));
+    if (report_)
+        report_->Finish(code);
     SaveLogs();
     return code;
 }
@@ -274,6 +284,9 @@ int AutoStart::Start(const std::vector<std::wstring>& arguments)
     // A /log given before the bad argument still gets the refusal, where the administrator looks.
     if (!options_.error.empty())
         return Refuse(options_.error);
+    if (options_.reportPath)
+        report_.emplace(ctx_, *options_.reportPath,
+                        PerMachineFile(sys_, *options_.reportPath, L"json"));
     // A medium without a catalogue is refused as it is: this start writes nothing beside the
     // program, so it creates no default files.
     if (!sys_.FileExists(p.DefaultSettingsFile))
@@ -285,9 +298,11 @@ int AutoStart::Start(const std::vector<std::wstring>& arguments)
     if (resume) {
         LoadSettings(sys_, p.LocalSettingsFile, settings);
         if (options_.profile && !SameText(*options_.profile, settings.Profile)) {
+            // A plan changes nothing: the unfinished run stays for the next install start.
             Log(L"Auto", L"The unfinished run of profile " + settings.Profile +
-                             L" is dropped: this start asks for " + *options_.profile);
-            if (!sys_.DeleteDirectoryTree(p.LocalSetDir))
+                             (options_.plan ? L" is left as it is" : L" is dropped") +
+                             L": this start asks for " + *options_.profile);
+            if (!options_.plan && !sys_.DeleteDirectoryTree(p.LocalSetDir))
                 return Refuse(L"cannot delete " + p.LocalSetDir);
             resume = false;
         }
@@ -299,6 +314,8 @@ int AutoStart::Start(const std::vector<std::wstring>& arguments)
     if (settings.Profile.empty() ||
         !sys_.FileExists(p.ProfileDir + L"\\" + settings.Profile + L".pf"))
         return Refuse(L"unknown profile \"" + settings.Profile + L"\"");
+    if (report_)
+        report_->SetProfile(settings.Profile);
 
     // Restarts belong to whoever started the program.
     if (settings.SkipReboot != 0)
@@ -325,10 +342,22 @@ int AutoStart::Start(const std::vector<std::wstring>& arguments)
         for (const std::wstring& line : added)
             Log(L"Auto", L"Added: " + line);
     }
+    // What the tree chose before an unfinished run's state is laid over it tells what that run
+    // already did.
+    std::vector<int> loadedStates;
     if (resume && !session.tree.Empty() && sys_.FileExists(SelectedStatesFile(ctx_))) {
         Log(L"Auto", L"Goes on with the unfinished run of profile " + settings.Profile);
+        for (size_t node = 0; node < session.tree.Count(); ++node)
+            loadedStates.push_back(session.tree[node].state);
         RestoreSelectedStates(ctx_, session.tree);
     }
+    const std::vector<PlanEntry> plan = PlanOf(ctx_, session, loadedStates);
+    if (report_) {
+        report_->SetApplications(session, plan, options_.plan);
+        report_->Save();
+    }
+    if (options_.plan)
+        return Plan(plan);
     if (!resume) {
         // The run's own state lives in the user's folder, never on the medium.
         // The bytes, not the file: a copy would keep the read-only mark of a read-only medium.
@@ -342,7 +371,7 @@ int AutoStart::Start(const std::vector<std::wstring>& arguments)
 
     NoRunWindows windows;
     TRunFlags flags;
-    InstallRun run{ctx_, session, windows, restore_, flags};
+    InstallRun run{ctx_, session, windows, restore_, flags, report_ ? &*report_ : nullptr};
     ctx_.ExitCode = kExitSucceeded;
     btnInstallClick(run);
     // Only a run that stopped for a restart or on an unexpected error has anything to go on
@@ -351,6 +380,23 @@ int AutoStart::Start(const std::vector<std::wstring>& arguments)
         sys_.DirectoryExists(p.LocalSetDir) && !sys_.DeleteDirectoryTree(p.LocalSetDir))
         ReportErrorText(ctx_, L"Cannot delete " + p.LocalSetDir);
     return ctx_.ExitCode;
+}
+
+// The plan installs nothing and leaves no state behind: the run that follows it decides again,
+// the same way.
+int AutoStart::Plan(const std::vector<PlanEntry>& plan)
+{
+    int position = 0;
+    for (const PlanEntry& p : plan)
+        if (p.leftOut.empty())
+            Log(L"Plan", std::to_wstring(++position) + L". " + std::wstring(p.entry->Section()) +
+                             L" (" + std::wstring(p.entry->FileName()) + L")");
+    if (position == 0)
+        Log(L"Plan", L"nothing to install");
+    for (const PlanEntry& p : plan)
+        if (!p.leftOut.empty())
+            Log(L"Left out", std::wstring(p.entry->Section()) + L": " + p.leftOut);
+    return kExitSucceeded;
 }
 
 } // namespace

@@ -20,9 +20,11 @@ inline constexpr int kExitAnotherCopy = 1618; // engines retry later, as for Win
 bool HasAutoSwitch(const std::vector<std::wstring>& arguments);
 
 struct AutoOptions {
-    std::optional<std::wstring> profile; // /profile=NAME
-    std::vector<std::wstring> apps;      // /apps=NAME,NAME; empty: the profile's own choice
-    std::optional<std::wstring> logPath; // /log=PATH
+    std::optional<std::wstring> profile;    // /profile=NAME
+    std::vector<std::wstring> apps;         // /apps=NAME,NAME; empty: the profile's own choice
+    std::optional<std::wstring> logPath;    // /log=PATH
+    std::optional<std::wstring> reportPath; // /report=PATH
+    bool plan = false;                      // /plan: tells what a run would do, does nothing
     // The offending argument and what is wrong with it; empty when every argument is good.
     std::wstring error;
 };

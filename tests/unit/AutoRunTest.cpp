@@ -77,6 +77,25 @@ TEST(AutoSwitchTest, ParsesValuesAndRefusesEverythingElse)
     }
 }
 
+TEST(AutoSwitchTest, PlanAndReport)
+{
+    AutoOptions options = ParseAutoSwitches({L"/auto", L"-PLAN", L"/Report=\\\\srv\\reports\\"});
+    EXPECT_EQ(options.error, L"");
+    EXPECT_TRUE(options.plan);
+    EXPECT_EQ(options.reportPath.value_or(L"(none)"), L"\\\\srv\\reports\\");
+    EXPECT_FALSE(ParseAutoSwitches({L"/auto"}).plan);
+    const std::pair<std::vector<std::wstring>, const wchar_t*> refused[] = {
+        {{L"/auto", L"/plan=yes"}, L"\"/plan=yes\": the switch takes no value"},
+        {{L"/auto", L"/plan", L"/Plan"}, L"\"/Plan\": the switch is given twice"},
+        {{L"/auto", L"/report"}, L"\"/report\": the switch needs a value"},
+        {{L"/auto", L"/report=a", L"/report=b"}, L"\"/report=b\": the switch is given twice"},
+        {{L"/auto", L"/plans"}, L"\"/plans\": unknown switch"},
+    };
+    for (const auto& [arguments, error] : refused)
+        EXPECT_TRUE(ParseAutoSwitches(arguments).error.starts_with(error))
+            << ToUtf8(arguments.back()) << ": " << ToUtf8(ParseAutoSwitches(arguments).error);
+}
+
 namespace {
 // A profile of five applications: C requires B, B requires A, D excludes E; only E is ticked by
 // the profile, and F's installer is missing.

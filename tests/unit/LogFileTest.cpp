@@ -1,6 +1,7 @@
 #include "foundation/LogFile.h"
 #include "fakes/FakeSystem.h"
 #include "foundation/AppContext.h"
+#include "foundation/TextCodec.h"
 #include "platform/AppError.h"
 #include "unit/TestUtil.h"
 
@@ -25,6 +26,24 @@ TEST(ErrorLog, SavesUtf16LinesAndLoadsThemBack)
     loaded.LoadFromFile(sys, L"C:\\u\\Zelvarin.log");
     EXPECT_EQ(loaded.Lines(), log.Lines());
     EXPECT_THROW(loaded.LoadFromFile(sys, L"C:\\u\\none.log"), AppError);
+}
+
+TEST(ErrorLog, EchoesEachAddedLineInOrderButNotLoadedOnes)
+{
+    test::FakeSystem sys;
+    sys.AddFile(L"C:\\log.txt", EncodeUtf16LE(L"old\r\n", true));
+    TErrorLog log;
+    std::vector<std::wstring> echoed;
+    log.Add(L"before");
+    log.SetEcho([&](std::wstring_view line) { echoed.emplace_back(line); });
+    log.LoadFromFile(sys, L"C:\\log.txt");
+    log.Add(L"one");
+    log.Add(L"");
+    log.Add(L"two");
+    log.SetEcho(nullptr);
+    log.Add(L"after");
+    EXPECT_EQ(echoed, (std::vector<std::wstring>{L"one", L"", L"two"}));
+    EXPECT_EQ(log.Lines(), (std::vector<std::wstring>{L"old", L"one", L"", L"two", L"after"}));
 }
 
 TEST(ErrorLog, LineShapes)

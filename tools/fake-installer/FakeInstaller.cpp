@@ -6,6 +6,8 @@
 //   --child FILE   first starts a copy of itself that sleeps five minutes and writes its process
 //                  id into FILE: a child that outlives its installer
 //   --msi-busy     holds Windows Installer's "Global\_MSIExecute" mutex while it sleeps
+//   --record-end   appends a second line, "end" and its command line, as the last thing before it
+//                  ends: a test of power cuts tells an installer that completed from a cut one
 
 #include <windows.h>
 
@@ -129,5 +131,7 @@ int main()
         ReleaseMutex(busy);
         CloseHandle(busy);
     }
+    if (!record.empty() && commandLine.find(L"--record-end") != std::wstring::npos)
+        Record(record, "end\t" + Utf8(commandLine) + "\r\n");
     return static_cast<int>(Number(commandLine, L"--exit "));
 }

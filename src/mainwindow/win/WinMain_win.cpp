@@ -11,6 +11,7 @@
 #include "mainwindow/win/SingleInstance.h"
 #include "mainwindow/win/aMain.h"
 #include "platform/AppError.h"
+#include "platform/win/ConsoleOutput.h"
 #include "platform/win/UiFont.h"
 #include "platform/win/Win32System.h"
 #include "platform/win/WmiSystemRestore.h"
@@ -86,8 +87,14 @@ int RunAuto(zlv::Win32System& sys, const std::vector<std::wstring>& arguments)
         if (!instance.Acquire())
             return zlv::kExitAnotherCopy;
         zlv::AppContext ctx(sys);
+        // Whoever started the program from a console, a script or an engine that captures its
+        // output sees every log line as it is written.
+        zlv::ConsoleOutput console;
+        ctx.ErrorLog.SetEcho([&console](std::wstring_view line) { console.WriteLine(line); });
         zlv::WmiSystemRestore restore;
-        return zlv::RunAutoStart(ctx, arguments, restore);
+        const int code = zlv::RunAutoStart(ctx, arguments, restore);
+        ctx.ErrorLog.SetEcho(nullptr);
+        return code;
     } catch (...) {
         return zlv::kExitStartError;
     }

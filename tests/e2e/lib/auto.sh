@@ -36,14 +36,17 @@ listing() { find "$1" -printf '%P %y %s %T@ %m\n' | sort; }
 # A profile file from lines, UTF-16 with CR LF.
 profile_file() { printf '%s\n' "$@" | sed 's/$/\r/' | iconv -f UTF-8 -t UTF-16LE | { printf '\xff\xfe'; cat; }; }
 # Starts the medium's program through a .cmd file, as a start-up script would, and prints the
-# %ERRORLEVEL% that the script saw. Usage: start_auto medium arguments...
+# %ERRORLEVEL% that the script saw. Usage: [AUTO_OUT=file] start_auto medium arguments...
 start_auto() {
     local medium=$1
     shift
     local script="$work/start-$RANDOM.cmd"
+    # With AUTO_OUT set, the program's output goes to that file, as an engine would capture it.
+    local out=""
+    [ -z "${AUTO_OUT:-}" ] || out=" > \"$(winpath "$AUTO_OUT")\" 2>&1"
     # The redirection comes first: "echo 4> file" would redirect handle 4.
-    printf '@echo off\r\n"%s\\Zelvar.exe" %s\r\n> "%s" echo %%ERRORLEVEL%%\r\n' \
-        "$(winpath "$medium")" "$*" "$(winpath "$script.rc")" > "$script"
+    printf '@echo off\r\n"%s\\Zelvar.exe" %s%s\r\n> "%s" echo %%ERRORLEVEL%%\r\n' \
+        "$(winpath "$medium")" "$*" "$out" "$(winpath "$script.rc")" > "$script"
     "$WINE64" cmd /c "$(winpath "$script")" >/dev/null 2>&1 || true
     tr -d '\r\n ' < "$script.rc"
 }
