@@ -175,6 +175,8 @@ rbCopyHint=Распаковать портативную программу из
 rbInstall=Установка
 rbInstallHint=Запустить установщик программы
 udEditorPageHint=Страницы редактора
+InstallerKindLabel=Установщик: %1
+InstallerKindUnknown=не распознан
 
 [FrmZip]
 Caption=Создание ZIP-архива

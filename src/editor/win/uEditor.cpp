@@ -49,6 +49,8 @@ void TFrmEditor::FormCreate(const EditorFormArgs& args)
 
     SystemServices& sys = ctx_.sys;
     TranslateForm(sys, *this, ctx_.paths.LanguageFile, L"FrmEditor");
+    kindTexts_ =
+        LoadInstallerKindTexts(sys, ctx_.ProgramSettings.Language, ctx_.paths.LanguageFile);
     // Translated menu texts may take the bar to another height.
     FitClientToMenu();
     LayoutFlagBoxes();
