@@ -65,9 +65,9 @@ void FillFromInstaller(const PickedInstaller& picked, const std::vector<KeyRow>&
                        ModuleData& m)
 {
     if (TrimView(m.SilentKey).empty()) {
-        const auto row =
-            std::find_if(keys.begin(), keys.end(),
-                         [&](const KeyRow& key) { return KeyRowOfKind(key, picked.facts.kind); });
+        const auto row = std::find_if(keys.begin(), keys.end(), [&](const KeyRow& key) {
+            return KeyRowOfKind(key, picked.facts.kind);
+        });
         if (row != keys.end())
             m.SilentKey = row->value;
     }
@@ -95,14 +95,12 @@ std::optional<std::wstring> SilentKeyWarning(const ModuleData& m,
         !IsInstallerPackage(m.FileName))
         return std::nullopt;
     const std::wstring_view kind = SilentKeyListName(*picked);
-    const std::wstring what = kind.empty()
-                                  ? L"The kind of the installer " + m.FileName +
-                                        L" was not recognised and its silent key is empty"
-                                  : L"The silent key of the " + std::wstring(kind) +
-                                        L" installer " + m.FileName + L" is empty";
-    return what +
-           L": an unattended run would show its wizard and wait there for an answer.\r\n"
-           L"OK saves the module as it is; Cancel goes back to the module.";
+    const std::wstring what = kind.empty() ? L"The kind of the installer " + m.FileName +
+                                                 L" was not recognised and its silent key is empty"
+                                           : L"The silent key of the " + std::wstring(kind) +
+                                                 L" installer " + m.FileName + L" is empty";
+    return what + L": an unattended run would show its wizard and wait there for an answer.\r\n"
+                  L"OK saves the module as it is; Cancel goes back to the module.";
 }
 
 InstallerKindTexts LoadInstallerKindTexts(SystemServices& sys, const std::wstring& language,
@@ -113,7 +111,8 @@ InstallerKindTexts LoadInstallerKindTexts(SystemServices& sys, const std::wstrin
         return texts;
     try {
         const IniFile pack = IniFile::Open(sys, packFile, IniOpenMode::Utf16);
-        if (const auto label = pack.Find(L"FrmEditor", L"InstallerKindLabel"); label && !label->empty())
+        if (const auto label = pack.Find(L"FrmEditor", L"InstallerKindLabel");
+            label && !label->empty())
             texts.label = std::wstring(*label);
         if (const auto unknown = pack.Find(L"FrmEditor", L"InstallerKindUnknown");
             unknown && !unknown->empty())

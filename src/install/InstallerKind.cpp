@@ -196,9 +196,8 @@ std::optional<std::uint32_t> ResourceEntry(BoundedReader& reader, std::uint64_t 
         return std::nullopt;
     const std::uint16_t named = U16(head, 12);
     const std::uint16_t ids = U16(head, 14);
-    const std::uint16_t count =
-        std::min<std::uint16_t>(static_cast<std::uint16_t>(std::min(named + ids, 65535)),
-                                kMaxResourceEntries);
+    const std::uint16_t count = std::min<std::uint16_t>(
+        static_cast<std::uint16_t>(std::min(named + ids, 65535)), kMaxResourceEntries);
     const Bytes entries = reader.Read(base + directory + 16, size_t{count} * 8);
     for (size_t i = 0; i + 8 <= entries.size(); i += 8) {
         const std::uint32_t name = U32(entries, i);
@@ -272,7 +271,8 @@ std::optional<InstallerKind> InstallShieldKind(BoundedReader& reader, const Prog
                                                const Bytes& overlay)
 {
     const bool streams = HasAt(overlay, 0, "InstallShield") || HasAt(overlay, 0, "ISSetupStream");
-    if (!streams && !Holds(ResourceData(reader, pe, kRtVersion, std::nullopt), Wide("InstallShield")))
+    if (!streams &&
+        !Holds(ResourceData(reader, pe, kRtVersion, std::nullopt), Wide("InstallShield")))
         return std::nullopt;
     // The launcher's streamed files are named in its appended data; a package among them makes it
     // a launcher of Windows Installer.

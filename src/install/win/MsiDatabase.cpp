@@ -65,8 +65,8 @@ InstallerMachine PackageMachine(MSIHANDLE database)
         UINT type = 0;
         INT number = 0;
         FILETIME time{};
-        return ::MsiSummaryInfoGetPropertyW(summary.Get(), kTemplate, &type, &number, &time,
-                                            buffer, length);
+        return ::MsiSummaryInfoGetPropertyW(summary.Get(), kTemplate, &type, &number, &time, buffer,
+                                            length);
     });
     const std::wstring platform = text.substr(0, text.find(L';'));
     if (platform == L"x64" || platform == L"Intel64" || platform == L"AMD64")
