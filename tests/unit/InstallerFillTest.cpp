@@ -101,14 +101,33 @@ TEST(InstallerFill, FillsOnlyEmptyValues)
          1,
          L"",
          L""},
-        {"WiX bundle", Picked(InstallerKind::WixBundle, InstallerMachine::X86), {},
-         L"/quiet /norestart", 1, L"", L""},
-        {"a kind without a line", Picked(InstallerKind::WindowsPatch, InstallerMachine::Unknown),
-         {}, L"", 0, L"", L""},
-        {"unknown ARM64", Picked(InstallerKind::Unknown, InstallerMachine::Other), {}, L"", 0,
-         L"", L""},
-        {"package", Picked(InstallerKind::WindowsInstaller, InstallerMachine::Unknown, ProbeProduct()),
-         {}, L"\"/qn REBOOT=ReallySuppress\"", 2, ProbeProduct().productCode,
+        {"WiX bundle",
+         Picked(InstallerKind::WixBundle, InstallerMachine::X86),
+         {},
+         L"/quiet /norestart",
+         1,
+         L"",
+         L""},
+        {"a kind without a line",
+         Picked(InstallerKind::WindowsPatch, InstallerMachine::Unknown),
+         {},
+         L"",
+         0,
+         L"",
+         L""},
+        {"unknown ARM64",
+         Picked(InstallerKind::Unknown, InstallerMachine::Other),
+         {},
+         L"",
+         0,
+         L"",
+         L""},
+        {"package",
+         Picked(InstallerKind::WindowsInstaller, InstallerMachine::Unknown, ProbeProduct()),
+         {},
+         L"\"/qn REBOOT=ReallySuppress\"",
+         2,
+         ProbeProduct().productCode,
          L"Zelvarin Version Probe"},
         {"package, values typed",
          Picked(InstallerKind::WindowsInstaller, InstallerMachine::Unknown, ProbeProduct()), typed,
@@ -183,8 +202,8 @@ TEST(InstallerFill, WarningBeforeAnEmptySilentKey)
         bool warned;
     } cases[] = {
         {"unknown program", module(L"setup.exe", L"", true), InstallerKind::Unknown, true},
-        {"unknown program, blanks only", module(L"setup.EXE", L"  ", true),
-         InstallerKind::Unknown, true},
+        {"unknown program, blanks only", module(L"setup.EXE", L"  ", true), InstallerKind::Unknown,
+         true},
         {"NSIS without its line", module(L"setup.exe", L"", true), InstallerKind::Nsis, true},
         {"damaged package", module(L"tool.msi", L"", true), InstallerKind::Unknown, true},
         {"with a key", module(L"setup.exe", L"/S", true), InstallerKind::Unknown, false},
@@ -194,7 +213,8 @@ TEST(InstallerFill, WarningBeforeAnEmptySilentKey)
     };
     for (const auto& c : cases)
         EXPECT_EQ(SilentKeyWarning(c.m, c.picked).has_value(), c.warned) << c.what;
-    const std::wstring text = *SilentKeyWarning(module(L"setup.exe", L"", true), InstallerKind::Unknown);
+    const std::wstring text =
+        *SilentKeyWarning(module(L"setup.exe", L"", true), InstallerKind::Unknown);
     EXPECT_NE(text.find(L"setup.exe"), std::wstring::npos) << text;
     EXPECT_NE(text.find(L"wizard"), std::wstring::npos) << text;
 }
@@ -216,8 +236,7 @@ TEST(InstallerFill, KindTextInThePacksWords)
     EXPECT_EQ(InstallerKindText(russian, Picked(InstallerKind::Unknown, InstallerMachine::X86)),
               L"Установщик: не распознан, x86");
     // The built-in texts for the default language, a missing or a foreign pack.
-    EXPECT_EQ(LoadInstallerKindTexts(sys, L"Default", L"D:\\Lang\\Rus.lng").label,
-              english.label);
+    EXPECT_EQ(LoadInstallerKindTexts(sys, L"Default", L"D:\\Lang\\Rus.lng").label, english.label);
     EXPECT_EQ(LoadInstallerKindTexts(sys, L"Eng", L"D:\\Lang\\Eng.lng").unknown, english.unknown);
 }
 

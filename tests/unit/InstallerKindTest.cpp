@@ -47,13 +47,14 @@ std::vector<KindCase> Cases()
             test::Spec(std::string(1024, '\x33') + test::NsisFirstHeader()), InstallerKind::Nsis,
             [](const ProgramLayout& l) { return l.overlayStart + 1024; });
     program("Inno Setup, loader table in resource 11111",
-            test::Spec(std::string(2048, '\x21'),
-                       {{10, 11111, std::string("rDlPtS\xCD\xE6\xD7{\x0B*", 12) + std::string(40, '\0')}}),
+            test::Spec(
+                std::string(2048, '\x21'),
+                {{10, 11111, std::string("rDlPtS\xCD\xE6\xD7{\x0B*", 12) + std::string(40, '\0')}}),
             InstallerKind::InnoSetup, [](const ProgramLayout& l) { return l.resourceStart; });
     {
         std::string older = MakeProgram(test::Spec("rDlPtS02\x87"
-                                                    "eVx" +
-                                                    std::string(64, '\0')),
+                                                   "eVx" +
+                                                   std::string(64, '\0')),
                                         &at);
         PutBytes(older, 0x30, "Inno");
         Put32(older, 0x34, at.overlayStart);
@@ -81,8 +82,8 @@ std::vector<KindCase> Cases()
             test::Spec(";!@Install@!UTF-8!\r\nTitle=\"Tool\"\r\n;!@InstallEnd@!\r\n" +
                        std::string(kSevenZip) + std::string(64, '\x01')),
             InstallerKind::SevenZipSfx, overlayMark);
-    program("program without marks", test::Spec(std::string(4096, '\x42')),
-            InstallerKind::Unknown, [](const ProgramLayout&) { return size_t{0}; });
+    program("program without marks", test::Spec(std::string(4096, '\x42')), InstallerKind::Unknown,
+            [](const ProgramLayout&) { return size_t{0}; });
     cases.push_back({"32-bit program", MakeProgram(test::Spec("", {}, {".text"}, 0x014C, false)),
                      InstallerKind::Unknown, InstallerMachine::X86});
     cases.push_back({"ARM64 NSIS",
@@ -100,13 +101,14 @@ std::vector<KindCase> Cases()
                      test::Cabinet({"WSUSSCAN.cab", "Windows6.1-KB1-x64.cab", "Windows6.1-KB1.xml",
                                     "Windows6.1-KB1-x64-pkgProperties.txt"}),
                      InstallerKind::WindowsUpdate, InstallerMachine::Unknown, 36 + 16});
-    cases.push_back({"update package named by its properties",
-                     test::Cabinet({"Windows10.0-KB5-x64.cab", "Windows10.0-KB5-pkgProperties.txt"}),
-                     InstallerKind::WindowsUpdate, InstallerMachine::Unknown});
+    cases.push_back(
+        {"update package named by its properties",
+         test::Cabinet({"Windows10.0-KB5-x64.cab", "Windows10.0-KB5-pkgProperties.txt"}),
+         InstallerKind::WindowsUpdate, InstallerMachine::Unknown});
     cases.push_back({"plain cabinet", test::Cabinet({"readme.txt", "tool.exe"}),
                      InstallerKind::Unknown, InstallerMachine::Unknown});
-    cases.push_back({"text", "MZ is how programs begin", InstallerKind::Unknown,
-                     InstallerMachine::Unknown});
+    cases.push_back(
+        {"text", "MZ is how programs begin", InstallerKind::Unknown, InstallerMachine::Unknown});
     cases.push_back({"empty", "", InstallerKind::Unknown, InstallerMachine::Unknown});
     return cases;
 }
@@ -158,8 +160,8 @@ TEST(InstallerKind, HostileFieldsGiveUnknown)
         test::Spec("", {{10, 11111, std::string("rDlPtS\xCD\xE6\xD7{\x0B*", 12)}}), &innoAt);
     ProgramLayout plainAt;
     const std::string plain = MakeProgram(test::Spec("rDlPtS02\x87"
-                                                      "eVx" +
-                                                      std::string(64, '\0')),
+                                                     "eVx" +
+                                                     std::string(64, '\0')),
                                           &plainAt);
     const std::string package = test::CompoundFile(0x84);
     const std::string update = test::Cabinet({"a.cab", "WSUSSCAN.cab"});
@@ -202,7 +204,8 @@ TEST(InstallerKind, HostileFieldsGiveUnknown)
              Put32(b, 0x34, plainAt.overlayStart);
              Put32(b, 0x38, plainAt.overlayStart);
          }},
-        {"compound file with 2^30-byte sectors", package, [](std::string& b) { Put16(b, 0x1E, 30); }},
+        {"compound file with 2^30-byte sectors", package,
+         [](std::string& b) { Put16(b, 0x1E, 30); }},
         {"compound file directory past the end", package,
          [](std::string& b) { Put32(b, 0x30, 0xFFFFFFFEu); }},
         {"cabinet file list past the end", update,
