@@ -122,10 +122,13 @@ answer_file_dialog "$(winpath "$m/Software/Tools/plain.exe")" Open
 until_ok 30 "the unknown kind is not shown:"$'\n'"$(probe children TFrmEditor)" \
     kind_shown "Installer: not recognised"
 probe command TFrmEditor $MODULE_SAVE_AS || fail "no Module > Save As..."
-answer_file_dialog "$(winpath "$m/AppZLV/Module/Plain.txt")" Save
-probe wait '#32770' 60 || fail "no warning about the empty silent key"
-probe children '#32770' | grep -q "would show its wizard" ||
-    fail "the warning:"$'\n'"$(probe children '#32770')"
+# The warning follows the save dialog at once, in a window of the same class.
+probe wait '#32770' 60 || fail "no save dialog"
+until_ok 30 "cannot type into the save dialog" \
+    probe settext '#32770' Edit "$(winpath "$m/AppZLV/Module/Plain.txt")"
+until_ok 30 "cannot press Save" probe click '#32770' Save
+warned() { probe children '#32770' | grep -q "would show its wizard"; }
+until_ok 60 "no warning about the empty silent key:"$'\n'"$(probe children '#32770')" warned
 until_ok 30 "cannot answer the warning" probe click '#32770' OK
 probe gone '#32770' 30 || fail "the warning stays"
 until_ok 60 "the warned module was not written" test -s "$m/AppZLV/Module/Plain.txt"
