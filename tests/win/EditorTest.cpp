@@ -380,6 +380,8 @@ TEST_F(Editor, PickedInstallerFillsTheModuleFromItsContent)
     EXPECT_EQ(f.btndtKeyApp.Text(), L"\"/qn REBOOT=ReallySuppress\"");
     EXPECT_EQ(f.lblKeyKind.Text(), L"Installer: Windows MSI, x64");
 
+    // What is no package gives no product values.
+    EXPECT_FALSE(MsiDatabaseReader().ReadProduct(plain));
     pick(plain);
     EXPECT_EQ(f.btndtKeyApp.Text(), L"");
     EXPECT_EQ(f.cbbBit.SelectedText(), L"All");
