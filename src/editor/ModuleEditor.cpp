@@ -228,7 +228,9 @@ std::optional<std::wstring> InstallerFolder(const std::wstring& softwareDir, std
 }
 
 InstallerOutcome ApplyInstallerFile(SystemServices& sys, const Paths& paths,
-                                    const std::wstring& path, ModuleData& m, const PackTexts& texts)
+                                    const std::wstring& path, ModuleData& m,
+                                    const PickedInstaller& picked, const std::vector<KeyRow>& keys,
+                                    const PackTexts& texts)
 {
     InstallerOutcome outcome;
     m.FileName = ExtractFileName(path);
@@ -253,6 +255,9 @@ InstallerOutcome ApplyInstallerFile(SystemServices& sys, const Paths& paths,
     m.Signer = m.TypeProcess ? InstallerSigner(sys, path) : std::wstring();
     m.Size = FormatSize(sys.GetFileSize(path), sys.DecimalSeparator());
     m.Version = sys.GetFileVersionText(path);
+    if (m.Version.empty() && picked.product)
+        m.Version = picked.product->version;
+    FillFromInstaller(picked, keys, m);
     const std::wstring base = ExtractBaseName(path);
     if (m.Caption.empty()) {
         m.Caption = base + L" - ";

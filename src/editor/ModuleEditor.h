@@ -5,6 +5,7 @@
 
 #include "catalogue/ModuleFiles.h"
 #include "editor/Askers.h"
+#include "editor/InstallerFill.h"
 #include "foundation/LanguagePacks.h"
 
 #include <optional>
@@ -81,7 +82,9 @@ struct IconChoice {
     std::wstring saveTo; // where the icon shown is saved; empty when it is not
 };
 
-// Steps 3 to 8 applied to the shown values for the chosen path.
+// Steps 3 to 8 applied to the shown values for the chosen path, with what the file's content
+// tells (FillFromInstaller, before the caption step, so a package's name is its caption; a
+// package without a version record has its product version).
 struct InstallerOutcome {
     bool selectGroup = false; // GroupId was set: the group list selects it
     IconChoice icon;
@@ -90,6 +93,8 @@ struct InstallerOutcome {
 };
 InstallerOutcome ApplyInstallerFile(SystemServices& sys, const Paths& paths,
                                     const std::wstring& path, ModuleData& shown,
+                                    const PickedInstaller& picked = {},
+                                    const std::vector<KeyRow>& keys = {},
                                     const PackTexts& texts = {});
 
 // Step 9: the module list's entry named as the installer's base name (any case), if any.

@@ -3,6 +3,7 @@
 #include "editor/ProfileBuilder.h"
 #include "foundation/IniFile.h"
 #include "foundation/LanguagePacks.h"
+#include "foundation/Text.h"
 #include "platform/AppError.h"
 #include "platform/SystemServices.h"
 #include "platform/TextCase.h"
@@ -32,6 +33,12 @@ SectionLines(SystemServices& sys, const std::wstring& file, std::wstring_view se
 }
 
 } // namespace
+
+bool KeyRowOfKind(const KeyRow& row, InstallerKind kind)
+{
+    const std::wstring_view name = SilentKeyListName(kind);
+    return !name.empty() && SameText(TrimView(row.name), name);
+}
 
 void LoadGUID(SystemServices& sys, const std::wstring& configFile,
               std::vector<GuidListEntry>& lstGUID)

@@ -5,6 +5,7 @@
 // command-line preview of the silent-key edit.
 
 #include "foundation/LanguagePacks.h"
+#include "install/InstallerKind.h"
 
 #include <optional>
 #include <string>
@@ -36,6 +37,10 @@ struct KeyRow {
     std::wstring name;
     std::wstring value;
 };
+
+// Whether the row is a line of the installer kind: its name is the kind's list name, letter case
+// and blanks around it not counting. No row is of the unknown kind.
+bool KeyRowOfKind(const KeyRow& row, InstallerKind kind);
 
 // Fills the GUID list from ConfigFile's [GUIDKeyUnInstall], ordered by the whole "name=value"
 // line without regard to letter case; a line equal to one before it (case not counting) is

@@ -55,6 +55,7 @@ SFX 7-Zip=-y -gm2 -fm0
 Windows MSI="/qn REBOOT=ReallySuppress"
 Windows Update=/quiet /norestart
 WISE Installer=/S
+WiX Bundle=/quiet /norestart
 
 [GUIDKeyUnInstall]
 7Zip=7-Zip

@@ -236,6 +236,11 @@ MsgNoChecked=Ничего не отмечено
 MsgEmptyProfile=Профиль пуст
 MsgCommandLine=Командная строка:
 MsgNoHelpFile=Файл справки "%1" не найден.
+InstallerKindLabel=Установщик: %1
+InstallerKindUnknown=не распознан
+MsgKindUnknownNoKey=Тип установщика %1 не распознан, и ключ тихой установки пуст
+MsgKindNoKey=Ключ тихой установки для установщика %1 %2 пуст
+MsgWizardWaits=: при автоматической установке он покажет мастер и будет ждать ответа.@OK сохраняет модуль как есть; «Отмена» возвращает к модулю.
 
 [FrmZip]
 Caption=Создание ZIP-архива

@@ -97,7 +97,9 @@ TEST(FoundationStart, DefaultFilesAreExactBytes)
     EXPECT_NE(config.find(L"InstallShield MSI=/s /v\"/qn REBOOT=ReallySuppress\"\r\n"),
               std::wstring::npos);
     EXPECT_NE(config.find(L"Windows MSI=\"/qn REBOOT=ReallySuppress\"\r\n"), std::wstring::npos);
-    EXPECT_NE(config.find(L"WISE Installer=/S\r\n\r\n[GUIDKeyUnInstall]\r\n"), std::wstring::npos);
+    EXPECT_NE(config.find(L"WISE Installer=/S\r\nWiX Bundle=/quiet /norestart\r\n\r\n"
+                          L"[GUIDKeyUnInstall]\r\n"),
+              std::wstring::npos);
     EXPECT_EQ(config.substr(config.size() - 24), L"Яндекс.Диск=YandexDisk\r\n");
     const std::string pack = sys.Bytes(L"D:\\Tools\\Lang\\Rus.lng");
     EXPECT_EQ(pack.substr(0, 2), "\xFF\xFE");

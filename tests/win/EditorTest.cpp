@@ -5,6 +5,7 @@
 #include "fakes/FakeAskers.h"
 #include "foundation/AppContext.h"
 #include "foundation/DefaultFiles.h"
+#include "foundation/Text.h"
 #include "foundation/TextCodec.h"
 #include "mainwindow/win/aMain.h"
 #include "platform/SystemRestore.h"
@@ -312,8 +313,12 @@ TEST_F(Editor, NewModuleFromAnInstallerSavedUnderAName)
     EXPECT_EQ(askers.inputs[0].caption, L"URL");
     EXPECT_EQ(askers.inputs[0].prompt, L"http:");
 
+    // The installer is of no known kind and its silent key is empty: Save asks first.
+    askers.answers.push_back(Answer::Yes);
     askers.saveAnswers.push_back(ctx.paths.ModuleDir + L"\\Delta 2.0");
     ClickControl(f.btnSaveAs);
+    ASSERT_EQ(askers.questions.size(), 1u);
+    EXPECT_EQ(askers.questions[0].caption, L"Silent key");
     ASSERT_EQ(askers.saveRequests.size(), 1u);
     EXPECT_EQ(askers.saveRequests[0].fileName, L"Delta Setup");
     const std::optional<ModuleRead> read =
@@ -332,6 +337,70 @@ TEST_F(Editor, NewModuleFromAnInstallerSavedUnderAName)
         static_cast<HICON>(::LoadImageW(nullptr, ModuleIconPath(ctx.paths, L"Delta 2.0").c_str(),
                                         IMAGE_ICON, 32, 32, LR_LOADFROMFILE)));
     EXPECT_TRUE(icon);
+}
+
+// The picked installer's content fills what the page leaves empty, shows its kind beside the
+// silent key and marks its lines on the card; an installer of no known kind with an empty
+// silent key is asked about at Save, and saved only when the author says so.
+TEST_F(Editor, PickedInstallerFillsTheModuleFromItsContent)
+{
+    const std::wstring tests = ExtractFilePath(sys.ExecutablePath());
+    const std::wstring nsis = ctx.paths.SoftwareDir + L"\\Web\\NsisProbe.exe";
+    const std::wstring msi = ctx.paths.SoftwareDir + L"\\Web\\VersionProbe.msi";
+    if (!sys.CopyFileOver(tests + L"NsisProbe.exe", nsis) ||
+        !sys.CopyFileOver(tests + L"VersionProbe.msi", msi))
+        GTEST_SKIP() << "NsisProbe.exe or VersionProbe.msi was not built";
+    const std::wstring plain = ctx.paths.SoftwareDir + L"\\Web\\Plain.exe";
+    sys.WriteFileAtomic(plain, std::string(4096, 'x'));
+    sys.WriteFileAtomic(ctx.paths.ConfigFile, Utf16(std::wstring(DefaultConfigText())));
+    TFrmEditor& f = Open();
+    const auto pick = [&](const std::wstring& installer) {
+        if (f.ModuleChanged())
+            askers.answers.push_back(Answer::No); // the module begun before is dropped
+        ChooseMenu(f, f.mmModuleNew);
+        askers.openAnswers.push_back(installer);
+        ClickControl(f.btndtFile.RightButton());
+    };
+
+    pick(nsis);
+    EXPECT_EQ(f.btndtKeyApp.Text(), L"/S");
+    EXPECT_EQ(f.cbbBit.SelectedText(), L"x64");
+    EXPECT_EQ(f.lblKeyKind.Text(), L"Installer: NSIS, x64");
+    ClickControl(f.btndtKeyApp.RightButton());
+    ASSERT_TRUE(f.crdHelper.Visible());
+    ASSERT_GT(f.vlstKey.RowCount(), 2);
+    for (int row = 0; row < f.vlstKey.RowCount(); ++row)
+        EXPECT_EQ(f.vlstKey.RowMarked(row), f.vlstKey.Key(row) == L"NSIS") << f.vlstKey.Key(row);
+    ClickControl(f.btndtKeyApp.RightButton());
+
+    pick(msi);
+    EXPECT_EQ(f.btndtGUID.Text(), L"{30E07363-2C80-40C2-A2E6-74EBF126151D}");
+    EXPECT_EQ(f.edtVer.Text(), L"1.2.3");
+    EXPECT_EQ(f.btndtFile.Text(), L"Zelvarin Version Probe");
+    EXPECT_EQ(f.btndtKeyApp.Text(), L"\"/qn REBOOT=ReallySuppress\"");
+    EXPECT_EQ(f.lblKeyKind.Text(), L"Installer: Windows MSI, x64");
+
+    // What is no package gives no product values.
+    EXPECT_FALSE(MsiDatabaseReader().ReadProduct(plain));
+    pick(plain);
+    EXPECT_EQ(f.btndtKeyApp.Text(), L"");
+    EXPECT_EQ(f.cbbBit.SelectedText(), L"All");
+    EXPECT_EQ(f.lblKeyKind.Text(), L"Installer: not recognised");
+    const size_t asked = askers.questions.size();
+    const std::wstring saved = ModuleFilePath(ctx.paths, L"Plain");
+    askers.answers.push_back(Answer::Cancel);
+    askers.saveAnswers.push_back(saved);
+    ClickControl(f.btnSaveAs);
+    ASSERT_EQ(askers.questions.size(), asked + 1);
+    EXPECT_NE(askers.questions.back().text.find(L"wizard"), std::wstring::npos);
+    EXPECT_FALSE(sys.FileExists(saved));
+    EXPECT_EQ(f.lblKeyKind.Text(), L"Installer: not recognised");
+    askers.answers.push_back(Answer::Yes);
+    askers.saveAnswers.push_back(saved);
+    ClickControl(f.btnSaveAs);
+    EXPECT_TRUE(sys.FileExists(saved));
+    // The module shown now was read from its file: no installer was picked for it.
+    EXPECT_EQ(f.lblKeyKind.Text(), L"");
 }
 
 TEST_F(Editor, CancelledPickerShowsTheFirstModuleUnchanged)

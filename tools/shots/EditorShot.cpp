@@ -1,7 +1,9 @@
 // EditorShot.exe medium page [language]: shows the editor on a sample medium for six seconds,
 // for screenshots of its pages in English or with a language pack. Pages: module, new (the
-// module page after New), builder, profile, the pages with a card open: guid, key (module
-// page), exclude, requires (profile page), and tools (the Tools menu open).
+// module page after New), picked (a new module from the NSIS installer beside this program, its
+// kind beside the silent key), pickedkey (the same with the silent-key card open), builder,
+// profile, the pages with a card open: guid, key (module page), exclude, requires (profile
+// page), and tools (the Tools menu open).
 
 #include "ShotProgram.h"
 #include "catalogue/ModuleFiles.h"
@@ -16,10 +18,35 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
+
+// Answers the installer picker with one file and nothing else.
+class PickAskers : public zlv::Askers {
+public:
+    explicit PickAskers(std::wstring file) : file_(std::move(file)) {}
+    std::optional<std::wstring> OpenFile(const zlv::OpenFileRequest&) override { return file_; }
+    std::optional<std::wstring> SaveFile(const zlv::SaveFileRequest&) override { return {}; }
+    std::optional<std::wstring> PickFolder(const std::wstring&) override { return {}; }
+    std::optional<std::wstring> InputBox(const std::wstring&, const std::wstring&,
+                                         const std::wstring&) override
+    {
+        return {};
+    }
+    void ShowMessage(const std::wstring&, const std::wstring&, zlv::MessageIcon) override {}
+    zlv::Answer AskYesNoCancel(const std::wstring&, const std::wstring&) override
+    {
+        return zlv::Answer::No;
+    }
+    bool AskOkCancel(const std::wstring&, const std::wstring&) override { return false; }
+
+private:
+    std::wstring file_;
+};
 
 void PrepareMedium(zlv::AppContext& ctx, const std::wstring& language)
 {
@@ -115,10 +142,29 @@ int Show(zlv::Win32System& sys, const std::vector<std::wstring>& args, HFONT fon
     // The main window's catalogue as the program's start loads it: the pickers offer its entries.
     zlv::CatalogueSession session;
     zlv::OpenProfile(ctx, session, ctx.paths.ProfileDir + L"\\Home.pf");
-    zlv::TFrmEditor form({.ctx = ctx, .uiFont = font, .session = &session});
     const std::wstring& page = args[1];
+    // The picked pages take the real NSIS installer the tests build beside this program.
+    const std::wstring installer = ctx.paths.SoftwareDir + L"\\Apps\\DemoSetup.exe";
+    PickAskers picker(installer);
+    const bool picked = page == L"picked" || page == L"pickedkey";
+    if (picked) {
+        sys.ForceDirectories(ctx.paths.SoftwareDir + L"\\Apps");
+        const std::wstring exe = sys.ExecutablePath();
+        if (!sys.CopyFileOver(exe.substr(0, exe.rfind(L'\\') + 1) + L"NsisProbe.exe", installer)) {
+            sys.ShowMessageBox(L"No NsisProbe.exe beside the program", L"EditorShot",
+                               zlv::MessageIcon::Error);
+            return 1;
+        }
+    }
+    zlv::TFrmEditor form(
+        {.ctx = ctx, .uiFont = font, .askers = picked ? &picker : nullptr, .session = &session});
     form.FormShow();
-    if (page == L"new") {
+    if (picked) {
+        form.mmModuleNewClick();
+        form.btndtFileRightButtonClick();
+        if (page == L"pickedkey")
+            form.btndtKeyAppRightButtonClick();
+    } else if (page == L"new") {
         form.mmModuleNewClick();
     } else if (page == L"builder") {
         form.btnNextClick();

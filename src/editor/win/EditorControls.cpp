@@ -210,6 +210,13 @@ void TFrmEditor::CreateFieldPanel()
                        {.name = L"btndtKeyApp", .parent = p, .bounds = {8, 324, kWideField, 22}},
                        {.leftButton = true});
     btndtKeyApp.SetRightButtonHint(L"List silent key");
+    // Right-aligned with the field's end, on the line of its label.
+    lblKeyKind.Create(*this,
+                      {.name = L"lblKeyKind",
+                       .parent = p,
+                       .bounds = {kColumn2, 306, kWideField + 8 - kColumn2, 16},
+                       .style = SS_RIGHT},
+                      {.autoSize = false});
 
     label(lblPreInstall, L"lblPreInstall", 8, 354, L"PreInstall file");
     btndtPre.Create(*this, {.name = L"btndtPre", .parent = p, .bounds = {8, 372, kHalfField, 22}});

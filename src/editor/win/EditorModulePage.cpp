@@ -172,8 +172,22 @@ void TFrmEditor::ModuleFileGone(const std::wstring& file, const wchar_t* caption
         LoadModule();
 }
 
+void TFrmEditor::ShowPickedInstaller(std::optional<PickedInstaller> picked)
+{
+    picked_ = std::move(picked);
+    emptyKeyAccepted_ = false;
+    lblKeyKind.SetText(picked_ ? InstallerKindText(texts_, *picked_) : std::wstring());
+    std::vector<bool> marked;
+    if (picked_) {
+        for (const KeyRow& row : keys_)
+            marked.push_back(KeyRowOfKind(row, picked_->facts.kind));
+    }
+    vlstKey.SetMarkedRows(std::move(marked));
+}
+
 void TFrmEditor::ReadSection(const std::wstring& file, const std::wstring& section)
 {
+    ShowPickedInstaller(std::nullopt);
     Guarded(*askers_, L"ReadSection", [&] {
         const std::optional<ModuleRead> read = zlv::ReadSection(ctx_.sys, file, section, texts_);
         if (!read)
@@ -192,6 +206,7 @@ void TFrmEditor::ReadSection(const std::wstring& file, const std::wstring& secti
 void TFrmEditor::ClearModuleFields()
 {
     ShowModule(ClearedModule(ShownModule()));
+    ShowPickedInstaller(std::nullopt);
     lblLongFileName.SetText(L"");
     icon_.Clear();
     ::InvalidateRect(imgFile.Handle(), nullptr, TRUE);
@@ -228,7 +243,9 @@ void TFrmEditor::btndtFileRightButtonClick()
             return;
         }
         ModuleData m = ShownModule();
-        const InstallerOutcome outcome = ApplyInstallerFile(sys, ctx_.paths, *chosen, m, texts_);
+        const PickedInstaller picked = ExamineInstaller(sys, &msi_, *chosen);
+        const InstallerOutcome outcome =
+            ApplyInstallerFile(sys, ctx_.paths, *chosen, m, picked, keys_, texts_);
         const std::wstring folder = m.Folder;
         const std::wstring fileName = m.FileName;
         const std::wstring sha256 = m.SHA256;
@@ -272,8 +289,13 @@ void TFrmEditor::btndtFileRightButtonClick()
             buffer_.FileName = fileName;
             buffer_.SHA256 = sha256;
             buffer_.Signer = signer;
-            ShowLongCaption();
+            // Its own values stay; what it lacks comes from the installer as for a new one.
+            ModuleData shown = ShownModule();
+            FillFromInstaller(picked, keys_, shown);
+            ShowModule(shown);
         }
+        // A portable archive is copied, not run: it has no kind to tell.
+        ShowPickedInstaller(rbInstall.Checked() ? std::optional(picked) : std::nullopt);
         UpdateControlStates();
         const bool captioned = !btndtFile.Text().empty();
         mmModuleSaveAs->SetEnabled(captioned);
@@ -301,6 +323,15 @@ void TFrmEditor::btndtFileLeftButtonClick()
 
 void TFrmEditor::SaveModuleFile(const std::wstring& name)
 {
+    const std::optional<InstallerKind> kind =
+        picked_ ? std::optional(picked_->facts.kind) : std::nullopt;
+    if (const auto warning = SilentKeyWarning(ShownModule(), kind, texts_);
+        warning && !emptyKeyAccepted_) {
+        saved_ = askers_->AskOkCancel(*warning, L"Silent key");
+        if (!saved_)
+            return;
+        emptyKeyAccepted_ = true;
+    }
     saved_ = Guarded(*askers_, L"SaveModuleFile", [&] {
         WaitCursor wait;
         ModuleData m = ShownModule();

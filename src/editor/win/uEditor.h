@@ -7,11 +7,13 @@
 #include "catalogue/TreeLoading.h"
 #include "editor/Askers.h"
 #include "editor/EditorState.h"
+#include "editor/InstallerFill.h"
 #include "editor/ProfileBuilder.h"
 #include "editor/ReferenceLists.h"
 #include "editor/RulePickers.h"
 #include "editor/win/ModuleIcon.h"
 #include "editor/win/uCreateZip.h"
+#include "install/win/MsiDatabase.h"
 #include "platform/win/CardPanel.h"
 #include "platform/win/Controls.h"
 #include "platform/win/ImageList.h"
@@ -192,6 +194,7 @@ public:
     ButtonedEdit btndtGUID;
     Label lblKeyApp;
     ButtonedEdit btndtKeyApp;
+    Label lblKeyKind; // the kind of the installer picked on the page
     Label lblPreInstall;
     ButtonedEdit btndtPre;
     Label lblPostInstall;
@@ -270,6 +273,9 @@ private:
     void MarkModuleUnchanged();
     // Save As's dialog, name check and write; the name written, nothing when nothing was.
     std::optional<std::wstring> SaveModuleAs();
+    // What the installer picker learned of the picked file: shown beside the silent key and
+    // marked on the silent-key card; nothing clears both.
+    void ShowPickedInstaller(std::optional<PickedInstaller> picked);
     // Icons the installer picker wrote that no saved module owns yet.
     void DropPickerIcons();
     void ClosePickerCard();
@@ -317,6 +323,9 @@ private:
     std::function<void()> onTreeRebuilt_;
     std::vector<GuidListEntry> guids_;
     std::vector<KeyRow> keys_;
+    MsiDatabaseReader msi_;
+    std::optional<PickedInstaller> picked_; // the installer picked for the module shown
+    bool emptyKeyAccepted_ = false;         // the author saved past the empty-silent-key warning
     ExclusionCard exclusion_;
     std::vector<PickerLine> requires_;
 };

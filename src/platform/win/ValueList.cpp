@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace zlv {
 
@@ -129,8 +130,48 @@ void ValueList::SetCurrentRow(int row)
     ListView_EnsureVisible(Handle(), row, FALSE);
 }
 
+void ValueList::SetMarkedRows(std::vector<bool> marked)
+{
+    if (marked == marked_)
+        return;
+    marked_ = std::move(marked);
+    ::InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+bool ValueList::RowMarked(int row) const
+{
+    return row >= 0 && static_cast<size_t>(row) < marked_.size() && marked_[row];
+}
+
+LRESULT ValueList::CustomDraw(NMLVCUSTOMDRAW& draw) const
+{
+    if (draw.nmcd.dwDrawStage == CDDS_PREPAINT)
+        return marked_.empty() ? CDRF_DODEFAULT : CDRF_NOTIFYITEMDRAW;
+    if (draw.nmcd.dwDrawStage != CDDS_ITEMPREPAINT ||
+        !RowMarked(static_cast<int>(draw.nmcd.dwItemSpec)))
+        return CDRF_DODEFAULT;
+    // A pale tint of the selection colour, so the marked rows stand out of the others and the
+    // selected row still stands out of them.
+    const COLORREF highlight = ::GetSysColor(COLOR_HIGHLIGHT);
+    const COLORREF window = ::GetSysColor(COLOR_WINDOW);
+    const auto blend = [](int a, int b) { return (a + 4 * b) / 5; };
+    draw.clrTextBk = RGB(blend(GetRValue(highlight), GetRValue(window)),
+                         blend(GetGValue(highlight), GetGValue(window)),
+                         blend(GetBValue(highlight), GetBValue(window)));
+    if (const HFONT bold = OwnerForm()->FontFor(true)) {
+        ::SelectObject(draw.nmcd.hdc, bold);
+        return CDRF_NEWFONT;
+    }
+    return CDRF_DODEFAULT;
+}
+
 bool ValueList::OnNotify(const NMHDR& header, LRESULT& result)
 {
+    if (header.code == NM_CUSTOMDRAW) {
+        result = CustomDraw(
+            const_cast<NMLVCUSTOMDRAW&>(reinterpret_cast<const NMLVCUSTOMDRAW&>(header)));
+        return true;
+    }
     if (header.code == NM_DBLCLK && onDoubleClick) {
         onDoubleClick();
         result = 0;

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace zlv {
 
@@ -28,6 +29,9 @@ public:
     // -1 when no row is current.
     int CurrentRow() const;
     void SetCurrentRow(int row);
+    // Rows drawn marked (bold on a tinted ground), true by row index; rows past the end are not.
+    void SetMarkedRows(std::vector<bool> marked);
+    bool RowMarked(int row) const;
     std::function<void()> onDoubleClick;
 
 protected:
@@ -36,10 +40,12 @@ protected:
 
 private:
     std::wstring CellText(int row, int column) const;
+    LRESULT CustomDraw(NMLVCUSTOMDRAW& draw) const;
 
     int keyWidth96_ = 110;
     int rowHeight96_ = 17;
     HIMAGELIST rowHeights_ = nullptr; // an empty image list whose height sets the rows'
+    std::vector<bool> marked_;
 };
 
 } // namespace zlv
