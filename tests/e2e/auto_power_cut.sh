@@ -36,10 +36,16 @@ log_file="$roaming/Zelvarin/Zelvarin.log"
 cut_power() { "$WINESERVER" -k 2>/dev/null || true; }
 record_count() { [ -f "$record" ] && wc -l < "$record" || echo 0; }
 
+# Starts that ended by themselves: a run that completed before a cut came is over, and the next
+# start is a new run that installs everything again.
+ended() { utf8 "$log_file" 2>/dev/null | grep -c 'Exit code: 0' || true; }
+
 for round in 1 2 3; do
     rm -f "$record"
     rm -rf "$roaming/Zelvarin"
+    completed=0
     for cut in 1 2 3; do
+        before="$(ended)"
         (start_auto "$m" /auto > /dev/null 2>&1) &
         starter=$!
         # The program's own start takes seconds under Wine: the cut comes 0 to 2 s after the
@@ -53,9 +59,15 @@ for round in 1 2 3; do
         sleep "$((RANDOM % 2)).$((RANDOM % 10))"
         cut_power
         wait "$starter" 2>/dev/null || true
+        if [ "$(ended)" -gt "$before" ]; then
+            completed=1
+            break
+        fi
         echo cut >> "$record"
     done
+    rc=0
     for start in 1 2 3 4 5 6; do
+        [ "$completed" = 0 ] || break
         rc="$(start_auto "$m" /auto)"
         [ "$rc" = 0 ] && break
         [ "$rc" = 3010 ] || fail "round $round: a start ended with '$rc':"$'\n'"$(utf8 "$log_file")"
