@@ -33,7 +33,7 @@ record="$work/record.txt"
 ZLV_RECORD="$(winpath "$record")"
 export ZLV_RECORD
 log_file="$roaming/Zelvarin/Zelvarin.log"
-cut_power() { "$WINESERVER" -k 2>/dev/null || true; }
+cut_power() { power_off; }
 record_count() { [ -f "$record" ] && wc -l < "$record" || echo 0; }
 
 # Starts that ended by themselves: a run that completed before a cut came is over, and the next

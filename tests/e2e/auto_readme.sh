@@ -88,7 +88,7 @@ across_restart() { # what folder lines-file
     rc="$(run_cmd "$2" "$3")"; runs=$((runs + 1))
     [ "$rc" = 3010 ] || fail "$1: the first start ended with '$rc':"$'\n'"$(utf8 "$log_file")"
     [ "$(ran)" = "Good Restart " ] || fail "$1: the first start ran '$(ran)'"
-    "$WINESERVER" -k 2>/dev/null || true
+    power_off
     rc="$(run_cmd "$2" "$3")"; runs=$((runs + 1))
     [ "$rc" = 0 ] || fail "$1: the start after the restart ended with '$rc':"$'\n'"$(utf8 "$log_file")"
     [ "$(ran)" = "Good Restart " ] || fail "$1: across the restart ran '$(ran)'"

@@ -111,7 +111,7 @@ grep -qF 'Installation - setup.exe - exit code 3010' "$work/run1.out" || fail "n
 check_console "$work/run1.out" "the first run"
 
 # 3. After the restart the run goes on; the failing installer is reported with its code.
-"$WINESERVER" -k 2>/dev/null || true
+power_off
 rc="$(AUTO_OUT="$work/run2.out" start_auto "$m" /auto "/report=$(winpath "$work/share")")"
 [ "$rc" = 1 ] || fail "the resumed run ended with '$rc':"$'\n'"$(utf8 "$log_file")"
 [ "$(ran)" = "Good Restart Fail Verified " ] || fail "across the restart ran '$(ran)'"

@@ -84,7 +84,7 @@ grep -q 'Restart needs a restart of Windows' <<< "$log" || fail "no restart line
 [ -n "$(share_log)" ] || fail "no log on the share: $(ls "$work/share")"
 utf8 "$(share_log)" | grep -q 'Exit code: 3010' || fail "the share's log lacks the exit code"
 # The restart: every process of the prefix ends.
-"$WINESERVER" -k 2>/dev/null || true
+power_off
 rc="$(start_auto "$m" /auto "/log=$(winpath "$work/share")")"
 [ "$rc" = 1 ] || fail "the resumed run ended with '$rc' (Fail fails):"$'\n'"$(utf8 "$log_file")"
 [ "$(ran)" = "Good Restart Fail Verified " ] || fail "across the restart ran '$(ran)'"

@@ -8,6 +8,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../../tools/wine-env.sh"
 WINESERVER="${WINESERVER:-/usr/lib/wine/wineserver64}"
 RUNONCE='HKCU\Software\Microsoft\Windows\CurrentVersion\RunOnce'
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# A restart or a power cut: every process of the prefix ends, and the server is gone before the
+# next start, which would otherwise meet it shutting down.
+power_off() { "$WINESERVER" -k 2>/dev/null || true; "$WINESERVER" -w 2>/dev/null || true; }
 unset DISPLAY WAYLAND_DISPLAY
 zlv_wine_boot
 
