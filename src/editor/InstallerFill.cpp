@@ -1,6 +1,5 @@
 #include "editor/InstallerFill.h"
 
-#include "foundation/IniFile.h"
 #include "foundation/Text.h"
 #include "platform/AppError.h"
 #include "platform/SystemServices.h"
