@@ -37,8 +37,13 @@ cut_power() { power_off; }
 record_count() { [ -f "$record" ] && wc -l < "$record" || echo 0; }
 
 # Starts that ended by themselves: a run that completed before a cut came is over, and the next
-# start is a new run that installs everything again.
+# start is a new run that installs everything again. The run clears its state before it writes
+# its last log line, so a cut between the two is told by the state that is gone.
 ended() { utf8 "$log_file" 2>/dev/null | grep -c 'Exit code: 0' || true; }
+run_over() {
+    [ "$(ended)" -gt "$1" ] || [ ! -f "$roaming/Zelvarin/LocalSet/Setting.ini" ] ||
+        [ ! -f "$roaming/Zelvarin/LocalSet/Selected.txt" ]
+}
 
 for round in 1 2 3; do
     rm -f "$record"
@@ -59,7 +64,7 @@ for round in 1 2 3; do
         sleep "$((RANDOM % 2)).$((RANDOM % 10))"
         cut_power
         wait "$starter" 2>/dev/null || true
-        if [ "$(ended)" -gt "$before" ]; then
+        if run_over "$before"; then
             completed=1
             break
         fi
