@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace zlv::test {
 
@@ -64,6 +65,21 @@ inline void Notify(const Control& control, WORD code)
 inline void Click(const Control& control)
 {
     Notify(control, BN_CLICKED);
+}
+
+// The pixels of a shown window as the screen has them.
+inline std::vector<COLORREF> WindowPixels(HWND window)
+{
+    ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    RECT r{};
+    ::GetClientRect(window, &r);
+    std::vector<COLORREF> pixels;
+    const HDC dc = ::GetDC(window);
+    for (int y = 0; y < r.bottom; ++y)
+        for (int x = 0; x < r.right; ++x)
+            pixels.push_back(::GetPixel(dc, x, y));
+    ::ReleaseDC(window, dc);
+    return pixels;
 }
 
 } // namespace zlv::test

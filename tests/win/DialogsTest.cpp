@@ -550,15 +550,17 @@ TEST_F(Dialogs, EveryShownTextHasARussianLine)
             case ControlKind::PushButton:
             case ControlKind::Panel:
             case ControlKind::MenuItem:
-                if (hasWords(text))
+                if (hasWords(text)) {
                     EXPECT_TRUE(pack.Find(section, name).has_value()) << name << ": " << text;
+                }
                 break;
             default:
                 break;
             }
-            if (hasWords(c->Hint()))
+            if (hasWords(c->Hint())) {
                 EXPECT_TRUE(pack.Find(section, name + L"Hint").has_value())
                     << name << "Hint: " << c->Hint();
+            }
         }
     };
 

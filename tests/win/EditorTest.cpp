@@ -660,21 +660,6 @@ TEST_F(Editor, EscClosesTheOpenCardFirst)
     EXPECT_TRUE(askers.questions.empty());
 }
 
-// The pixels of a shown window as the screen has them.
-std::vector<COLORREF> WindowPixels(HWND window)
-{
-    ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    RECT r{};
-    ::GetClientRect(window, &r);
-    std::vector<COLORREF> pixels;
-    const HDC dc = ::GetDC(window);
-    for (int y = 0; y < r.bottom; ++y)
-        for (int x = 0; x < r.right; ++x)
-            pixels.push_back(::GetPixel(dc, x, y));
-    ::ReleaseDC(window, dc);
-    return pixels;
-}
-
 // The cards' OK and Cancel are drawn faded only while they are disabled.
 TEST_F(Editor, CardButtonsAreFadedOnlyWhenDisabled)
 {
@@ -686,9 +671,9 @@ TEST_F(Editor, CardButtonsAreFadedOnlyWhenDisabled)
     ASSERT_TRUE(f.crdHelper.Visible());
     for (PictureButton* button : {&f.btnExcludeOk, &f.btnExcludeCancel}) {
         ASSERT_TRUE(button->Enabled());
-        const std::vector<COLORREF> enabled = WindowPixels(button->Handle());
+        const std::vector<COLORREF> enabled = test::WindowPixels(button->Handle());
         button->SetEnabled(false);
-        const std::vector<COLORREF> disabled = WindowPixels(button->Handle());
+        const std::vector<COLORREF> disabled = test::WindowPixels(button->Handle());
         button->SetEnabled(true);
         EXPECT_TRUE(enabled != disabled) << testing::PrintToString(button->Text());
     }

@@ -546,6 +546,21 @@ TEST_F(MainWindow, EditModeShowsTheEditorButton)
         sys.FileExists(sys.ExecutablePath().substr(0, sys.ExecutablePath().rfind(L'.')) + L".lnk"));
 }
 
+// Install and Settings, disabled during a run, are drawn faded only while they are.
+TEST_F(MainWindow, DisabledButtonsAreFaded)
+{
+    MakeShown();
+    for (PictureButton* button : {&form->btnInstall, &form->btnOptions}) {
+        ASSERT_TRUE(button->Enabled());
+        const std::vector<COLORREF> enabled = test::WindowPixels(button->Handle());
+        button->SetEnabled(false);
+        const std::vector<COLORREF> disabled = test::WindowPixels(button->Handle());
+        button->SetEnabled(true);
+        EXPECT_TRUE(enabled != disabled) << testing::PrintToString(button->Text());
+        EXPECT_TRUE(enabled == test::WindowPixels(button->Handle()));
+    }
+}
+
 TEST_F(MainWindow, AnotherMonitorsDpiScalesTheTreesPictures)
 {
     Make();

@@ -1,5 +1,5 @@
 #pragma once
-// The faces of the dialogs' picture buttons: the program's pictures and a few shapes of their
+// The faces of the windows' picture buttons: the program's pictures and a few shapes of their
 // own (arrows, plus, minus). A disabled button shows its face faded, so it reads as disabled.
 
 #include "platform/win/Pictures.h"

@@ -3,6 +3,7 @@
 #include "mainwindow/win/aMain.h"
 
 #include "catalogue/StateFiles.h"
+#include "dialogs/win/DialogButtons.h"
 #include "dialogs/win/DirSource.h"
 #include "foundation/AppContext.h"
 #include "foundation/LanguagePacks.h"
@@ -204,7 +205,8 @@ void TFrmMain::DpiChanged()
 
 void TFrmMain::PaintButton(PictureButton& button, PictureId picture)
 {
-    button.onPaintPicture = [picture](HDC dc, const RECT& rect) { DrawPicture(dc, rect, picture); };
+    // Install and Settings are disabled during a run and for an empty profile: their faces fade.
+    PaintDialogButton(button, ButtonShape::Picture, picture);
 }
 
 void TFrmMain::CreateControls()
