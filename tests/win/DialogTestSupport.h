@@ -82,4 +82,14 @@ inline std::vector<COLORREF> WindowPixels(HWND window)
     return pixels;
 }
 
+// Whether an enabled button's face changes while it is disabled and comes back after.
+inline bool FadesWhileDisabled(Control& button)
+{
+    const std::vector<COLORREF> enabled = WindowPixels(button.Handle());
+    button.SetEnabled(false);
+    const std::vector<COLORREF> disabled = WindowPixels(button.Handle());
+    button.SetEnabled(true);
+    return enabled != disabled && enabled == WindowPixels(button.Handle());
+}
+
 } // namespace zlv::test

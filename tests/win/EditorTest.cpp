@@ -671,11 +671,7 @@ TEST_F(Editor, CardButtonsAreFadedOnlyWhenDisabled)
     ASSERT_TRUE(f.crdHelper.Visible());
     for (PictureButton* button : {&f.btnExcludeOk, &f.btnExcludeCancel}) {
         ASSERT_TRUE(button->Enabled());
-        const std::vector<COLORREF> enabled = test::WindowPixels(button->Handle());
-        button->SetEnabled(false);
-        const std::vector<COLORREF> disabled = test::WindowPixels(button->Handle());
-        button->SetEnabled(true);
-        EXPECT_TRUE(enabled != disabled) << testing::PrintToString(button->Text());
+        EXPECT_TRUE(test::FadesWhileDisabled(*button)) << testing::PrintToString(button->Text());
     }
 }
 

@@ -552,12 +552,7 @@ TEST_F(MainWindow, DisabledButtonsAreFaded)
     MakeShown();
     for (PictureButton* button : {&form->btnInstall, &form->btnOptions}) {
         ASSERT_TRUE(button->Enabled());
-        const std::vector<COLORREF> enabled = test::WindowPixels(button->Handle());
-        button->SetEnabled(false);
-        const std::vector<COLORREF> disabled = test::WindowPixels(button->Handle());
-        button->SetEnabled(true);
-        EXPECT_TRUE(enabled != disabled) << testing::PrintToString(button->Text());
-        EXPECT_TRUE(enabled == test::WindowPixels(button->Handle()));
+        EXPECT_TRUE(test::FadesWhileDisabled(*button)) << testing::PrintToString(button->Text());
     }
 }
 
