@@ -2,37 +2,12 @@
 # cleanup, like lib/program.sh, but with no X display at all, so that any window, message box or
 # dialog the program tried to create would fail the start instead of showing.
 # Usage: source lib/auto.sh path/to/Zelvar.exe   (tests/FakeInstaller.exe beside it)
-EXE="$(readlink -f "$1")"
-BUILD="$(dirname "$EXE")"
-source "$(dirname "${BASH_SOURCE[0]}")/../../../tools/wine-env.sh"
-WINESERVER="${WINESERVER:-/usr/lib/wine/wineserver64}"
-RUNONCE='HKCU\Software\Microsoft\Windows\CurrentVersion\RunOnce'
-fail() { echo "FAIL: $*" >&2; exit 1; }
+unset DISPLAY WAYLAND_DISPLAY
+source "$(dirname "${BASH_SOURCE[0]}")/prefix.sh" "$1"
 # A restart or a power cut: every process of the prefix ends, and the server is gone before the
 # next start, which would otherwise meet it shutting down.
 power_off() { "$WINESERVER" -k 2>/dev/null || true; "$WINESERVER" -w 2>/dev/null || true; }
-unset DISPLAY WAYLAND_DISPLAY
-zlv_wine_boot
 
-work="$(readlink -f "$(mktemp -d "${TMPDIR:-/tmp}/zlv-e2e.XXXXXX")")"
-roaming="$(find "$WINEPREFIX/drive_c/users" -maxdepth 3 -type d -name Roaming | head -1)"
-[ -n "$roaming" ] || fail "no roaming application-data folder in the prefix"
-cleanup() {
-    "$WINESERVER" -k 2>/dev/null || true
-    "$WINE64" reg delete "$RUNONCE" /v Zelvarin /f >/dev/null 2>&1 || true
-    "$WINE64" reg delete 'HKCU\Environment' /v ZLVRDisk /f >/dev/null 2>&1 || true
-    "$WINESERVER" -k 2>/dev/null || true
-    chmod -R u+w "$work" 2>/dev/null || true
-    rm -rf "$roaming/Zelvarin" "$work"
-}
-trap cleanup EXIT
-"$WINESERVER" -k 2>/dev/null || true
-"$WINE64" reg delete "$RUNONCE" /v Zelvarin /f >/dev/null 2>&1 || true
-rm -rf "$roaming/Zelvarin"
-
-utf16() { printf '\xff\xfe'; printf '%s\r\n' "$@" | iconv -f UTF-8 -t UTF-16LE; }
-utf8() { iconv -f UTF-16LE -t UTF-8 "$1" | tr -d '\r' | sed '1s/^\xEF\xBB\xBF//'; }
-winpath() { local p="${1//\//\\}"; echo "Z:$p"; }
 # Every file and folder below a folder with its size and time: equal before and after a start
 # that must write nothing there.
 listing() { find "$1" -printf '%P %y %s %T@ %m\n' | sort; }
