@@ -33,15 +33,13 @@ record="$work/record.txt"
 ZLV_RECORD="$(winpath "$record")"
 export ZLV_RECORD
 log_file="$roaming/Zelvarin/Zelvarin.log"
-cut_power() { power_off; }
 record_count() { [ -f "$record" ] && wc -l < "$record" || echo 0; }
 
-# Starts that ended by themselves: a run that completed before a cut came is over, and the next
-# start is a new run that installs everything again. The run clears its state before it writes
-# its last log line, so a cut between the two is told by the state that is gone.
-ended() { utf8 "$log_file" 2>/dev/null | grep -c 'Exit code: 0' || true; }
+# A run that completed before a cut came is over, and the next start is a new run that installs
+# everything again. A completed run deletes its local state before it logs its exit code, so the
+# state that is gone (wholly or in part) tells it, also for a cut between the two.
 run_over() {
-    [ "$(ended)" -gt "$1" ] || [ ! -f "$roaming/Zelvarin/LocalSet/Setting.ini" ] ||
+    [ ! -f "$roaming/Zelvarin/LocalSet/Setting.ini" ] ||
         [ ! -f "$roaming/Zelvarin/LocalSet/Selected.txt" ]
 }
 
@@ -50,7 +48,6 @@ for round in 1 2 3; do
     rm -rf "$roaming/Zelvarin"
     completed=0
     for cut in 1 2 3; do
-        before="$(ended)"
         (start_auto "$m" /auto > /dev/null 2>&1) &
         starter=$!
         # The program's own start takes seconds under Wine: the cut comes 0 to 2 s after the
@@ -62,9 +59,9 @@ for round in 1 2 3; do
             sleep 0.1
         done
         sleep "$((RANDOM % 2)).$((RANDOM % 10))"
-        cut_power
+        power_off
         wait "$starter" 2>/dev/null || true
-        if run_over "$before"; then
+        if run_over; then
             completed=1
             break
         fi
@@ -76,7 +73,7 @@ for round in 1 2 3; do
         rc="$(start_auto "$m" /auto)"
         [ "$rc" = 0 ] && break
         [ "$rc" = 3010 ] || fail "round $round: a start ended with '$rc':"$'\n'"$(utf8 "$log_file")"
-        cut_power
+        power_off
         echo restart >> "$record"
     done
     [ "$rc" = 0 ] || fail "round $round: no start ended with 0:"$'\n'"$(utf8 "$log_file")"

@@ -1,7 +1,8 @@
 #pragma once
 // Driving the modal dialogs from inside a test: a thread timer waits until a window of the
 // dialog's class shows, then acts on its form; clicks and list choices arrive as the
-// notifications the controls send their parents.
+// notifications the controls send their parents; a control's face is read back as the screen
+// has it.
 
 #include "platform/win/Window.h"
 

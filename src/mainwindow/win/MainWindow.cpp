@@ -203,12 +203,6 @@ void TFrmMain::DpiChanged()
     MirrorTree();
 }
 
-void TFrmMain::PaintButton(PictureButton& button, PictureId picture)
-{
-    // Install and Settings are disabled during a run and for an empty profile: their faces fade.
-    PaintDialogButton(button, ButtonShape::Picture, picture);
-}
-
 void TFrmMain::CreateControls()
 {
     imgTitle.Create(*this, {.name = L"imgTitle", .bounds = {6, 4, 48, 48}});
@@ -231,7 +225,8 @@ void TFrmMain::CreateControls()
                                PictureId picture, std::function<void()> click) {
         control.Create(*this, {.name = name, .bounds = {0, 0, kButton, kButton}});
         control.SetHint(hint);
-        PaintButton(control, picture);
+        // Install and Settings are disabled during a run and for an empty profile: faded faces.
+        PaintDialogButton(control, ButtonShape::Picture, picture);
         control.onClick = std::move(click);
     };
     button(btnAllChk, L"btnAllChk", L"Expert mode", PictureId::ExpertMode,
@@ -352,12 +347,12 @@ void TFrmMain::CreateOverlayPanels()
     btnApply.Create(
         *this, {.name = L"btnApply", .parent = &pnlStart, .bounds = {206, 88, kButton, kButton}});
     btnApply.SetHint(L"Install now");
-    PaintButton(btnApply, PictureId::Apply);
+    PaintDialogButton(btnApply, ButtonShape::Picture, PictureId::Apply);
     btnApply.onClick = [this] { btnApplyClick(); };
     btnCancel.Create(
         *this, {.name = L"btnCancel", .parent = &pnlStart, .bounds = {237, 88, kButton, kButton}});
     btnCancel.SetHint(L"Cancel");
-    PaintButton(btnCancel, PictureId::Cancel);
+    PaintDialogButton(btnCancel, ButtonShape::Picture, PictureId::Cancel);
     btnCancel.onClick = [this] { btnCancelClick(); };
 
     pnlAppInfo.Create(*this,

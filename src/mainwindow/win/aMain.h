@@ -208,7 +208,6 @@ private:
     void lblURLMouseMove();
     void lblURLMouseLeave();
     void lblURLDblClick();
-    void PaintButton(PictureButton& button, PictureId picture);
 
     AppContext& ctx_;
     TRunFlags& flags_;
