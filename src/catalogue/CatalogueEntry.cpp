@@ -71,10 +71,11 @@ void TMyObject::RebuildLists()
 
 namespace {
 constexpr std::wstring_view kKeyNames[] = {
-    L"GroupId",  L"Folder",       L"FileName",    L"TypeProcess",  L"SilentKey",   L"Bit",
-    L"Version",  L"UnInsallGUID", L"Size",        L"License",      L"Selected",    L"Reboot",
-    L"Shortcut", L"Caption",      L"Description", L"RequiresFile", L"ExcludeFile", L"PreFile",
-    L"PostFile", L"URL",          L"ImageIndex",  L"SHA256",       L"Timeout",     L"Signer"};
+    L"GroupId",      L"Folder",       L"FileName",    L"TypeProcess",  L"SilentKey",   L"Bit",
+    L"Version",      L"UnInsallGUID", L"Size",        L"License",      L"Selected",    L"Reboot",
+    L"Shortcut",     L"Caption",      L"Description", L"RequiresFile", L"ExcludeFile", L"PreFile",
+    L"PostFile",     L"URL",          L"ImageIndex",  L"SHA256",       L"Timeout",     L"Signer",
+    L"SuccessCodes", L"RestartCodes"};
 static_assert(std::size(kKeyNames) == static_cast<size_t>(EntryKey::Count));
 
 // The key's position in kKeyNames, or -1. Only the names of the key's length are compared.
@@ -160,6 +161,8 @@ TMyObject TMyObject::Create(const IniFile::Section& sData, const EntryValues& va
     entry.SetText(kSha256, values[EntryKey::SHA256]);
     entry.FTimeout = std::max(-1, number(EntryKey::Timeout, -1));
     entry.SetText(kSigner, values[EntryKey::Signer]);
+    entry.SetText(kSuccessCodes, values[EntryKey::SuccessCodes]);
+    entry.SetText(kRestartCodes, values[EntryKey::RestartCodes]);
     entry.FText.shrink_to_fit();
     entry.ObjIndex = -1;
     entry.ItemIndex = -1;

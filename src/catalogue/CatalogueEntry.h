@@ -48,6 +48,11 @@ public:
     // The common name of the certificate the installer must be signed with; empty when its
     // signature is not required.
     std::wstring_view Signer() const { return Text(kSigner); }
+    // The installer's exit codes that mean success, and those that mean success with a restart
+    // of Windows required, as the keys hold them (comma-separated); empty when the defaults
+    // apply (DescribeExitCode).
+    std::wstring_view SuccessCodes() const { return Text(kSuccessCodes); }
+    std::wstring_view RestartCodes() const { return Text(kRestartCodes); }
     // Minutes the installer may run; -1 when the entry leaves it to the program's setting.
     int Timeout() const { return FTimeout; }
     // The RequiresFile and ExcludeFile values split at every "," (parts not trimmed); empty when
@@ -84,6 +89,8 @@ private:
         kPostFile,
         kSha256,
         kSigner,
+        kSuccessCodes,
+        kRestartCodes,
         kFieldCount
     };
     struct Span {
@@ -138,6 +145,8 @@ enum class EntryKey {
     SHA256,
     Timeout,
     Signer,
+    SuccessCodes,
+    RestartCodes,
     Count
 };
 

@@ -119,6 +119,8 @@ std::optional<ModuleData> ModuleFromText(std::wstring text, std::wstring_view se
     m.SHA256 = str(L"SHA256");
     m.Timeout = str(L"Timeout");
     m.Signer = str(L"Signer");
+    m.SuccessCodes = str(L"SuccessCodes");
+    m.RestartCodes = str(L"RestartCodes");
     return m;
 }
 
@@ -157,6 +159,10 @@ std::vector<std::wstring> ModuleFileLines(const ModuleData& m)
         lines.push_back(line(L"Timeout=", m.Timeout));
     if (!TrimView(m.Signer).empty())
         lines.push_back(line(L"Signer=", m.Signer));
+    if (!TrimView(m.SuccessCodes).empty())
+        lines.push_back(line(L"SuccessCodes=", m.SuccessCodes));
+    if (!TrimView(m.RestartCodes).empty())
+        lines.push_back(line(L"RestartCodes=", m.RestartCodes));
     return lines;
 }
 
@@ -230,16 +236,23 @@ void AppendProfileSection(std::wstring& out, std::wstring_view text, std::wstrin
         newValues[kRequires] = TrimView(values.RequiresFile);
 
     size_t found[kKeys] = {kNone, kNone, kNone, kNone};
-    // SHA256, Timeout and Signer lines go after ImageIndex, so that every key older readers know
-    // keeps its place. More than a few such lines stay where they are.
-    size_t trailing[6];
+    // SHA256, Timeout, Signer, SuccessCodes and RestartCodes lines go after ImageIndex, so that
+    // every key older readers know keeps its place. More than a few such lines stay where they
+    // are.
+    static constexpr std::wstring_view kTrailingKeys[] = {L"SHA256", L"Timeout", L"Signer",
+                                                          L"SuccessCodes", L"RestartCodes"};
+    const auto isTrailing = [](std::wstring_view key) {
+        return std::any_of(
+            std::begin(kTrailingKeys), std::end(kTrailingKeys),
+            [&](std::wstring_view trailingKey) { return SameText(key, trailingKey); });
+    };
+    size_t trailing[10];
     size_t trailingCount = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::wstring_view key = KeyOf(lines[i]);
         if (key.empty())
             continue;
-        if ((SameText(key, L"SHA256") || SameText(key, L"Timeout") || SameText(key, L"Signer")) &&
-            trailingCount < std::size(trailing)) {
+        if (isTrailing(key) && trailingCount < std::size(trailing)) {
             trailing[trailingCount++] = i;
             continue;
         }

@@ -43,9 +43,11 @@ struct ModuleData {
     std::wstring RequiresFile;
     std::wstring URL;
     // Optional lines after the 22, written only when not empty.
-    std::wstring SHA256;  // the installer's SHA-256 in hexadecimal
-    std::wstring Timeout; // minutes the installer may run
-    std::wstring Signer;  // the common name the installer must be signed with
+    std::wstring SHA256;       // the installer's SHA-256 in hexadecimal
+    std::wstring Timeout;      // minutes the installer may run
+    std::wstring Signer;       // the common name the installer must be signed with
+    std::wstring SuccessCodes; // the installer's exit codes that mean success
+    std::wstring RestartCodes; // those that mean success with a restart of Windows required
 };
 
 // A module file's text, decoded in the encoding it has (GuessEncoding): a file that another
@@ -65,8 +67,8 @@ ModuleText ReadModuleText(SystemServices& sys, const std::wstring& path);
 // Shortcut for any number but 0, License and Bit 0. Nothing when the text has no such section.
 std::optional<ModuleData> ModuleFromText(std::wstring text, std::wstring_view section);
 
-// The 22 lines of a module file, header first, then SHA256, Timeout and Signer when they have
-// values.
+// The 22 lines of a module file, header first, then SHA256, Timeout, Signer, SuccessCodes and
+// RestartCodes when they have values.
 // Other readers find GroupId, Items, Folder and FileName by their line number, so the order
 // never changes.
 std::vector<std::wstring> ModuleFileLines(const ModuleData& module);

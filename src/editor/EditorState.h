@@ -25,6 +25,8 @@ struct EditBufferValues {
     std::wstring SHA256;
     std::wstring Timeout;
     std::wstring Signer;
+    std::wstring SuccessCodes;
+    std::wstring RestartCodes;
 };
 
 struct EditorState {

@@ -23,7 +23,8 @@ constexpr std::array<std::wstring_view, 21> kModuleKeys = {
     L"Shortcut",    L"Description",  L"UnInsallGUID", L"SilentKey", L"PreFile",     L"PostFile",
     L"ExcludeFile", L"RequiresFile", L"URL"};
 // Lines the writer adds after those when they have values, in this order.
-constexpr std::array<std::wstring_view, 3> kOptionalKeys = {L"SHA256", L"Timeout", L"Signer"};
+constexpr std::array<std::wstring_view, 5> kOptionalKeys = {L"SHA256", L"Timeout", L"Signer",
+                                                            L"SuccessCodes", L"RestartCodes"};
 
 std::wstring_view LineKey(std::wstring_view line)
 {

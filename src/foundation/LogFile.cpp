@@ -11,14 +11,28 @@ void TErrorLog::Add(std::wstring_view errorText)
 {
     std::lock_guard lock(FLock);
     FList.emplace_back(errorText);
-    if (FEcho)
-        FEcho(errorText);
+    for (const auto& echo : FEchoes)
+        echo(errorText);
 }
 
 void TErrorLog::SetEcho(std::function<void(std::wstring_view)> echo)
 {
     std::lock_guard lock(FLock);
-    FEcho = std::move(echo);
+    FEchoes.clear();
+    if (echo)
+        FEchoes.push_back(std::move(echo));
+}
+
+void TErrorLog::AddEcho(std::function<void(std::wstring_view)> echo)
+{
+    std::lock_guard lock(FLock);
+    FEchoes.push_back(std::move(echo));
+}
+
+void TErrorLog::SetAppendedFile(std::wstring fileName)
+{
+    std::lock_guard lock(FLock);
+    FAppendedFile = std::move(fileName);
 }
 
 void TErrorLog::Clear()
@@ -37,7 +51,16 @@ void TErrorLog::Delete(size_t index)
 void TErrorLog::SaveToFile(SystemServices& sys, const std::wstring& fileName) const
 {
     std::lock_guard lock(FLock);
+    if (!FAppendedFile.empty() && fileName == FAppendedFile)
+        return;
     sys.WriteFileAtomic(fileName, EncodeUtf16LE(JoinLinesCrLf(FList), true));
+}
+
+std::string LogFileBytes(std::wstring_view lines, bool newFile)
+{
+    std::wstring text(lines);
+    text += L"\r\n";
+    return EncodeUtf16LE(text, newFile);
 }
 
 void TErrorLog::LoadFromFile(SystemServices& sys, const std::wstring& fileName)

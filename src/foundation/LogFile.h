@@ -30,13 +30,24 @@ public:
     std::vector<std::wstring> Lines() const;
     // Every line added from now on also goes to `echo` as it is added, in order: whoever
     // watches an unattended start sees its progress. Lines loaded from a file are not echoed.
+    // SetEcho replaces every echo (nullptr: none); AddEcho adds one after the others.
     void SetEcho(std::function<void(std::wstring_view)> echo);
+    void AddEcho(std::function<void(std::wstring_view)> echo);
+    // The file that an echo appends each line to as it is added: saving the whole list to it
+    // would only drop the lines that other programs appended meanwhile, so SaveToFile of this
+    // file writes nothing.
+    void SetAppendedFile(std::wstring fileName);
 
 private:
     mutable std::mutex FLock;
     std::vector<std::wstring> FList;
-    std::function<void(std::wstring_view)> FEcho;
+    std::vector<std::function<void(std::wstring_view)>> FEchoes;
+    std::wstring FAppendedFile;
 };
+
+// The bytes that append lines to a log file: UTF-16LE, each line ending with CR LF, with the
+// byte-order mark first when the file is new.
+std::string LogFileBytes(std::wstring_view lines, bool newFile);
 
 // Line shapes ---------------------------------------------------------------------------------
 // timeStamp + " " + keyword + ": " + text, for "Error", "OK" and "Break" events.

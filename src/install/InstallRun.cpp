@@ -45,7 +45,8 @@ public:
     explicit Run(InstallRun& run)
         : ctx_(run.ctx), sys_(run.ctx.sys), tree_(run.session.tree), ui_(run.windows),
           restore_(run.restore), flags_(run.flags), observer_(run.observer),
-          testRun_(!run.ctx.LogToFile), units_(ShownSizeUnits(run.ctx))
+          keepLocalState_(run.callerDeletesLocalState), testRun_(!run.ctx.LogToFile),
+          units_(ShownSizeUnits(run.ctx))
     {
     }
 
@@ -116,7 +117,7 @@ private:
     void EndOfRun();
     void CloseFrame();
     void Recover(const AppError& error);
-    void StopForRestart(std::wstring_view name);
+    void StopForRestart(size_t node);
 
     AppContext& ctx_;
     SystemServices& sys_;
@@ -125,6 +126,7 @@ private:
     SystemRestoreProvider& restore_;
     TRunFlags& flags_;
     RunObserver* observer_;
+    const bool keepLocalState_;
     bool loopShown_ = false;
     std::vector<std::wstring> unwritableStates_;
     const bool testRun_;
@@ -141,6 +143,7 @@ private:
     // a failing exit code.
     std::optional<RunMark> mark_;
     std::optional<std::uint32_t> exitCode_; // when its installer ran to its end
+    size_t node_ = 0;                       // the application at work
 };
 
 void Run::SaveLog()
@@ -246,6 +249,7 @@ AppResult Run::InstallApplication(size_t node, TMyObject& entry)
     const TProgramSettings& settings = ctx_.ProgramSettings;
     mark_.reset();
     exitCode_.reset();
+    node_ = node;
     ctx_.ItemIs64Bit = entry.Bit() == 2;
     tree_.selected = node;
     ui_.TreeChanged();
@@ -290,9 +294,12 @@ AppResult Run::InstallApplication(size_t node, TMyObject& entry)
         // The node is still checked here; Selected.txt is written again once it is unchecked.
         SaveSelected();
         sys_.WaitMilliseconds(250);
-        LogMarker(L"System reboot");
+        // Whoever started an unattended run restarts Windows: the log says so, not that it
+        // restarts.
+        if (!ctx_.Unattended || testRun_)
+            LogMarker(L"System reboot");
         if (!testRun_ && ctx_.Unattended) {
-            StopForRestart(entry.Section());
+            StopForRestart(node);
         } else if (!testRun_) {
             AddRunOnce(ctx_, L"Zelvarin", ResumeCommand(sys_));
             sys_.WaitMilliseconds(250);
@@ -324,8 +331,28 @@ AppResult Run::RunInstaller(const TMyObject& entry, const std::wstring& path,
 
     const int minutes =
         entry.Timeout() >= 0 ? entry.Timeout() : ctx_.ProgramSettings.InstallTimeout;
-    const ProcessLimits limits{.timeoutMilliseconds = static_cast<std::uint64_t>(minutes) * 60000,
-                               .stop = &flags_.StopRequested};
+    ProcessLimits limits{.timeoutMilliseconds = static_cast<std::uint64_t>(minutes) * 60000,
+                         .stop = &flags_.StopRequested};
+    // A held program must be what the process runs from: a file put in its place by something
+    // that ignores Windows' sharing (a file server's own process) is refused before it runs. A
+    // file that an opener program reads (a package, a script) is held all the same.
+    if (held && BuildInstallCommand(facts_, ctx_.ItemIs64Bit, name).empty()) {
+        try {
+            limits.image = held->Identity();
+        } catch (const AppError& e) {
+            // Without its identity only a file that nothing verifies may still run.
+            if (!Trim(entry.Sha256()).empty() || !Trim(entry.Signer()).empty()) {
+                LogInstallation(L"Error", name,
+                                L"refused, the held file can't be told apart: " + e.Message());
+                mark_ = RunMark::Refused;
+                return AppResult::Failed;
+            }
+        }
+    }
+    limits.started = [this, minutes](const ProcessId& process) {
+        if (observer_)
+            observer_->InstallerStarted(node_, process, minutes);
+    };
     const bool windowsInstaller = UsesWindowsInstaller(std::wstring(entry.FileName()));
     int waitLeft = ctx_.ProgramSettings.InstallerBusyWait;
     for (int pause = 0;; pause = kRetryPauseSeconds) {
@@ -353,13 +380,21 @@ AppResult Run::RunInstaller(const TMyObject& entry, const std::wstring& path,
             logRan(L"Break", L"ended, the installation was interrupted");
             return AppResult::Skipped;
         }
-        const ExitCodeMeaning meaning = DescribeExitCode(outcome.exitCode);
+        if (outcome.end == ProcessOutcome::End::NotTheHeldFile) {
+            LogInstallation(L"Error", name,
+                            L"refused, the file that started is not the file that was checked; "
+                            L"it was ended before it ran");
+            mark_ = RunMark::Refused;
+            return AppResult::Failed;
+        }
+        const ExitCodeMeaning meaning =
+            DescribeExitCode(outcome.exitCode, entry.SuccessCodes(), entry.RestartCodes());
         logRan(meaning.succeeded ? L"OK" : L"Error", meaning.text);
         if (windowsInstaller && outcome.exitCode == kInstallAlreadyRunning && waitLeft > 0)
             continue;
         tally_.restartPending = tally_.restartPending || meaning.restartRequired;
         if (meaning.restartRequired && ctx_.Unattended)
-            StopForRestart(entry.Section());
+            StopForRestart(node_);
         exitCode_ = outcome.exitCode;
         return meaning.succeeded ? AppResult::Succeeded : AppResult::Failed;
     }
@@ -530,10 +565,13 @@ void Run::WriteSummary()
     ctx_.ExitCode = stoppedForRestart_ ? kExitRestartPending : ProgramExitCode(tally_);
 }
 
-void Run::StopForRestart(std::wstring_view name)
+void Run::StopForRestart(size_t node)
 {
     if (stoppedForRestart_)
         return;
+    const std::wstring_view name = tree_[node].entry->Section();
+    if (observer_)
+        observer_->RestartRequested(node);
     stoppedForRestart_ = true;
     tally_.restartPending = true;
     flags_.StopRequested = true;
@@ -586,7 +624,7 @@ void Run::EndOfRun()
 
         // A finished installation leaves no local state behind, test runs included. A file in
         // use is reported and the run still ends as configured.
-        if (sys_.DirectoryExists(ctx_.paths.LocalSetDir)) {
+        if (!keepLocalState_ && sys_.DirectoryExists(ctx_.paths.LocalSetDir)) {
             if (!sys_.DeleteDirectoryTree(ctx_.paths.LocalSetDir))
                 ReportErrorText(ctx_, L"Cannot delete " + ctx_.paths.LocalSetDir);
             sys_.WaitMilliseconds(500);

@@ -5,6 +5,7 @@
 // (LogToFile false) it is a test run: each step that would act writes an " OK: " line instead.
 
 #include "install/RunWindows.h"
+#include "platform/SystemServices.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -32,6 +33,14 @@ public:
     // After the application's state is saved; its mark is on the node. exitCode: the
     // installer's, when it ran to its end.
     virtual void ApplicationDone(size_t node, std::optional<std::uint32_t> exitCode) = 0;
+    // The application's installer was created and is about to run: a later start that finds
+    // it still running must not start it beside itself. timeoutMinutes: 0 for no limit.
+    virtual void InstallerStarted(size_t /*node*/, const ProcessId& /*process*/,
+                                  int /*timeoutMinutes*/)
+    {
+    }
+    // The application asks for a restart of Windows, and the unattended run ends after it.
+    virtual void RestartRequested(size_t /*node*/) {}
 };
 
 struct InstallRun {
@@ -41,6 +50,9 @@ struct InstallRun {
     SystemRestoreProvider& restore;
     TRunFlags& flags;
     RunObserver* observer = nullptr;
+    // The caller deletes the local state of a finished run itself, after what it still has to
+    // write: the run leaves it in place.
+    bool callerDeletesLocalState = false;
 };
 
 // ExitWindowsEx flags.

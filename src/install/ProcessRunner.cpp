@@ -102,7 +102,12 @@ ProcessOutcome RunAndWait(AppContext& ctx, const SystemFacts& facts, const std::
         BuildInstallCommand(facts, ctx.ItemIs64Bit, ExtractFileName(filePath));
     const ProcessOutcome outcome =
         ctx.sys.RunProcess(BuildCommandLine(prefix, filePath, parameters), workingFolder, limits);
-    if (!outcome.Started())
+    // When the file is there, what could not start is the program that opens it.
+    if (!outcome.Started() && !prefix.empty() && ctx.sys.FileExists(filePath))
+        ctx.ErrorLog.Add(EventLine(ctx.sys.TimeStamp(), filePath + L" Error",
+                                   L"the program that opens it, " + prefix + L", can't start: " +
+                                       ctx.sys.SystemErrorText(outcome.error)));
+    else if (!outcome.Started())
         ctx.ErrorLog.Add(EventLine(ctx.sys.TimeStamp(), filePath + L" Error",
                                    ctx.sys.SystemErrorText(outcome.error)));
     return outcome;

@@ -1,33 +1,85 @@
 #include "install/RunOutcome.h"
 
+#include "foundation/Text.h"
+
+#include <optional>
+
 namespace zlv {
 
 namespace {
 
-struct KnownCode {
+// The lists an installer's exit code is read against when a module gives none.
+constexpr std::wstring_view kDefaultSuccessCodes = L"0";
+constexpr std::wstring_view kDefaultRestartCodes = L"3010,1641";
+
+// Failures of Windows Installer that installers pass on; the log names them.
+struct KnownFailure {
     std::uint32_t code;
-    bool succeeded;
-    bool restartRequired;
     const wchar_t* meaning;
 };
 
-constexpr KnownCode kKnownCodes[] = {
-    {0, true, false, L"success"},
-    {3010, true, true, L"success, restart required"},
-    {1641, true, true, L"success, restart required"},
-    {1602, false, false, L"cancelled"},
-    {1603, false, false, L"fatal error"},
-    {kInstallAlreadyRunning, false, false, L"another installation in progress"},
+constexpr KnownFailure kKnownFailures[] = {
+    {1602, L"cancelled"},
+    {1603, L"fatal error"},
+    {kInstallAlreadyRunning, L"another installation in progress"},
 };
+
+// A list part's exit code: a number as the catalogue's other numbers are read, taken as the
+// 32-bit pattern Windows reports (-2147024891 and 0x80070005 alike), or a decimal above the
+// signed range, as the log writes such codes (2147942405). Blanks around it don't count.
+std::optional<std::uint32_t> ExitCodeOf(std::wstring_view part)
+{
+    part = TrimView(part);
+    if (const std::optional<int> value = ParseInteger(part))
+        return static_cast<std::uint32_t>(*value);
+    if (part.empty())
+        return std::nullopt;
+    std::uint64_t value = 0;
+    for (wchar_t c : part) {
+        if (c < L'0' || c > L'9')
+            return std::nullopt;
+        value = value * 10 + static_cast<std::uint64_t>(c - L'0');
+        if (value > 0xFFFFFFFFu)
+            return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(value);
+}
+
+// Whether the comma-separated list names the code; nothing when it names no code at all, so
+// that its default applies.
+std::optional<bool> ListNames(std::wstring_view list, std::uint32_t code)
+{
+    std::optional<bool> names;
+    while (true) {
+        const size_t comma = list.find(L',');
+        if (const std::optional<std::uint32_t> listed = ExitCodeOf(list.substr(0, comma)))
+            names = names.value_or(false) || *listed == code;
+        if (comma == std::wstring_view::npos)
+            return names;
+        list.remove_prefix(comma + 1);
+    }
+}
+
+bool Listed(std::wstring_view list, std::wstring_view fallback, std::uint32_t code)
+{
+    if (const std::optional<bool> names = ListNames(list, code))
+        return *names;
+    return ListNames(fallback, code).value_or(false);
+}
 
 } // namespace
 
-ExitCodeMeaning DescribeExitCode(std::uint32_t code)
+ExitCodeMeaning DescribeExitCode(std::uint32_t code, std::wstring_view successCodes,
+                                 std::wstring_view restartCodes)
 {
-    for (const KnownCode& known : kKnownCodes)
+    const std::wstring exitCode = L"exit code " + std::to_wstring(code);
+    if (Listed(restartCodes, kDefaultRestartCodes, code))
+        return {true, true, exitCode + L", success, restart required"};
+    if (Listed(successCodes, kDefaultSuccessCodes, code))
+        return {true, false, exitCode + L", success"};
+    for (const KnownFailure& known : kKnownFailures)
         if (known.code == code)
-            return {known.succeeded, known.restartRequired,
-                    L"exit code " + std::to_wstring(code) + L", " + known.meaning};
+            return {false, false, exitCode + L", " + known.meaning};
     return {false, false, L"failed with code " + std::to_wstring(code)};
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace zlv {
 
@@ -18,7 +19,14 @@ struct ExitCodeMeaning {
     bool restartRequired = false;
     std::wstring text; // "exit code 3010, success, restart required", "failed with code 5"
 };
-ExitCodeMeaning DescribeExitCode(std::uint32_t code);
+// What an installer's exit code means under a module's SuccessCodes and RestartCodes, given as
+// the keys hold them: comma-separated codes, each in decimal (a negative one stands for its
+// 32-bit two's complement) or in hexadecimal after "0x", blanks around it allowed. A code in
+// either list is a success, one in RestartCodes also asks for a restart. A list replaces its
+// default ("0" and "3010,1641") whole; an empty list, or one with no code in it, keeps the
+// default; a part that is no code is passed over.
+ExitCodeMeaning DescribeExitCode(std::uint32_t code, std::wstring_view successCodes = {},
+                                 std::wstring_view restartCodes = {});
 
 struct RunTally {
     int succeeded = 0;

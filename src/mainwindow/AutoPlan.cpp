@@ -27,11 +27,14 @@ const TMyObject* ExcludedBy(const TreeModel& tree, const TMyObject& entry)
 }
 
 std::wstring LeftOutReason(const CatalogueSession& session, size_t node,
-                           const std::vector<int>& loadedStates)
+                           const std::vector<int>& loadedStates,
+                           const std::map<size_t, std::wstring>& notNeeded)
 {
     const TreeNode& shown = session.tree[node];
     if (shown.state == StateChecked)
         return {};
+    if (const auto reason = notNeeded.find(node); reason != notNeeded.end())
+        return reason->second;
     if (!shown.installedVersion.empty())
         return L"installed at this version (" + shown.installedVersion + L")";
     if (shown.state == StateNone)
@@ -46,13 +49,15 @@ std::wstring LeftOutReason(const CatalogueSession& session, size_t node,
 } // namespace
 
 std::vector<PlanEntry> PlanOf(const AppContext& ctx, const CatalogueSession& session,
-                              const std::vector<int>& loadedStates)
+                              const std::vector<int>& loadedStates,
+                              const std::map<size_t, std::wstring>& notNeeded)
 {
     std::vector<PlanEntry> plan;
     const TreeModel& tree = session.tree;
     for (size_t node = 0; node < tree.Count(); ++node)
         if (tree[node].level == 1 && tree[node].entry)
-            plan.push_back({tree[node].entry, node, LeftOutReason(session, node, loadedStates)});
+            plan.push_back(
+                {tree[node].entry, node, LeftOutReason(session, node, loadedStates, notNeeded)});
     if (!session.catalogue.CatalogueList)
         return plan;
     for (const TMyObject& entry : *session.catalogue.CatalogueList) {

@@ -4,6 +4,7 @@
 // log all read it from here, so they never disagree with the run.
 
 #include <cstddef>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,8 +23,10 @@ struct PlanEntry {
 
 // Every application of the loaded profile: the tree's in tree order (the run's order), then
 // those without a node in profile order. loadedStates: the states the tree gave its nodes
-// before the state of an unfinished run was laid over them; empty when none was.
+// before the state of an unfinished run was laid over them; empty when none was. notNeeded:
+// the nodes that the start unticked because they are installed already, with the reason.
 std::vector<PlanEntry> PlanOf(const AppContext& ctx, const CatalogueSession& session,
-                              const std::vector<int>& loadedStates);
+                              const std::vector<int>& loadedStates,
+                              const std::map<size_t, std::wstring>& notNeeded = {});
 
 } // namespace zlv

@@ -5,34 +5,27 @@
 #include "foundation/AppContext.h"
 #include "foundation/Text.h"
 #include "mainwindow/AutoPlan.h"
+#include "mainwindow/AutoRecords.h"
 #include "platform/AppError.h"
 #include "platform/PathText.h"
 #include "platform/SystemServices.h"
+#include "platform/TextCase.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <ctime>
 
 namespace zlv {
 
 namespace {
 
-std::wstring ComputerName(SystemServices& sys)
-{
-    return sys.GetProcessEnvironmentVariable(L"COMPUTERNAME").value_or(L"computer");
-}
+using Json = nlohmann::ordered_json;
 
-// UTC, so that the reports of machines in different time zones compare.
-std::wstring UtcTimeText()
-{
-    const std::time_t now = std::time(nullptr);
-    const std::tm* utc = std::gmtime(&now);
-    char text[32] = {};
-    if (!utc || std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", utc) == 0)
-        return {};
-    return FromUtf8(text);
-}
+// A reader that holds the report open without delete sharing keeps it from being replaced;
+// such readers come and go, so the replace is tried a few times before the file is written in
+// place.
+constexpr int kReplaceTries = 5;
+constexpr unsigned kReplacePauseMs = 200;
 
 struct MarkText {
     const wchar_t* outcome;
@@ -61,9 +54,19 @@ MarkText OutcomeOf(RunMark mark)
     return {L"skipped", L"not reached"};
 }
 
-nlohmann::ordered_json TextOrNull(const std::wstring& text)
+bool IsFailure(const std::wstring& outcome)
 {
-    return text.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(ToUtf8(text));
+    return outcome == L"failed" || outcome == L"timed out" || outcome == L"refused";
+}
+
+Json TextOrNull(const std::wstring& text)
+{
+    return text.empty() ? Json() : Json(ToUtf8(text));
+}
+
+std::wstring TextOf(const Json& value)
+{
+    return value.is_string() ? FromUtf8(value.get<std::string>()) : std::wstring();
 }
 
 } // namespace
@@ -109,6 +112,82 @@ void AutoReport::SetApplications(const CatalogueSession& session,
         }
         rows_.push_back(std::move(row));
     }
+    // What an earlier start of the run did stands for what this one leaves alone.
+    for (Row& row : rows_) {
+        if (row.outcome != L"not needed")
+            continue;
+        for (const Row& before : earlier_)
+            if (SameText(before.section, row.section)) {
+                const std::optional<size_t> node = row.node;
+                row = before;
+                row.node = node;
+            }
+    }
+}
+
+void AutoReport::LoadEarlierOutcomes(const std::wstring& file)
+{
+    earlier_.clear();
+    try {
+        if (!ctx_.sys.FileExists(file))
+            return;
+        const Json saved = Json::parse(ctx_.sys.ReadFileBytes(file));
+        for (const Json& item : saved.at("applications")) {
+            Row row;
+            row.section = TextOf(item.at("section"));
+            row.caption = TextOf(item.at("caption"));
+            row.file = TextOf(item.at("file"));
+            row.outcome = TextOf(item.at("outcome"));
+            row.reason = TextOf(item.at("reason"));
+            if (item.at("exitCode").is_number())
+                row.exitCode = item.at("exitCode").get<std::uint32_t>();
+            if (item.at("seconds").is_number())
+                row.seconds = item.at("seconds").get<double>();
+            row.start = TextOf(item.at("start"));
+            earlier_.push_back(std::move(row));
+        }
+    } catch (const std::exception&) {
+        // A damaged file (or an AppError of an unreadable one) only loses what the report tells
+        // of earlier starts.
+        earlier_.clear();
+    }
+}
+
+namespace {
+// Rows of every kind in one shape: the report and the outcomes kept for later starts.
+Json RowJson(const std::wstring& section, const std::wstring& caption, const std::wstring& file,
+             const std::wstring& outcome, const std::wstring& reason,
+             std::optional<std::uint32_t> exitCode, std::optional<double> seconds,
+             const std::wstring& start)
+{
+    Json item;
+    item["section"] = ToUtf8(section);
+    item["caption"] = ToUtf8(caption);
+    item["file"] = ToUtf8(file);
+    item["outcome"] = ToUtf8(outcome);
+    item["reason"] = TextOrNull(reason);
+    item["exitCode"] = exitCode ? Json(*exitCode) : Json();
+    item["seconds"] = seconds ? Json(*seconds) : Json();
+    item["start"] = TextOrNull(start);
+    return item;
+}
+} // namespace
+
+void AutoReport::SaveOutcomes(const std::wstring& file)
+{
+    Json applications = Json::array();
+    for (const Row& row : rows_)
+        if (!row.start.empty())
+            applications.push_back(RowJson(row.section, row.caption, row.file, row.outcome,
+                                           row.reason, row.exitCode, row.seconds, row.start));
+    Json saved;
+    saved["applications"] = std::move(applications);
+    try {
+        ctx_.sys.WriteFileAtomic(file,
+                                 saved.dump(1, ' ', false, Json::error_handler_t::replace) + "\n");
+    } catch (const AppError& e) {
+        ReportError(ctx_, e);
+    }
 }
 
 AutoReport::Row* AutoReport::RowOf(size_t node)
@@ -133,9 +212,19 @@ void AutoReport::ApplicationDone(size_t node, std::optional<std::uint32_t> exitC
     row->outcome = text.outcome;
     row->reason = text.reason;
     row->exitCode = exitCode;
+    row->start = started_;
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - appStart_;
     row->seconds = std::round(took.count() * 10) / 10;
     Save();
+}
+
+std::wstring AutoReport::FailedSections() const
+{
+    std::wstring failed;
+    for (const Row& row : rows_)
+        if (IsFailure(row.outcome) && row.start == started_)
+            failed += (failed.empty() ? L"" : L",") + row.section;
+    return failed;
 }
 
 void AutoReport::Finish(int exitCode)
@@ -151,21 +240,38 @@ void AutoReport::Finish(int exitCode)
     Save();
 }
 
+bool AutoReport::Write(const std::string& bytes)
+{
+    std::wstring failure;
+    for (int attempt = 0; attempt < kReplaceTries; ++attempt) {
+        try {
+            CreateNamedFolder(ctx_.sys, path_);
+            ctx_.sys.WriteFileAtomic(file_, bytes);
+            return true;
+        } catch (const AppError& e) {
+            failure = e.Message();
+        }
+        ctx_.sys.WaitMilliseconds(kReplacePauseMs);
+    }
+    try {
+        ctx_.sys.OverwriteFileInPlace(file_, bytes);
+        ReportErrorText(ctx_, L"The report " + file_ + L" could not be replaced (" + failure +
+                                  L"); it was written in place");
+        return true;
+    } catch (const AppError& e) {
+        ReportErrorText(ctx_, L"Cannot write the report " + file_ + L": " + e.Message());
+    }
+    return false;
+}
+
 void AutoReport::Save()
 {
-    using Json = nlohmann::ordered_json;
+    if (file_.empty())
+        return;
     Json applications = Json::array();
-    for (const Row& row : rows_) {
-        Json item;
-        item["section"] = ToUtf8(row.section);
-        item["caption"] = ToUtf8(row.caption);
-        item["file"] = ToUtf8(row.file);
-        item["outcome"] = ToUtf8(row.outcome);
-        item["reason"] = TextOrNull(row.reason);
-        item["exitCode"] = row.exitCode ? Json(*row.exitCode) : Json();
-        item["seconds"] = row.seconds ? Json(*row.seconds) : Json();
-        applications.push_back(std::move(item));
-    }
+    for (const Row& row : rows_)
+        applications.push_back(RowJson(row.section, row.caption, row.file, row.outcome, row.reason,
+                                       row.exitCode, row.seconds, row.start));
     Json report;
     report["computer"] = ToUtf8(computer_);
     report["profile"] = TextOrNull(profile_);
@@ -174,18 +280,11 @@ void AutoReport::Save()
     report["started"] = TextOrNull(started_);
     report["ended"] = TextOrNull(ended_);
     report["refused"] = TextOrNull(refusal_);
+    report["restartRequestedBy"] = TextOrNull(restartRequestedBy_);
     report["applications"] = std::move(applications);
     report["exitCode"] = exitCode_ ? Json(*exitCode_) : Json();
-    try {
-        CreateNamedFolder(ctx_.sys, path_);
-        // Invalid text (a broken surrogate in a name) is replaced rather than losing the report.
-        ctx_.sys.WriteFileAtomic(file_,
-                                 report.dump(2, ' ', false, Json::error_handler_t::replace) + "\n");
-    } catch (const AppError& e) {
-        if (!failureLogged_)
-            ReportErrorText(ctx_, L"Cannot write the report " + file_ + L": " + e.Message());
-        failureLogged_ = true;
-    }
+    // Invalid text (a broken surrogate in a name) is replaced rather than losing the report.
+    Write(report.dump(2, ' ', false, Json::error_handler_t::replace) + "\n");
 }
 
 } // namespace zlv

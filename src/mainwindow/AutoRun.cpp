@@ -8,104 +8,25 @@
 #include "foundation/LogFile.h"
 #include "foundation/Paths.h"
 #include "foundation/Settings.h"
+#include "foundation/SystemLogic.h"
 #include "foundation/Text.h"
+#include "foundation/TextCodec.h"
 #include "install/InstallRun.h"
 #include "install/RunOutcome.h"
 #include "install/RunWindows.h"
 #include "mainwindow/AutoPlan.h"
+#include "mainwindow/AutoRecords.h"
 #include "mainwindow/AutoReport.h"
+#include "mainwindow/AutoState.h"
 #include "mainwindow/MainWindowLogic.h"
 #include "platform/AppError.h"
 #include "platform/SystemServices.h"
 #include "platform/TextCase.h"
 
 #include <algorithm>
+#include <map>
 
 namespace zlv {
-
-namespace {
-
-bool IsSwitch(std::wstring_view argument)
-{
-    return !argument.empty() && (argument[0] == L'-' || argument[0] == L'/');
-}
-
-// The switch's name (before "=", without the leading "-" or "/") and its value after "=".
-struct SwitchParts {
-    std::wstring_view name;
-    std::optional<std::wstring_view> value;
-};
-
-SwitchParts SplitSwitch(std::wstring_view argument)
-{
-    const std::wstring_view body = argument.substr(1);
-    const size_t equals = body.find(L'=');
-    if (equals == std::wstring_view::npos)
-        return {body, std::nullopt};
-    return {body.substr(0, equals), body.substr(equals + 1)};
-}
-
-} // namespace
-
-bool HasAutoSwitch(const std::vector<std::wstring>& arguments)
-{
-    for (const auto& argument : arguments)
-        if (IsSwitch(argument) && SameText(std::wstring_view(argument).substr(1), L"auto"))
-            return true;
-    return false;
-}
-
-AutoOptions ParseAutoSwitches(const std::vector<std::wstring>& arguments)
-{
-    AutoOptions options;
-    bool appsGiven = false;
-    const auto fail = [&](const std::wstring& argument, const wchar_t* why) {
-        options.error = L"\"" + argument + L"\": " + why;
-        return options;
-    };
-    for (const std::wstring& argument : arguments) {
-        if (!IsSwitch(argument))
-            return fail(argument, L"not a switch");
-        const SwitchParts parts = SplitSwitch(argument);
-        if (SameText(parts.name, L"auto") && !parts.value)
-            continue;
-        if (SameText(parts.name, L"plan")) {
-            if (parts.value)
-                return fail(argument, L"the switch takes no value");
-            if (options.plan)
-                return fail(argument, L"the switch is given twice");
-            options.plan = true;
-            continue;
-        }
-        const bool profile = SameText(parts.name, L"profile");
-        const bool apps = SameText(parts.name, L"apps");
-        const bool log = SameText(parts.name, L"log");
-        const bool report = SameText(parts.name, L"report");
-        if (!profile && !apps && !log && !report)
-            return fail(argument, L"unknown switch");
-        if (!parts.value || TrimView(*parts.value).empty())
-            return fail(argument, L"the switch needs a value after \"=\"");
-        const std::wstring value = Trim(*parts.value);
-        if ((profile && options.profile) || (apps && appsGiven) || (log && options.logPath) ||
-            (report && options.reportPath))
-            return fail(argument, L"the switch is given twice");
-        if (profile) {
-            options.profile = value;
-        } else if (log) {
-            options.logPath = value;
-        } else if (report) {
-            options.reportPath = value;
-        } else {
-            appsGiven = true;
-            for (std::wstring_view name : SplitToList(value)) {
-                if (TrimView(name).empty())
-                    return fail(argument, L"an empty application name");
-                options.apps.emplace_back(TrimView(name));
-            }
-        }
-    }
-    return options;
-}
 
 std::wstring SelectApplications(CatalogueSession& session, const std::vector<std::wstring>& names,
                                 std::vector<std::wstring>& added)
@@ -162,14 +83,111 @@ std::wstring SelectApplications(CatalogueSession& session, const std::vector<std
 
 namespace {
 
-class AutoStart {
+// Appends each line of the log to a file as it is added, so that a start killed from outside
+// leaves what it did, and other programs adding to the same file lose nothing. A file that
+// can't be written keeps the lines for the next try; the failure is kept for the start to report
+// once, since the log can't be written to from inside its own echo.
+class LogAppender {
+public:
+    LogAppender(SystemServices& sys, std::wstring file) : sys_(sys), file_(std::move(file)) {}
+
+    void Append(std::wstring_view line)
+    {
+        pending_ += line;
+        pending_ += L"\r\n";
+        try {
+            const bool newFile = !sys_.FileExists(file_) || sys_.GetFileSize(file_) == 0;
+            sys_.AppendToFile(file_, EncodeUtf16LE(pending_, newFile));
+            pending_.clear();
+        } catch (const AppError& e) {
+            if (failure_.empty())
+                failure_ = e.Message();
+        }
+    }
+    const std::wstring& File() const { return file_; }
+    // The first failure, once: empty when there was none or it was told already.
+    std::wstring TakeFailure()
+    {
+        if (told_ || failure_.empty())
+            return {};
+        told_ = true;
+        return failure_;
+    }
+
+private:
+    SystemServices& sys_;
+    std::wstring file_;
+    std::wstring pending_;
+    std::wstring failure_;
+    bool told_ = false;
+};
+
+// The local log, and the shared one of /log, are written as the lines come.
+class AutoLogs {
+public:
+    explicit AutoLogs(AppContext& ctx) : ctx_(ctx), local_(ctx.sys, ctx.paths.EventLogFile)
+    {
+        const bool newLog = !ctx.sys.FileExists(ctx.paths.EventLogFile);
+        ctx.ErrorLog.Clear();
+        ctx.ErrorLog.SetAppendedFile(ctx.paths.EventLogFile);
+        ctx.ErrorLog.AddEcho([this](std::wstring_view line) { local_.Append(line); });
+        if (newLog) {
+            try {
+                SystemServices& sys = ctx.sys;
+                AddLogHeader(ctx,
+                             WindowsDescription(sys.GetWindowsVersion(), sys.GetWindowsProduct(),
+                                                sys.IsWindows64Bit()));
+            } catch (const AppError& e) {
+                ReportError(ctx, e);
+            }
+        }
+    }
+
+    void ShareTo(const std::wstring& path)
+    {
+        const std::wstring file = PerMachineFile(ctx_.sys, path, L"log");
+        try {
+            CreateNamedFolder(ctx_.sys, path);
+        } catch (const AppError&) {
+            // The append below fails and tells.
+        }
+        shared_.emplace(ctx_.sys, file);
+        ctx_.ErrorLog.AddEcho([this](std::wstring_view line) { shared_->Append(line); });
+    }
+    std::optional<std::wstring> SharedFile() const
+    {
+        return shared_ ? std::optional(shared_->File()) : std::nullopt;
+    }
+    // Tells in the log what could not be written, once per file and start.
+    void ReportFailures()
+    {
+        if (shared_)
+            if (const std::wstring failure = shared_->TakeFailure(); !failure.empty())
+                ReportErrorText(ctx_, L"Cannot write the log " + shared_->File() + L": " + failure);
+        // The local log's own failure reaches the console and the shared log.
+        if (const std::wstring failure = local_.TakeFailure(); !failure.empty())
+            ReportErrorText(ctx_, L"Cannot write the log " + local_.File() + L": " + failure);
+    }
+
+private:
+    AppContext& ctx_;
+    LogAppender local_;
+    std::optional<LogAppender> shared_;
+};
+
+class AutoStart : public RunObserver {
 public:
     AutoStart(AppContext& ctx, SystemRestoreProvider& restore)
-        : ctx_(ctx), sys_(ctx.sys), restore_(restore)
+        : ctx_(ctx), sys_(ctx.sys), restore_(restore), logs_(ctx), report_(ctx, L"", L"")
     {
     }
 
     int Run(const std::vector<std::wstring>& arguments);
+
+    void ApplicationStarting(size_t node) override { report_.ApplicationStarting(node); }
+    void ApplicationDone(size_t node, std::optional<std::uint32_t> exitCode) override;
+    void InstallerStarted(size_t node, const ProcessId& process, int timeoutMinutes) override;
+    void RestartRequested(size_t node) override;
 
 private:
     void Log(std::wstring_view keyword, std::wstring_view text)
@@ -179,143 +197,258 @@ private:
     int Refuse(const std::wstring& reason)
     {
         AddErrorBlock(ctx_, L"Start refused: " + reason);
-        if (report_)
-            report_->SetRefusal(reason);
+        report_.SetRefusal(reason);
         return kExitStartError;
     }
-    int Start(const std::vector<std::wstring>& arguments);
+    int Start();
+    std::wstring RefusalOfTheMachine();
+    int LoadApplications(CatalogueSession& session);
+    int Install(CatalogueSession& session);
     int Plan(const std::vector<PlanEntry>& plan);
-    void OpenLog();
-    void SaveLogs();
+    void Finish(int code);
+    std::wstring OutcomesFile() const { return ctx_.paths.LocalSetDir + L"\\AutoOutcomes.json"; }
 
     AppContext& ctx_;
     SystemServices& sys_;
     SystemRestoreProvider& restore_;
+    AutoLogs logs_;
+    AutoReport report_;
     AutoOptions options_;
-    std::optional<AutoReport> report_;
-    size_t firstLine_ = 0; // this start's first line in the local log
-    bool hadLocalState_ = false;
+    std::optional<AutoRunState> unfinished_; // the run this start goes on with
+    std::wstring profile_;
+    std::wstring started_ = UtcTimeText();
+    CatalogueSession* session_ = nullptr;
+    bool installing_ = false; // past every refusal, with something to install
+    bool ran_ = false;        // an installing start: it leaves the profile's state
+    bool installerNoted_ = false;
 };
-
-void AutoStart::OpenLog()
-{
-    const Paths& p = ctx_.paths;
-    try {
-        if (sys_.FileExists(p.EventLogFile))
-            ctx_.ErrorLog.LoadFromFile(sys_, p.EventLogFile);
-    } catch (const AppError&) {
-        // An unreadable log is started again rather than stopping the machine's installation.
-        ctx_.ErrorLog.Clear();
-    }
-    firstLine_ = ctx_.ErrorLog.Lines().size();
-    if (firstLine_ == 0) {
-        try {
-            AddLogHeader(ctx_, WindowsDescription(sys_.GetWindowsVersion(),
-                                                  sys_.GetWindowsProduct(), sys_.IsWindows64Bit()));
-        } catch (const AppError& e) {
-            ReportError(ctx_, e);
-        }
-    }
-}
-
-// The local log holds every line; the shared one gets this start's lines after those of earlier
-// runs on the machine.
-void AutoStart::SaveLogs()
-{
-    if (options_.logPath) {
-        const std::wstring file = PerMachineFile(sys_, *options_.logPath, L"log");
-        try {
-            CreateNamedFolder(sys_, *options_.logPath);
-            TErrorLog shared;
-            if (sys_.FileExists(file))
-                shared.LoadFromFile(sys_, file);
-            const std::vector<std::wstring> lines = ctx_.ErrorLog.Lines();
-            for (size_t k = std::min(firstLine_, lines.size()); k < lines.size(); ++k)
-                shared.Add(lines[k]);
-            shared.SaveToFile(sys_, file);
-        } catch (const AppError& e) {
-            ReportErrorText(ctx_, L"Cannot write the log " + file + L": " + e.Message());
-        }
-    }
-    try {
-        ctx_.ErrorLog.SaveToFile(sys_, ctx_.paths.EventLogFile);
-    } catch (const AppError&) {
-        // Nowhere is left to tell it; the exit code still does.
-    }
-}
 
 int AutoStart::Run(const std::vector<std::wstring>& arguments)
 {
+    options_ = ParseAutoSwitches(arguments);
+    if (options_.logPath)
+        logs_.ShareTo(*options_.logPath);
+    // The first line of every start: when, where, what, with the date that the time stamps of
+    // the lines lack.
+    std::wstring profile = options_.profile.value_or(L"");
+    if (profile.empty())
+        IniReadString(sys_, ctx_.paths.DefaultSettingsFile, L"Setting", L"Profile", profile);
+    Log(L"Start", UtcTimeText() + L", computer " + ComputerName(sys_) + L", profile " +
+                      (profile.empty() ? L"(none)" : profile) + L": " + ArgumentsText(arguments));
     int code = kExitStartError;
     try {
-        RunFoundationStart(ctx_, false);
-        OpenLog();
-        hadLocalState_ = sys_.DirectoryExists(ctx_.paths.LocalSetDir);
-        code = Start(arguments);
+        code = Start();
     } catch (const AppError& e) {
         code = Refuse(e.Kind() + L": " + e.Message());
     } catch (const std::exception&) {
         code = Refuse(L"an unexpected failure");
     }
-    // A refused start and a plan leave the local state as they found it: loading the tree
-    // writes some.
-    if ((code == kExitStartError || options_.plan) && !hadLocalState_ &&
-        sys_.DirectoryExists(ctx_.paths.LocalSetDir))
-        sys_.DeleteDirectoryTree(ctx_.paths.LocalSetDir);
-    Log(L"Exit code", std::to_wstring(code));
-    if (report_)
-        report_->Finish(code);
-    SaveLogs();
+    Finish(code);
     return code;
 }
 
-int AutoStart::Start(const std::vector<std::wstring>& arguments)
+// The end, in the order that a cut at any moment can't make wrong: the report, the log and
+// the profile's state first, the run's local state last, so that a start that finds the local
+// state goes on with the run rather than taking it as done.
+void AutoStart::Finish(int code)
+{
+    if (ran_ && code == kExitRestartPending && unfinished_)
+        Log(L"Auto", L"The run goes on at the next start with the same switches");
+    Log(L"Exit code", std::to_wstring(code));
+    report_.Finish(code);
+    if (ran_)
+        WriteProfileState(ctx_, profile_,
+                          {ProfileStateText(code), code, UtcTimeText(),
+                           sys_.GetFileVersionText(sys_.ExecutablePath()), AppsText(options_.apps),
+                           report_.FailedSections()});
+    logs_.ReportFailures();
+    // Only a run that stopped for a restart or on an unexpected error has anything to go on
+    // with; a run with nothing to do leaves no state that a later start would take up.
+    if (ran_ && code != kExitRestartPending && code != kExitRunError &&
+        sys_.DirectoryExists(ctx_.paths.LocalSetDir) &&
+        !sys_.DeleteDirectoryTree(ctx_.paths.LocalSetDir))
+        ReportErrorText(ctx_, L"Cannot delete " + ctx_.paths.LocalSetDir);
+}
+
+// What keeps this machine from installing: a refusal, or empty.
+std::wstring AutoStart::RefusalOfTheMachine()
+{
+    const Paths& p = ctx_.paths;
+    if (!CheckMinWindowsVersion(ctx_.ProgramSettings.MinVerOS, sys_.GetWindowsVersion()))
+        return L"this Windows is older than MinVerOS=" + ctx_.ProgramSettings.MinVerOS;
+    if (!sys_.IsUserAdmin())
+        return L"no administrator rights";
+    if (!sys_.DirectoryExists(p.SoftwareDir))
+        return L"no installers: " + p.SoftwareDir + L" is missing";
+    if (sys_.IsDirectoryEmpty(p.SoftwareDir))
+        return L"no installers: " + p.SoftwareDir + L" is empty";
+    return {};
+}
+
+int AutoStart::Start()
 {
     const Paths& p = ctx_.paths;
     TProgramSettings& settings = ctx_.ProgramSettings;
-    Log(
-        L"Auto", L"Started without a window: " + [&] {
-            std::wstring line;
-            for (const std::wstring& argument : arguments)
-                line += (line.empty() ? L"" : L" ") + argument;
-            return line;
-        }());
-    options_ = ParseAutoSwitches(arguments);
-    // A /log given before the bad argument still gets the refusal, where the administrator looks.
+    // Every refusal comes before anything changes: an unfinished run stays as it is.
+    if (options_.reportPath) {
+        const std::wstring file = PerMachineFile(sys_, *options_.reportPath, L"json");
+        if (const auto shared = logs_.SharedFile(); shared && SameText(*shared, file))
+            return Refuse(L"/log and /report name the same file " + file);
+        report_.SetFile(*options_.reportPath, file);
+    }
     if (!options_.error.empty())
         return Refuse(options_.error);
-    if (options_.reportPath)
-        report_.emplace(ctx_, *options_.reportPath,
-                        PerMachineFile(sys_, *options_.reportPath, L"json"));
     // A medium without a catalogue is refused as it is: this start writes nothing beside the
     // program, so it creates no default files.
     if (!sys_.FileExists(p.DefaultSettingsFile))
         return Refuse(L"no catalogue: " + p.DefaultSettingsFile + L" is missing");
+    LoadSettings(sys_, p.DefaultSettingsFile, settings);
+    profile_ = options_.profile.value_or(settings.Profile);
+    if (profile_.empty())
+        return Refuse(L"no profile: neither /profile nor Setting.ini names one");
+    if (!IsPlainFileName(profile_))
+        return Refuse(L"the profile \"" + profile_ + L"\" is not a plain file name");
+    settings.Profile = profile_;
+    report_.SetProfile(profile_);
+    if (!sys_.FileExists(p.ProfileDir + L"\\" + profile_ + L".pf"))
+        return Refuse(L"unknown profile \"" + profile_ + L"\"");
 
-    // Local state left by a run that stopped for a restart is the run to go on with, as long as
-    // this start asks for the same profile.
-    bool resume = sys_.FileExists(p.LocalSettingsFile);
-    if (resume) {
-        LoadSettings(sys_, p.LocalSettingsFile, settings);
-        if (options_.profile && !SameText(*options_.profile, settings.Profile)) {
-            // A plan changes nothing: the unfinished run stays for the next install start.
-            Log(L"Auto", L"The unfinished run of profile " + settings.Profile +
-                             (options_.plan ? L" is left as it is" : L" is dropped") +
-                             L": this start asks for " + *options_.profile);
-            if (!options_.plan && !sys_.DeleteDirectoryTree(p.LocalSetDir))
-                return Refuse(L"cannot delete " + p.LocalSetDir);
-            resume = false;
-        }
+    const std::optional<AutoRunState> state = ReadAutoRunState(ctx_);
+    const std::wstring apps = AppsText(options_.apps);
+    if (state && !options_.reset &&
+        (!SameText(state->profile, profile_) || !SameApps(state->apps, apps) ||
+         state->again != options_.again))
+        return Refuse(L"an unfinished run of profile " + state->profile +
+                      (state->apps.empty() ? L"" : L" with /apps=" + state->apps) +
+                      (state->again ? L" with /again" : L"") +
+                      L" waits; start it with the same switches or /reset");
+    if (state && !options_.reset)
+        unfinished_ = state;
+    if (const std::wstring refusal = RefusalOfTheMachine(); !refusal.empty())
+        return Refuse(refusal);
+
+    CatalogueSession session;
+    session_ = &session;
+    const int code = LoadApplications(session);
+    if (code != kExitSucceeded)
+        return code;
+    return Install(session);
+}
+
+// The tree of the profile, what this start chooses of it and why it leaves out the rest; then
+// the plan, or the run.
+int AutoStart::LoadApplications(CatalogueSession& session)
+{
+    const Paths& p = ctx_.paths;
+    TProgramSettings& settings = ctx_.ProgramSettings;
+    // The start decides by its own rule whether an application is installed already.
+    settings.VerCmparison = false;
+    session.catalogue.SystemIs64Bit = sys_.IsWindows64Bit();
+    const std::wstring profileFile = p.ProfileDir + L"\\" + profile_ + L".pf";
+    OpenProfile(ctx_, session, profileFile);
+    if (session.tree.Empty() && session.catalogue.LicenseFilterOn) {
+        session.catalogue.LicenseFilterOn = false;
+        OpenProfile(ctx_, session, profileFile);
     }
-    if (!resume)
-        LoadSettings(sys_, p.DefaultSettingsFile, settings);
-    if (options_.profile)
-        settings.Profile = *options_.profile;
-    if (settings.Profile.empty() ||
-        !sys_.FileExists(p.ProfileDir + L"\\" + settings.Profile + L".pf"))
-        return Refuse(L"unknown profile \"" + settings.Profile + L"\"");
-    if (report_)
-        report_->SetProfile(settings.Profile);
+    // A catalogue that yields nothing to consider is broken, not done.
+    if (CountApplications(session.tree) == 0) {
+        if (!session.catalogue.CatalogueList || session.catalogue.CatalogueList->empty())
+            return Refuse(L"the profile " + profileFile +
+                          L" holds no application: it is empty or not a profile");
+        if (!sys_.FileExists(p.ConfigDir + L"\\DefGroup.txt"))
+            return Refuse(L"no groups: " + p.ConfigDir + L"\\DefGroup.txt is missing");
+        std::wstring why;
+        for (const PlanEntry& entry : PlanOf(ctx_, session, {}))
+            why += (why.empty() ? L"" : L"; ") + std::wstring(entry.entry->Section()) + L": " +
+                   entry.leftOut;
+        return Refuse(L"no application of the profile " + profile_ + L" can be installed (" + why +
+                      L")");
+    }
+    if (!options_.apps.empty()) {
+        std::vector<std::wstring> added;
+        const std::wstring error = SelectApplications(session, options_.apps, added);
+        if (!error.empty())
+            return Refuse(error);
+        for (const std::wstring& line : added)
+            Log(L"Auto", L"Added: " + line);
+    }
+    return kExitSucceeded;
+}
+
+int AutoStart::Install(CatalogueSession& session)
+{
+    const Paths& p = ctx_.paths;
+    TProgramSettings& settings = ctx_.ProgramSettings;
+    TreeModel& tree = session.tree;
+    const bool resume = unfinished_ && sys_.FileExists(SelectedStatesFile(ctx_));
+
+    // An installer that a killed start left running is waited for, never started beside it.
+    if (resume && unfinished_->installer && sys_.IsProcessRunning(*unfinished_->installer)) {
+        const int minutes = unfinished_->installerTimeout;
+        Log(L"Auto", L"The installer of " + unfinished_->installerSection +
+                         L" that an earlier start left (process " +
+                         std::to_wstring(unfinished_->installer->id) + L") still runs; waiting " +
+                         (minutes > 0 ? L"up to " + std::to_wstring(minutes) + L" minutes"
+                                      : std::wstring(L"for its end")));
+        if (!sys_.WaitForProcessEnd(*unfinished_->installer,
+                                    static_cast<std::uint64_t>(minutes) * 60000)) {
+            AddErrorBlock(ctx_, L"Start refused: the installer of " +
+                                    unfinished_->installerSection + L" still runs");
+            report_.SetRefusal(L"the installer of " + unfinished_->installerSection +
+                               L" that an earlier start left still runs");
+            return kExitAnotherCopy;
+        }
+        Log(L"Auto", L"The earlier installer ended; " + unfinished_->installerSection +
+                         L" runs again whole");
+    }
+
+    // Installed already: left out, unless /again asks for it.
+    std::map<size_t, std::wstring> notNeeded;
+    const auto leaveOut = [&](size_t node, std::wstring reason) {
+        tree.SetState(node, StateUnchecked);
+        UpdateGroupState(tree, tree.Parent(node), StateUnchecked);
+        notNeeded[node] = std::move(reason);
+    };
+    if (!options_.again)
+        for (size_t node = 0; node < tree.Count(); ++node)
+            if (tree[node].level == 1 && tree[node].state == StateChecked && tree[node].entry)
+                if (std::wstring reason = NotNeededReason(ctx_, profile_, *tree[node].entry,
+                                                          InstallerPath(ctx_, *tree[node].entry),
+                                                          session.catalogue.SystemIs64Bit);
+                    !reason.empty())
+                    leaveOut(node, std::move(reason));
+    // What the tree chose before an unfinished run's state is laid over it tells what that run
+    // already did; so does a record written since the run began, also where the state was cut
+    // before it could tell.
+    std::vector<int> loadedStates;
+    if (resume) {
+        Log(L"Auto", L"Goes on with the unfinished run of profile " + profile_);
+        for (size_t node = 0; node < tree.Count(); ++node)
+            loadedStates.push_back(tree[node].state);
+        RestoreSelectedStates(ctx_, tree);
+        for (size_t node = 0; node < tree.Count(); ++node) {
+            if (tree[node].level != 1 || tree[node].state != StateChecked || !tree[node].entry)
+                continue;
+            const auto installed = RecordedInstall(ctx_, profile_, *tree[node].entry,
+                                                   InstallerPath(ctx_, *tree[node].entry));
+            if (installed && *installed >= unfinished_->started)
+                leaveOut(node, L"done by this installation before the restart");
+        }
+        report_.LoadEarlierOutcomes(OutcomesFile());
+    }
+    const std::vector<PlanEntry> plan = PlanOf(ctx_, session, loadedStates, notNeeded);
+    report_.SetApplications(session, plan, options_.plan);
+    if (options_.plan)
+        return Plan(plan);
+    report_.Save();
+
+    // From here on the start changes the machine.
+    if (options_.reset && sys_.FileExists(p.LocalSettingsFile))
+        Log(L"Auto", L"/reset: the unfinished run is dropped");
+    else if (!unfinished_ && sys_.FileExists(p.LocalSettingsFile))
+        Log(L"Auto", L"What a window of the program left unfinished is dropped");
+    if (!resume && sys_.DirectoryExists(p.LocalSetDir) && !sys_.DeleteDirectoryTree(p.LocalSetDir))
+        return Refuse(L"cannot delete " + p.LocalSetDir);
 
     // Restarts belong to whoever started the program.
     if (settings.SkipReboot != 0)
@@ -326,60 +459,58 @@ int AutoStart::Start(const std::vector<std::wstring>& arguments)
                          L" is ignored: Windows is neither restarted nor powered off");
     settings.EndInstall = 0;
 
-    if (RunStartupChecks(ctx_))
-        return kExitStartError; // its error block tells why
-
-    CatalogueSession session;
-    session.catalogue.SystemIs64Bit = sys_.IsWindows64Bit();
-    LoadTree(ctx_, session);
-    if (session.terminateRequested)
-        return Refuse(L"the profile \"" + settings.Profile + L"\" cannot be loaded");
-    if (!options_.apps.empty()) {
-        std::vector<std::wstring> added;
-        const std::wstring error = SelectApplications(session, options_.apps, added);
-        if (!error.empty())
-            return Refuse(error);
-        for (const std::wstring& line : added)
-            Log(L"Auto", L"Added: " + line);
+    ran_ = true;
+    if (CountChecked(tree) == 0) {
+        Log(L"Auto", L"Profile " + profile_ + L": nothing to install");
+        return kExitSucceeded;
     }
-    // What the tree chose before an unfinished run's state is laid over it tells what that run
-    // already did.
-    std::vector<int> loadedStates;
-    if (resume && !session.tree.Empty() && sys_.FileExists(SelectedStatesFile(ctx_))) {
-        Log(L"Auto", L"Goes on with the unfinished run of profile " + settings.Profile);
-        for (size_t node = 0; node < session.tree.Count(); ++node)
-            loadedStates.push_back(session.tree[node].state);
-        RestoreSelectedStates(ctx_, session.tree);
-    }
-    const std::vector<PlanEntry> plan = PlanOf(ctx_, session, loadedStates);
-    if (report_) {
-        report_->SetApplications(session, plan, options_.plan);
-        report_->Save();
-    }
-    if (options_.plan)
-        return Plan(plan);
     if (!resume) {
-        // The run's own state lives in the user's folder, never on the medium.
-        // The bytes, not the file: a copy would keep the read-only mark of a read-only medium.
+        // The run's own state lives in the user's folder, never on the medium; the file that
+        // makes it a run comes last.
         sys_.ForceDirectories(p.LocalSetDir);
-        sys_.WriteFileAtomic(p.LocalSettingsFile, sys_.ReadFileBytes(p.DefaultSettingsFile));
-        IniWriteString(sys_, p.LocalSettingsFile, L"Setting", L"Profile", settings.Profile);
-        SaveSelectedStates(ctx_, session.tree);
+        SaveSelectedStates(ctx_, tree);
+        unfinished_ = AutoRunState{profile_, AppsText(options_.apps), options_.again, started_};
+        WriteNewAutoRun(ctx_, *unfinished_);
     }
-    Log(L"Auto", L"Profile " + settings.Profile + L": " + CounterText(session.tree) +
-                     L" applications chosen");
+    WriteProfileState(ctx_, profile_,
+                      {kStateRunning, std::nullopt, L"",
+                       sys_.GetFileVersionText(sys_.ExecutablePath()), AppsText(options_.apps),
+                       L""});
+    Log(L"Auto", L"Profile " + profile_ + L": " + CounterText(tree) + L" applications chosen");
 
     NoRunWindows windows;
     TRunFlags flags;
-    InstallRun run{ctx_, session, windows, restore_, flags, report_ ? &*report_ : nullptr};
+    InstallRun run{ctx_, session, windows, restore_, flags, this, true};
     ctx_.ExitCode = kExitSucceeded;
     btnInstallClick(run);
-    // Only a run that stopped for a restart or on an unexpected error has anything to go on
-    // with; a run with nothing to do leaves no state that a later start would take up.
-    if (ctx_.ExitCode != kExitRestartPending && ctx_.ExitCode != kExitRunError &&
-        sys_.DirectoryExists(p.LocalSetDir) && !sys_.DeleteDirectoryTree(p.LocalSetDir))
-        ReportErrorText(ctx_, L"Cannot delete " + p.LocalSetDir);
     return ctx_.ExitCode;
+}
+
+void AutoStart::ApplicationDone(size_t node, std::optional<std::uint32_t> exitCode)
+{
+    const TreeNode& shown = session_->tree[node];
+    // The record first: it is what keeps a completed application from running again.
+    if (shown.mark == RunMark::Succeeded && shown.entry)
+        WriteInstallRecord(ctx_, profile_, *shown.entry, InstallerPath(ctx_, *shown.entry));
+    if (installerNoted_) {
+        NoteRunningInstaller(ctx_, L"", {}, 0);
+        installerNoted_ = false;
+    }
+    report_.ApplicationDone(node, exitCode);
+    report_.SaveOutcomes(OutcomesFile());
+    logs_.ReportFailures();
+}
+
+void AutoStart::InstallerStarted(size_t node, const ProcessId& process, int timeoutMinutes)
+{
+    NoteRunningInstaller(ctx_, std::wstring(session_->tree[node].entry->Section()), process,
+                         timeoutMinutes);
+    installerNoted_ = true;
+}
+
+void AutoStart::RestartRequested(size_t node)
+{
+    report_.RestartRequested(std::wstring(session_->tree[node].entry->Section()));
 }
 
 // The plan installs nothing and leaves no state behind: the run that follows it decides again,
@@ -406,7 +537,23 @@ int RunAutoStart(AppContext& ctx, const std::vector<std::wstring>& arguments,
 {
     ctx.LogToFile = true;
     ctx.Unattended = true;
+    RunFoundationStart(ctx, false);
     return AutoStart(ctx, restore).Run(arguments);
+}
+
+int RefuseAnotherCopy(AppContext& ctx, const std::vector<std::wstring>& arguments)
+{
+    ctx.LogToFile = true;
+    ctx.Unattended = true;
+    RunFoundationStart(ctx, false);
+    AutoLogs logs(ctx);
+    ctx.ErrorLog.Add(EventLine(ctx.sys.TimeStamp(), L"Start",
+                               UtcTimeText() + L", computer " + ComputerName(ctx.sys) + L": " +
+                                   ArgumentsText(arguments)));
+    AddErrorBlock(ctx, L"Start refused: another copy of the program runs; try again later (exit "
+                       L"code 1618)");
+    logs.ReportFailures();
+    return kExitAnotherCopy;
 }
 
 } // namespace zlv

@@ -1,9 +1,10 @@
 #pragma once
-// The run without any window that deployment engines start with /auto: its switches, the choice
-// of applications they make, and the run itself. Every error goes to the event log; nothing is
-// written beside the program.
+// The run without any window that deployment engines start with /auto: the choice of
+// applications its switches make, and the start itself. Every message goes to the event log
+// (and the console of whoever started it); nothing is written beside the program.
 
-#include <optional>
+#include "mainwindow/AutoSwitches.h"
+
 #include <string>
 #include <vector>
 
@@ -12,27 +13,6 @@ namespace zlv {
 struct AppContext;
 struct CatalogueSession;
 class SystemRestoreProvider;
-
-// Exit codes of an /auto start beyond those of a run.
-inline constexpr int kExitAnotherCopy = 1618; // engines retry later, as for Windows Installer
-
-// "auto" after "-" or "/", in any letter case, anywhere among the arguments.
-bool HasAutoSwitch(const std::vector<std::wstring>& arguments);
-
-struct AutoOptions {
-    std::optional<std::wstring> profile;    // /profile=NAME
-    std::vector<std::wstring> apps;         // /apps=NAME,NAME; empty: the profile's own choice
-    std::optional<std::wstring> logPath;    // /log=PATH
-    std::optional<std::wstring> reportPath; // /report=PATH
-    bool plan = false;                      // /plan: tells what a run would do, does nothing
-    // The offending argument and what is wrong with it; empty when every argument is good.
-    std::wstring error;
-};
-
-// The switches of an /auto start. Anything else, a switch without its value, an empty name or a
-// switch given twice is an error: a typo in a script deployed to many machines must not run the
-// default set.
-AutoOptions ParseAutoSwitches(const std::vector<std::wstring>& arguments);
 
 // Ticks exactly the named applications (section names, letter case ignored) and what they
 // require, in the tree that LoadTree built. Each added requirement is reported through `added`
@@ -45,5 +25,9 @@ std::wstring SelectApplications(CatalogueSession& session, const std::vector<std
 // of applications, the installation run. Returns the program's exit code.
 int RunAutoStart(AppContext& ctx, const std::vector<std::wstring>& arguments,
                  SystemRestoreProvider& restore);
+
+// A windowless start that found another copy running: its refusal goes to the local log (added
+// to the file, which the running copy adds to as well) and the console. Returns 1618.
+int RefuseAnotherCopy(AppContext& ctx, const std::vector<std::wstring>& arguments);
 
 } // namespace zlv

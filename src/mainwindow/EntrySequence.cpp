@@ -28,10 +28,15 @@ StartOutcome RunEntrySequence(AppContext& ctx, const std::vector<std::wstring>& 
         LoadSettings(sys, p.LocalSettingsFile, ctx.ProgramSettings);
     } else {
         LoadSettings(sys, p.DefaultSettingsFile, ctx.ProgramSettings);
-        // New local state starts as a byte-for-byte copy of the defaults.
-        if (!sys.CopyFileOver(p.DefaultSettingsFile, p.LocalSettingsFile))
+        // New local state starts as a byte-for-byte copy of the defaults, written whole: a power
+        // cut leaves either no file or all of it. The bytes, not the file: a copy would keep the
+        // read-only mark of a read-only medium.
+        try {
+            sys.WriteFileAtomic(p.LocalSettingsFile, sys.ReadFileBytes(p.DefaultSettingsFile));
+        } catch (const AppError&) {
             throw AppError(kFileCreateError,
                            L"Cannot create file \"" + p.LocalSettingsFile + L"\".");
+        }
     }
 
     if (HasEditSwitch(arguments)) {
@@ -53,7 +58,9 @@ StartOutcome RunEntrySequence(AppContext& ctx, const std::vector<std::wstring>& 
     // keep the program from ever starting again. The log says so; the main window keeps the
     // line when it loads the log.
     // A negative counter would never reach 0: it opens the window too.
-    const std::optional<int> counter = ParseInteger(TrimView(text));
+    // A missing or empty key takes its default, 0, without a word.
+    const std::optional<int> counter =
+        TrimView(text).empty() ? std::optional<int>(0) : ParseInteger(TrimView(text));
     if (!counter)
         ReportErrorText(ctx, L"SkipReboot \"" + text + L"\" is no whole number, taken as 0");
     const int skip = counter.value_or(0);

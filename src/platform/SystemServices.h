@@ -9,7 +9,9 @@
 
 #include "platform/FileStreams.h"
 
+#include <compare>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,12 +62,35 @@ using SysError = std::uint32_t;
 
 enum class MessageIcon { Error, Warning, Information };
 
+// One file as the file system knows it, whatever path names it: the volume's serial number and
+// the file's index on that volume. A file renamed or reached through another path keeps it; a
+// copy has its own.
+struct FileIdentity {
+    std::uint64_t volume = 0;
+    std::uint64_t file = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// One process: Windows gives its id to another process once it has ended, its creation time
+// (FILETIME ticks, UTC) tells them apart.
+struct ProcessId {
+    std::uint32_t id = 0;
+    std::uint64_t created = 0;
+    auto operator<=>(const ProcessId&) const = default;
+};
+
 // How long a started process may run, and what ends it early.
 struct ProcessLimits {
     std::uint64_t timeoutMilliseconds = 0; // 0: no limit
     // Looked at whenever the windows' messages have been handled; when it turns true the process
     // and everything it started are ended.
     const bool* stop = nullptr;
+    // When set, the file the new process was loaded from must be this one (the held installer):
+    // a process of any other file, or one whose file can't be told, is ended before it runs.
+    std::optional<FileIdentity> image = std::nullopt;
+    // Called once with the new process before it runs (and only when it is to run), so that the
+    // caller can note it; the process is ended when this throws.
+    std::function<void(const ProcessId&)> started = nullptr;
 };
 
 // What became of a process that RunProcess started.
@@ -74,6 +99,10 @@ struct ProcessOutcome {
         Exited,   // it ended by itself; exitCode is its exit code
         TimedOut, // its time ran out and its process tree was ended
         Stopped,  // the stop flag ended its process tree
+        // The file the process was loaded from is not the file of limits.image (someone put
+        // another file in its place, or it could not be told): it was ended before it ran, and
+        // limits.started was not called.
+        NotTheHeldFile,
     };
     SysError error = 0; // not 0: the process could not start, and nothing below counts
     End end = End::Exited;
@@ -106,6 +135,9 @@ public:
     // signer's certificates are looked up as revoked only when asked, since that needs the
     // network.
     virtual SignatureCheck Signature(bool checkRevocation) = 0;
+    // Which file the hold holds, for ProcessLimits::image. Throws AppError(kFileOpenError) when
+    // the system can't tell.
+    virtual FileIdentity Identity() = 0;
 };
 
 class SystemServices {
@@ -153,6 +185,8 @@ public:
     virtual std::optional<std::vector<FolderEntry>> ListFolder(const std::wstring& folder) = 0;
     // Whole file; throws AppError(kFileOpenError) when it can't be read.
     virtual std::string ReadFileBytes(const std::wstring& path) = 0;
+    // The last write of the file, in FILETIME ticks (UTC); none when it can't be read.
+    virtual std::optional<std::uint64_t> GetFileWriteTime(const std::wstring& path) = 0;
     // The one whole-file writer: writes a temporary file beside the target, flushes it to the
     // disk when asked, and renames it over the target, so the target holds either its old or its
     // new content. Throws AppError(kFileCreateError) and leaves the target untouched on failure.
@@ -163,6 +197,15 @@ public:
     {
         WriteFileReplacing(path, bytes, true);
     }
+    // Writes the bytes at the end of the file, creating it when missing, and closes it. Each call
+    // is one append that no other writer's append can overlap, so several processes can share
+    // one log; the file stays open to anyone meanwhile. Throws AppError(kFileCreateError).
+    virtual void AppendToFile(const std::wstring& path, const std::string& bytes) = 0;
+    // Replaces the content of the file (created when missing) in place: for a file that a reader
+    // holds open without letting it be deleted, where WriteFileReplacing's rename fails. A reader
+    // may meet a half-written file, and a failure may leave one. Not flushed to the disk. Throws
+    // AppError(kFileCreateError).
+    virtual void OverwriteFileInPlace(const std::wstring& path, const std::string& bytes) = 0;
     // The same in pieces, for files too large to hold in memory.
     virtual std::unique_ptr<InputFile> OpenInputFile(const std::wstring& path) = 0;
     virtual std::unique_ptr<OutputFile> CreateFileReplacing(const std::wstring& path,
@@ -180,6 +223,12 @@ public:
                                     const std::wstring& name, RegView view,
                                     const std::wstring& value) = 0;
     virtual std::optional<std::wstring> RegReadString(RegRoot root, const std::wstring& keyPath,
+                                                      const std::wstring& name, RegView view) = 0;
+    // Writes a REG_DWORD value, creating the key when it is missing.
+    virtual SysError RegWriteDword(RegRoot root, const std::wstring& keyPath,
+                                   const std::wstring& name, RegView view, std::uint32_t value) = 0;
+    // None when the value is missing or of another type.
+    virtual std::optional<std::uint32_t> RegReadDword(RegRoot root, const std::wstring& keyPath,
                                                       const std::wstring& name, RegView view) = 0;
     // Deletes a value of an existing key; ERROR_FILE_NOT_FOUND when the key or value is missing.
     virtual SysError RegRemoveValue(RegRoot root, const std::wstring& keyPath,
@@ -203,6 +252,12 @@ public:
     virtual ProcessOutcome RunProcess(const std::wstring& commandLine,
                                       const std::wstring& workingFolder,
                                       const ProcessLimits& limits) = 0;
+    // True while that process still runs: the same id and creation time. A process that ended,
+    // whose id now belongs to another, or that can't be opened, is not running.
+    virtual bool IsProcessRunning(const ProcessId& process) = 0;
+    // Waits until that process is not running any more (0: no time limit) while window messages
+    // are handled; true when it is not, false when the time ran out first.
+    virtual bool WaitForProcessEnd(const ProcessId& process, std::uint64_t timeoutMilliseconds) = 0;
     // True while another installation holds Windows Installer (its "Global\_MSIExecute" mutex).
     virtual bool IsWindowsInstallerBusy() = 0;
     // The file's SHA-256 as 64 lower-case hexadecimal digits; handles pending window messages

@@ -1,6 +1,7 @@
 #include "fakes/FakeSystem.h"
 
 #include "platform/AppError.h"
+#include "platform/CommandLine.h"
 #include "platform/TextCase.h"
 
 #include <algorithm>
@@ -43,6 +44,7 @@ FakeSystem::NodeMap::iterator FakeSystem::Find(const std::wstring& key)
 
 void FakeSystem::Put(const std::wstring& key, Node node)
 {
+    node.writeTime = fileTime;
     auto [it, added] = nodes_.insert_or_assign(key, std::move(node));
     exact_[key] = it;
 }
@@ -225,12 +227,50 @@ void FakeSystem::WriteFileReplacing(const std::wstring& path, const std::string&
     std::wstring key = Key(path);
     if (failingWrites.count(key) || !DirectoryExists(path.substr(0, path.find_last_of(L'\\'))))
         throw AppError(kFileCreateError, L"Cannot create file \"" + path + L"\".");
+    for (const auto& held : heldByReaders)
+        if (Key(held) == key)
+            throw AppError(kFileCreateError,
+                           L"Cannot create file \"" + path + L"\". Access is denied.");
     auto it = Find(key);
     if (it != nodes_.end()) {
         it->second.bytes = bytes;
+        it->second.writeTime = fileTime;
         return;
     }
     Put(key, Node{path, false, bytes});
+}
+
+FakeSystem::Node& FakeSystem::FileWrittenInPlace(const std::wstring& path)
+{
+    const std::wstring key = Key(path);
+    auto it = Find(key);
+    if (failingWrites.count(key) || (it != nodes_.end() && it->second.directory) ||
+        !DirectoryExists(path.substr(0, path.find_last_of(L'\\'))))
+        throw AppError(kFileCreateError, L"Cannot create file \"" + path + L"\".");
+    if (it == nodes_.end()) {
+        Put(key, Node{path, false, {}});
+        it = Find(key);
+    }
+    it->second.writeTime = fileTime;
+    return it->second;
+}
+
+void FakeSystem::AppendToFile(const std::wstring& path, const std::string& bytes)
+{
+    FileWrittenInPlace(path).bytes += bytes;
+}
+
+void FakeSystem::OverwriteFileInPlace(const std::wstring& path, const std::string& bytes)
+{
+    FileWrittenInPlace(path).bytes = bytes;
+}
+
+std::optional<std::uint64_t> FakeSystem::GetFileWriteTime(const std::wstring& path)
+{
+    const auto it = Find(Key(path));
+    if (it == nodes_.end())
+        return std::nullopt;
+    return it->second.writeTime;
 }
 
 namespace {
@@ -317,8 +357,53 @@ ProcessOutcome FakeSystem::RunProcess(const std::wstring& commandLine,
                                       const std::wstring& workingFolder,
                                       const ProcessLimits& limits)
 {
+    if (limits.image) {
+        // SplitCommandLine leaves the program's name out: a stand-in name goes first.
+        const std::vector<std::wstring> words = SplitCommandLine(L"run " + commandLine);
+        if (words.empty() || IdentityOf(words.front()) != *limits.image) {
+            refusedStarts.push_back({commandLine, workingFolder, limits});
+            return {.end = ProcessOutcome::End::NotTheHeldFile};
+        }
+    }
+    const ProcessId process{nextProcessId, fileTime};
+    nextProcessId += 4;
+    if (limits.started)
+        limits.started(process);
     runs.push_back({commandLine, workingFolder, limits});
-    return onRun ? onRun(runs.back()) : ProcessOutcome{};
+    runningProcesses.insert(process);
+    const ProcessOutcome outcome = onRun ? onRun(runs.back()) : ProcessOutcome{};
+    runningProcesses.erase(process);
+    return outcome;
+}
+
+bool FakeSystem::IsProcessRunning(const ProcessId& process)
+{
+    return runningProcesses.count(process) > 0;
+}
+
+bool FakeSystem::WaitForProcessEnd(const ProcessId& process, std::uint64_t timeoutMilliseconds)
+{
+    processWaits.push_back({process, timeoutMilliseconds});
+    if (!runningProcesses.count(process))
+        return true;
+    if (!waitsEndProcesses)
+        return false;
+    runningProcesses.erase(process);
+    return true;
+}
+
+FileIdentity FakeSystem::IdentityOf(const std::wstring& path)
+{
+    // An 8.3 alias names its file's node.
+    const auto node = Find(Key(path));
+    const std::wstring key = node == nodes_.end() ? Key(path) : node->first;
+    for (const auto& [file, identity] : identities)
+        if (Key(file) == Key(path) || Key(file) == key)
+            return identity;
+    std::uint64_t sum = 14695981039346656037ull;
+    for (const wchar_t c : key)
+        sum = (sum ^ static_cast<std::uint64_t>(c)) * 1099511628211ull;
+    return {0x5A1E5A1E, sum};
 }
 
 std::wstring FakeDigest(const std::string& bytes)
@@ -346,7 +431,8 @@ class FakeHeldFile final : public HeldFile {
 public:
     FakeHeldFile(FakeSystem& sys, std::wstring path, std::string bytes, SignatureCheck signature)
         : held_(sys.held), checks_(sys.revocationChecks), path_(std::move(path)),
-          bytes_(std::move(bytes)), signature_(std::move(signature))
+          bytes_(std::move(bytes)), signature_(std::move(signature)),
+          identity_(sys.IdentityOf(path_))
     {
         held_.push_back(path_);
     }
@@ -359,6 +445,7 @@ public:
         checks_.push_back(checkRevocation);
         return signature_;
     }
+    FileIdentity Identity() override { return identity_; }
 
 private:
     std::vector<std::wstring>& held_;
@@ -366,6 +453,7 @@ private:
     std::wstring path_;
     std::string bytes_;
     SignatureCheck signature_;
+    FileIdentity identity_;
 };
 
 } // namespace
@@ -412,6 +500,9 @@ bool FakeSystem::CreateShellLink(const std::wstring& linkFile, const std::wstrin
 bool FakeSystem::RemoveFile(const std::wstring& path)
 {
     for (const auto& held : undeletable)
+        if (Key(held) == Key(path))
+            return false;
+    for (const auto& held : heldByReaders)
         if (Key(held) == Key(path))
             return false;
     auto it = Find(Key(path));
@@ -486,9 +577,31 @@ std::optional<std::wstring> FakeSystem::RegReadString(RegRoot root, const std::w
     if (key == registry_.end())
         return std::nullopt;
     auto value = key->second.find(FoldCase(name));
-    if (value == key->second.end())
+    if (value == key->second.end() || !std::holds_alternative<std::wstring>(value->second))
         return std::nullopt;
-    return value->second;
+    return std::get<std::wstring>(value->second);
+}
+
+SysError FakeSystem::RegWriteDword(RegRoot root, const std::wstring& keyPath,
+                                   const std::wstring& name, RegView view, std::uint32_t value)
+{
+    if (registryWriteError != 0)
+        return registryWriteError;
+    registry_[RegKeyOf(root, keyPath, view)][FoldCase(name)] = value;
+    regKeyNames_.emplace(RegKeyOf(root, keyPath, view), keyPath);
+    return 0;
+}
+
+std::optional<std::uint32_t> FakeSystem::RegReadDword(RegRoot root, const std::wstring& keyPath,
+                                                      const std::wstring& name, RegView view)
+{
+    auto key = registry_.find(RegKeyOf(root, keyPath, view));
+    if (key == registry_.end())
+        return std::nullopt;
+    auto value = key->second.find(FoldCase(name));
+    if (value == key->second.end() || !std::holds_alternative<std::uint32_t>(value->second))
+        return std::nullopt;
+    return std::get<std::uint32_t>(value->second);
 }
 
 SysError FakeSystem::RegRemoveValue(RegRoot root, const std::wstring& keyPath,

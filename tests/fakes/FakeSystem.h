@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <variant>
 #include <vector>
 
 namespace zlv::test {
@@ -45,7 +46,19 @@ public:
     // What the signature check of a held file finds, by path; unsigned when not named.
     std::map<std::wstring, SignatureCheck> signatures;
     std::vector<bool> revocationChecks; // checkRevocation of every signature check
-    SysError registryWriteError = 0;    // returned by every RegWriteString when set
+    // The identity of a file by path, where a test gives one; any other path has its own (the
+    // same for an 8.3 alias as for the long name). A hold keeps the identity its file had when
+    // it was taken, so changing the path's identity afterwards stands for a file put in its place.
+    std::map<std::wstring, FileIdentity> identities;
+    FileIdentity IdentityOf(const std::wstring& path);
+    // Files a reader holds open without delete sharing: renaming over them or deleting them fails
+    // (WriteFileReplacing, RemoveFile), writing in place works (AppendToFile,
+    // OverwriteFileInPlace). failingWrites makes every writer fail.
+    std::set<std::wstring> heldByReaders;
+    // The time every write gives its file, FILETIME ticks (2024-05-17 13:45:20 UTC); a test moves
+    // it on.
+    std::uint64_t fileTime = 133604271200000000;
+    SysError registryWriteError = 0; // returned by every RegWriteString and RegWriteDword when set
 
     struct MessageBoxCall {
         std::wstring text;
@@ -58,7 +71,9 @@ public:
     int unflushedWrites = 0; // whole-file writes made without flushing to disk
 
     // Processes the program started, in order; what a run returns is up to onRun (by default
-    // it exits with 0).
+    // it exits with 0). Each run is a process of its own: limits.started gets it before onRun
+    // is called (also when onRun then makes the start fail), and it is in runningProcesses
+    // while onRun runs.
     struct ProcessRun {
         std::wstring commandLine;
         std::wstring workingFolder;
@@ -66,6 +81,20 @@ public:
     };
     std::vector<ProcessRun> runs;
     std::function<ProcessOutcome(const ProcessRun&)> onRun;
+    // Starts whose program (the command line's first word) did not have the identity of
+    // limits.image: they end NotTheHeldFile, never run, and are not in runs.
+    std::vector<ProcessRun> refusedStarts;
+    std::uint32_t nextProcessId = 4100; // the id of the next process a run starts
+    // The processes that run now, as IsProcessRunning and WaitForProcessEnd see them.
+    std::set<ProcessId> runningProcesses;
+    // Whether a wait for a running process sees it end (and takes it out of runningProcesses)
+    // or runs out of time, whatever its time limit.
+    bool waitsEndProcesses = true;
+    struct ProcessWait {
+        ProcessId process;
+        std::uint64_t timeoutMilliseconds = 0;
+    };
+    std::vector<ProcessWait> processWaits; // every WaitForProcessEnd, in order
     // Windows Installer answers busy to this many more questions.
     int installerBusyFor = 0;
     int installerBusyChecks = 0;
@@ -123,8 +152,12 @@ public:
     // The folder's files and folders in name order.
     std::optional<std::vector<FolderEntry>> ListFolder(const std::wstring& folder) override;
     std::string ReadFileBytes(const std::wstring& path) override;
+    // fileTime as it was at the file's last write; none for a missing file.
+    std::optional<std::uint64_t> GetFileWriteTime(const std::wstring& path) override;
     void WriteFileReplacing(const std::wstring& path, const std::string& bytes,
                             bool flushToDisk) override;
+    void AppendToFile(const std::wstring& path, const std::string& bytes) override;
+    void OverwriteFileInPlace(const std::wstring& path, const std::string& bytes) override;
     // The stream of a file holds a copy of its bytes; a written stream reaches the file through
     // WriteFileReplacing at Commit.
     std::unique_ptr<InputFile> OpenInputFile(const std::wstring& path) override;
@@ -133,6 +166,8 @@ public:
     bool DeleteDirectoryTree(const std::wstring& folder) override;
     ProcessOutcome RunProcess(const std::wstring& commandLine, const std::wstring& workingFolder,
                               const ProcessLimits& limits) override;
+    bool IsProcessRunning(const ProcessId& process) override;
+    bool WaitForProcessEnd(const ProcessId& process, std::uint64_t timeoutMilliseconds) override;
     bool IsWindowsInstallerBusy() override
     {
         ++installerBusyChecks;
@@ -154,6 +189,10 @@ public:
     SysError RegWriteString(RegRoot root, const std::wstring& keyPath, const std::wstring& name,
                             RegView view, const std::wstring& value) override;
     std::optional<std::wstring> RegReadString(RegRoot root, const std::wstring& keyPath,
+                                              const std::wstring& name, RegView view) override;
+    SysError RegWriteDword(RegRoot root, const std::wstring& keyPath, const std::wstring& name,
+                           RegView view, std::uint32_t value) override;
+    std::optional<std::uint32_t> RegReadDword(RegRoot root, const std::wstring& keyPath,
                                               const std::wstring& name, RegView view) override;
     SysError RegRemoveValue(RegRoot root, const std::wstring& keyPath, const std::wstring& name,
                             RegView view) override;
@@ -189,12 +228,15 @@ private:
         std::wstring path; // as first created
         bool directory = false;
         std::string bytes;
+        std::uint64_t writeTime = 0;
     };
     static std::wstring Key(const std::wstring& path);
     static std::wstring Parent(const std::wstring& key);
     using NodeMap = std::map<std::wstring, Node>;
     NodeMap::iterator Find(const std::wstring& key);
     void Put(const std::wstring& key, Node node);
+    // The file a writer that writes in place changes, created when missing.
+    Node& FileWrittenInPlace(const std::wstring& path);
     NodeMap nodes_;                                             // ordered, for listing folders
     std::unordered_map<std::wstring, NodeMap::iterator> exact_; // for the frequent exact look-ups
     std::unordered_map<std::wstring, std::wstring> longKeyOfShort_; // 8.3 alias key -> file key
@@ -202,7 +244,8 @@ private:
     using RegKeyId = std::pair<int, std::wstring>;                  // (hive, folded key path)
     static RegKeyId RegKeyOf(RegRoot root, const std::wstring& keyPath, RegView view);
     // key -> folded value name -> value
-    std::map<RegKeyId, std::map<std::wstring, std::wstring>> registry_;
+    using RegValue = std::variant<std::wstring, std::uint32_t>;
+    std::map<RegKeyId, std::map<std::wstring, RegValue>> registry_;
     std::map<RegKeyId, std::wstring> regKeyNames_; // the key paths as first written
 };
 

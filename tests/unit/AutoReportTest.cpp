@@ -23,6 +23,17 @@ struct NoRestore : SystemRestoreProvider {
     int CreateRestorePoint(const std::wstring&, int, int) override { return 0; }
 };
 
+// Hands the run's progress to the report, as the start without windows does.
+struct ReportObserver : RunObserver {
+    explicit ReportObserver(AutoReport& r) : report(r) {}
+    void ApplicationStarting(size_t node) override { report.ApplicationStarting(node); }
+    void ApplicationDone(size_t node, std::optional<std::uint32_t> exitCode) override
+    {
+        report.ApplicationDone(node, exitCode);
+    }
+    AutoReport& report;
+};
+
 // A profile with an application of every kind that the plan tells apart: three chosen (one
 // failing, one asking for a restart), one after them, one left unchecked, one excluded by a
 // chosen one, one without a check box and one whose installer is missing.
@@ -130,7 +141,8 @@ TEST_F(AutoReportTest, FollowsTheRunAndIsReplacedAfterEveryApplication)
     NoRunWindows windows;
     NoRestore restore;
     TRunFlags flags;
-    InstallRun run{ctx, session, windows, restore, flags, &report};
+    ReportObserver observer(report);
+    InstallRun run{ctx, session, windows, restore, flags, &observer};
     btnInstallClick(run);
     EXPECT_EQ(goodSeen, (std::vector<std::string>{"pending", "succeeded", "succeeded"}));
     const nlohmann::json running = Report(report.File());
@@ -194,20 +206,30 @@ TEST_F(AutoReportTest, PlanAndRefusal)
     EXPECT_TRUE(r["applications"].empty());
 }
 
-TEST_F(AutoReportTest, AReportThatCannotBeWrittenIsLoggedOnceAndTheStartGoesOn)
+TEST_F(AutoReportTest, AReaderThatHoldsTheReportGetsItWrittenInPlaceAndEveryFailureIsLogged)
 {
+    const auto linesWith = [&](const wchar_t* text) {
+        const auto lines = ctx.ErrorLog.Lines();
+        return std::count_if(lines.begin(), lines.end(), [&](const std::wstring& line) {
+            return line.find(text) != std::wstring::npos;
+        });
+    };
+    // A reader keeps the file from being replaced: it is written in place, to the end.
+    AutoReport held(ctx, L"R:\\reports\\held.json", L"R:\\reports\\held.json");
+    held.Save();
+    sys.heldByReaders.insert(FoldCase(held.File()));
+    held.SetProfile(L"Test");
+    held.Finish(1);
+    EXPECT_EQ(Report(held.File())["exitCode"], 1);
+    EXPECT_EQ(linesWith(L"The report R:\\reports\\held.json could not be replaced"), 1);
+
+    // A file that can't be written at all: each failed write is told.
     AutoReport report(ctx, L"R:\\reports\\x.json", L"R:\\reports\\x.json");
     sys.failingWrites.insert(FoldCase(report.File()));
     report.Save();
     report.Save();
     report.Finish(0);
-    const auto lines = ctx.ErrorLog.Lines();
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [](const std::wstring& line) {
-                                return line.find(L"Cannot write the report R:\\reports\\x.json") !=
-                                       std::wstring::npos;
-                            }),
-              1);
+    EXPECT_EQ(linesWith(L"Cannot write the report R:\\reports\\x.json"), 3);
     // The folder that a path ending with a backslash names is made.
     AutoReport made(ctx, L"R:\\new\\", PerMachineFile(sys, L"R:\\new\\", L"json"));
     made.Save();

@@ -9,19 +9,32 @@
 
 namespace zlv {
 
-TEST(AutoSwitchTest, FoundWithEitherPrefixInAnyCaseAndPlace)
+TEST(AutoSwitchTest, EverySwitchButEditMakesAWindowlessStart)
 {
     struct Case {
         std::vector<std::wstring> arguments;
-        bool found;
+        bool windowless;
     };
     const Case cases[] = {
-        {{L"/auto"}, true}, {{L"-AUTO"}, true},   {{L"/profile=A", L"/Auto"}, true},
-        {{L"auto"}, false}, {{L"/autos"}, false}, {{L"/auto=1"}, false},
-        {{}, false},        {{L"/edit"}, false},
+        {{L"/auto"}, true},
+        {{L"-AUTO"}, true},
+        {{L"/profile=A", L"/Auto"}, true},
+        // Misspelt, they must be refused without a window rather than count down and install.
+        {{L"/atuo"}, true},
+        {{L"/auto=1"}, true},
+        {{L"--auto"}, true},
+        {{L"\u2013auto"}, true},
+        {{L"\u2014auto"}, true},
+        {{L"/edit", L"/plan"}, true},
+        // The window mode's own starts.
+        {{}, false},
+        {{L"/edit"}, false},
+        {{L"-EDIT"}, false},
+        {{L"auto"}, false},
+        {{L"D:\\some file.txt"}, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(HasAutoSwitch(c.arguments), c.found)
+        EXPECT_EQ(IsWindowlessStart(c.arguments), c.windowless)
             << ToUtf8(c.arguments.empty() ? L"" : c.arguments[0]);
 }
 
@@ -62,6 +75,26 @@ TEST(AutoSwitchTest, ParsesValuesAndRefusesEverythingElse)
          {},
          nullptr,
          L"\"/LOG=b\": the switch is given twice"},
+        {{L"/auto", L"/Auto"}, nullptr, {}, nullptr, L"\"/Auto\": the switch is given twice"},
+        {{L"/auto=1"}, nullptr, {}, nullptr, L"\"/auto=1\": the switch takes no value"},
+        {{L"/atuo", L"/profile=A"}, nullptr, {}, nullptr, L"\"/atuo\": unknown switch"},
+        {{L"--auto"}, nullptr, {}, nullptr, L"\"--auto\": unknown switch"},
+        {{L"\u2013auto"}, nullptr, {}, nullptr, L"\"\u2013auto\": unknown switch"},
+        {{L"/profile=A", L"/plan"},
+         nullptr,
+         {},
+         nullptr,
+         L"\"/profile=A /plan\": /auto is missing"},
+        // A profile is a file of the profile folder, never a path to elsewhere.
+        {{L"/auto", L"/profile=..\\..\\outside\\Evil"},
+         nullptr,
+         {},
+         nullptr,
+         L"\"/profile=..\\..\\outside\\Evil\": a profile is named by its file name alone"},
+        {{L"/auto", L"/profile=../x"}, nullptr, {}, nullptr, L"\"/profile=../x\": a profile is"},
+        {{L"/auto", L"/profile=C:Evil"}, nullptr, {}, nullptr, L"\"/profile=C:Evil\": a profile"},
+        {{L"/auto", L"/profile=.."}, nullptr, {}, nullptr, L"\"/profile=..\": a profile is"},
+        {{L"/auto", L"/profile=Office 2024"}, L"Office 2024", {}, nullptr, L""},
     };
     for (const Case& c : cases) {
         const AutoOptions options = ParseAutoSwitches(c.arguments);
@@ -75,6 +108,22 @@ TEST(AutoSwitchTest, ParsesValuesAndRefusesEverythingElse)
         EXPECT_EQ(options.apps, c.apps) << label;
         EXPECT_EQ(options.logPath.value_or(L"(none)"), c.log ? c.log : L"(none)") << label;
     }
+}
+
+TEST(AutoSwitchTest, ARefusalStillReachesTheLogAndTheReport)
+{
+    const AutoOptions options =
+        ParseAutoSwitches({L"/auto", L"/profil=X", L"/report=R:\\r\\", L"/log=L:\\"});
+    EXPECT_EQ(options.error, L"\"/profil=X\": unknown switch");
+    EXPECT_EQ(options.reportPath.value_or(L""), L"R:\\r\\");
+    EXPECT_EQ(options.logPath.value_or(L""), L"L:\\");
+    const AutoOptions flags = ParseAutoSwitches({L"/auto", L"/RESET", L"-again"});
+    EXPECT_EQ(flags.error, L"");
+    EXPECT_TRUE(flags.reset);
+    EXPECT_TRUE(flags.again);
+    EXPECT_TRUE(SameApps(L"b, A", L"a,B"));
+    EXPECT_FALSE(SameApps(L"a", L"a,b"));
+    EXPECT_TRUE(SameApps(L"", L""));
 }
 
 TEST(AutoSwitchTest, PlanAndReport)

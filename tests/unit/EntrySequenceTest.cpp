@@ -121,8 +121,10 @@ TEST_F(EntrySequenceTest, CountersThatAreNoPositiveNumberOpenTheWindow)
         const wchar_t* setting;
         bool logged; // a counter that can't be read is logged as taken for 0
     } cases[] = {{L"SkipReboot=abc", true},
-                 {L"Delay=1", true}, // no key at all
-                 {L"SkipReboot=", true},
+                 {L"SkipReboot=1x", true},
+                 // A missing or empty key is its default, 0, and nothing to tell.
+                 {L"Delay=1", false},
+                 {L"SkipReboot=", false},
                  {L"SkipReboot=-1", false},
                  {L"SkipReboot=0", false}};
     for (const auto& c : cases) {

@@ -979,4 +979,49 @@ TEST_F(InstallRunTest, APackageThatFoundWindowsInstallerBusyIsStartedAgain)
     EXPECT_EQ(ctx.ExitCode, kExitSucceeded);
 }
 
+// A module's SuccessCodes decide for its own installer only: A ends with 1 and succeeds, B ends
+// with 1 too and fails.
+TEST_F(InstallRunTest, AModulesSuccessCodesMakeItsExitCodeASuccess)
+{
+    Load({{L"A", L"SuccessCodes=0, 1"}, {L"B", L""}});
+    ctx.ProgramSettings.EndInstall = 0;
+    sys.onRun = [](const test::FakeSystem::ProcessRun&) -> ProcessOutcome {
+        return {.exitCode = 1};
+    };
+    RunIt();
+    const auto lines = ctx.ErrorLog.Lines();
+    EXPECT_EQ(std::vector<std::wstring>(lines.end() - 6, lines.end() - 3),
+              (std::vector<std::wstring>{
+                  L"14:03:22 OK: Installation - A.exe - exit code 1, success - unsigned",
+                  L"14:03:22 Error: Installation - B.exe - failed with code 1 - unsigned",
+                  L"14:03:22 Summary: 1 succeeded, 1 failed, 0 timed out, 0 skipped"}));
+    EXPECT_EQ(session.tree[1].state, StateUnchecked);
+    EXPECT_EQ(session.tree[2].state, StateChecked);
+    EXPECT_EQ(ctx.ExitCode, kExitFailed);
+}
+
+// An exit code of a module's RestartCodes ends an unattended run after the application, as 3010
+// does.
+TEST_F(InstallRunTest, AnUnattendedRunEndsAfterAnExitCodeOfTheModulesRestartCodes)
+{
+    sys.AddFile(ctx.paths.LocalSettingsFile, test::Utf16Bom(L"[Setting]\r\nDelay=0\r\n"));
+    ctx.Unattended = true;
+    Load({{L"A", L""}, {L"B", L"RestartCodes=3010,1641,194\r\nPostFile=post.cmd"}, {L"C", L""}});
+    sys.onRun = [](const test::FakeSystem::ProcessRun& run) -> ProcessOutcome {
+        return {.exitCode = run.commandLine.find(L"B.exe") != std::wstring::npos ? 194u : 0u};
+    };
+    RunIt();
+    ASSERT_EQ(sys.runs.size(), 3u); // A, B and its post-file; not C
+    EXPECT_TRUE(sys.shutdowns.empty());
+    EXPECT_EQ(ctx.ExitCode, kExitRestartPending);
+    EXPECT_EQ(sys.Bytes(SelectedStatesFile(ctx)), "3,1,1,2"); // C is left for the next start
+    const auto lines = ctx.ErrorLog.Lines();
+    for (const wchar_t* line :
+         {L"14:03:22 OK: Installation - B.exe - exit code 194, success, restart required - "
+          L"unsigned",
+          L"14:03:22 Restart: B needs a restart of Windows: the run ends after it and goes on at "
+          L"the next start"})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << ToUtf8(line);
+}
+
 } // namespace zlv

@@ -78,18 +78,34 @@ protected:
     std::wstring File(const wchar_t* name) { return ModuleFilePath(paths, name); }
 };
 
+// With and without the optional keys, which the page keeps although it shows none of the
+// exit-code lists.
 TEST_F(ModulePage, ModuleWrittenAndReadBackIsTheSame)
 {
-    const ModuleData m = Sample();
-    WriteModuleFile(sys, File(L"Notepad++ 7.8"), m);
-    const std::optional<ModuleRead> read = ReadSection(sys, File(L"Notepad++ 7.8"), m.Section);
-    ASSERT_TRUE(read);
-    EXPECT_EQ(read->problem, L"");
-    ExpectSameModule(read->data, m);
-    // Written again from what was read: the same bytes.
-    const std::string first = sys.Bytes(File(L"Notepad++ 7.8"));
-    WriteModuleFile(sys, File(L"Notepad++ 7.8"), read->data);
-    EXPECT_EQ(sys.Bytes(File(L"Notepad++ 7.8")), first);
+    ModuleData optional = Sample();
+    optional.SHA256 = L"ab12";
+    optional.Timeout = L"5";
+    optional.Signer = L"Don Ho";
+    optional.SuccessCodes = L"0, 1, 0x80070005";
+    optional.RestartCodes = L"3010,194";
+    for (const ModuleData& m : {Sample(), optional}) {
+        SCOPED_TRACE(ToUtf8(m.SuccessCodes));
+        WriteModuleFile(sys, File(L"Notepad++ 7.8"), m);
+        const std::optional<ModuleRead> read = ReadSection(sys, File(L"Notepad++ 7.8"), m.Section);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->problem, L"");
+        ExpectSameModule(read->data, m);
+        EXPECT_EQ(read->data.SuccessCodes, m.SuccessCodes);
+        EXPECT_EQ(read->data.RestartCodes, m.RestartCodes);
+        // Written again from what was read: the same bytes.
+        const std::string first = sys.Bytes(File(L"Notepad++ 7.8"));
+        WriteModuleFile(sys, File(L"Notepad++ 7.8"), read->data);
+        EXPECT_EQ(sys.Bytes(File(L"Notepad++ 7.8")), first);
+        // And the run reads the lists the page wrote.
+        const TMyObject run = TMyObject::Create(test::Parse(DecodeUtf16LE(first)).Sections()[0]);
+        EXPECT_EQ(run.SuccessCodes(), m.SuccessCodes);
+        EXPECT_EQ(run.RestartCodes(), m.RestartCodes);
+    }
 }
 
 // The page shows and saves what the run does with a section: a short or hand-written module
@@ -161,6 +177,12 @@ TEST_F(ModulePage, FilesOutsideTheLayoutAreReadAndNamed)
         {test::Utf16Bom(good + L"Timeout=5\r\nSHA256=ab"), L"The file holds 24 lines"},
         {test::Utf16Bom(good + L"SHA256=ab\r\nTimeout=5\r\nSigner=V"), L""},
         {test::Utf16Bom(good + L"Signer=V\r\nTimeout=5"), L"The file holds 24 lines"},
+        {test::Utf16Bom(good + L"SHA256=ab\r\nTimeout=5\r\nSigner=V\r\nSuccessCodes=0,1\r\n"
+                               L"RestartCodes=194"),
+         L""},
+        {test::Utf16Bom(good + L"Signer=V\r\nRestartCodes=194"), L""},
+        {test::Utf16Bom(good + L"RestartCodes=194\r\nSuccessCodes=0,1"),
+         L"The file holds 24 lines"},
         {test::Utf16Bom(good + L"Other=1"), L"The file holds 23 lines"},
         {test::Utf16Bom(JoinLinesCrLf({lines.begin(), lines.begin() + 10})),
          L"The file holds 10 lines"},
@@ -272,10 +294,15 @@ TEST_F(ModulePage, NewKeepsTheInstallerValues)
     sample.SHA256 = L"ab12";
     sample.Timeout = L"5";
     sample.Signer = L"Don Ho";
+    sample.SuccessCodes = L"0,1";
+    sample.RestartCodes = L"194";
     const ModuleData cleared = ClearedModule(sample);
     EXPECT_EQ(cleared.SHA256, L"ab12");
     EXPECT_EQ(cleared.Signer, L"Don Ho");
     EXPECT_EQ(cleared.Timeout, L"");
+    // Like the silent key, the exit-code lists are the author's, not read from the file.
+    EXPECT_EQ(cleared.SuccessCodes, L"");
+    EXPECT_EQ(cleared.RestartCodes, L"");
     EXPECT_EQ(cleared.Folder, L"Editors\\Notepad");
     EXPECT_EQ(cleared.FileName, L"npp.7.8.Installer.exe");
     EXPECT_EQ(cleared.Size, L"3.60 Mb");

@@ -193,6 +193,8 @@ TEST_F(ProfileWriter, ModuleReadBackFromProfileKeepsItsValues)
     second.SHA256 = std::wstring(64, L'a');
     second.Timeout = L"15";
     second.Signer = L"Igor Pavlov";
+    second.SuccessCodes = L"0,1";
+    second.RestartCodes = L"3010, 0x80070BC2";
     WriteModuleFile(sys, ModulePath(L"Firefox"), Firefox());
     WriteModuleFile(sys, ModulePath(L"7-Zip"), second);
 
@@ -237,33 +239,38 @@ TEST_F(ProfileWriter, ModuleReadBackFromProfileKeepsItsValues)
         EXPECT_EQ(e.Sha256(), m.SHA256);
         EXPECT_EQ(e.Timeout(), m.Timeout.empty() ? -1 : 15);
         EXPECT_EQ(e.Signer(), m.Signer);
+        EXPECT_EQ(e.SuccessCodes(), m.SuccessCodes);
+        EXPECT_EQ(e.RestartCodes(), m.RestartCodes);
     }
 }
 
-// SHA256, Timeout and Signer follow every older key: after URL in a module file, only when they
-// have values, and after ImageIndex in a profile.
+// SHA256, Timeout, Signer, SuccessCodes and RestartCodes follow every older key: after URL in a
+// module file, only when they have values, and after ImageIndex in a profile.
 TEST_F(ProfileWriter, NewKeysComeAfterTheOldOnes)
 {
     ModuleData m = Firefox();
     EXPECT_EQ(ModuleFileLines(m).size(), 22u);
+    m.RestartCodes = L"194";
+    EXPECT_EQ(ModuleFileLines(m).back(), L"RestartCodes=194");
     m.Timeout = L"15";
-    EXPECT_EQ(ModuleFileLines(m).back(), L"Timeout=15");
+    EXPECT_EQ(ModuleFileLines(m)[22], L"Timeout=15");
     m.Signer = L"Notepad++";
-    EXPECT_EQ(ModuleFileLines(m).back(), L"Signer=Notepad++");
+    m.SuccessCodes = L"0,1";
     m.SHA256 = L"ab12";
     const std::vector<std::wstring> lines = ModuleFileLines(m);
-    ASSERT_EQ(lines.size(), 25u);
+    ASSERT_EQ(lines.size(), 27u);
     EXPECT_EQ(lines[21], L"URL=" + m.URL);
-    EXPECT_EQ(lines[22], L"SHA256=ab12");
-    EXPECT_EQ(lines[23], L"Timeout=15");
-    EXPECT_EQ(lines[24], L"Signer=Notepad++");
+    const std::vector<std::wstring> optional = {L"SHA256=ab12", L"Timeout=15", L"Signer=Notepad++",
+                                                L"SuccessCodes=0,1", L"RestartCodes=194"};
+    EXPECT_EQ(std::vector<std::wstring>(lines.begin() + 22, lines.end()), optional);
 
     const std::vector<std::wstring> profile =
         ProfileSectionLines(lines, {.Selected = L"2", .ExcludeFile = {}, .RequiresFile = {}}, 4);
-    ASSERT_EQ(profile.size(), 26u); // Items gone, ImageIndex and an empty line added
-    EXPECT_EQ(std::vector<std::wstring>(profile.end() - 5, profile.end()),
-              (std::vector<std::wstring>{L"ImageIndex=4", L"SHA256=ab12", L"Timeout=15",
-                                         L"Signer=Notepad++", L""}));
+    ASSERT_EQ(profile.size(), 28u); // Items gone, ImageIndex and an empty line added
+    std::vector<std::wstring> tail = {L"ImageIndex=4"};
+    tail.insert(tail.end(), optional.begin(), optional.end());
+    tail.emplace_back();
+    EXPECT_EQ(std::vector<std::wstring>(profile.end() - 7, profile.end()), tail);
 }
 
 TEST(ProfileSection, TakesTheProfileValues)

@@ -159,6 +159,50 @@ TEST_F(Win32SystemTest, RegistryReadTakesStoredStringsAsTheyAre)
     }
 }
 
+// A DWORD value is read as a DWORD only: no other type of value, whatever its size, is one.
+TEST_F(Win32SystemTest, RegistryDwordsRoundTripAndKeepToTheirType)
+{
+    const std::wstring deep = kTestKey + L"\\Dwords\\Deeper";
+    const struct {
+        const wchar_t* name;
+        std::uint32_t value;
+        RegView view;
+    } cases[] = {
+        {L"Zero", 0, 0},      {L"Largest", 0xFFFFFFFFu, 0}, {L"", 3010, 0},
+        {L"View64", 1618, 1}, {L"View32", 1641, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(sys_.RegWriteDword(RegRoot::CurrentUser, deep, c.name, c.view, c.value), 0u);
+        EXPECT_EQ(sys_.RegReadDword(RegRoot::CurrentUser, deep, c.name, c.view), c.value);
+        EXPECT_EQ(sys_.RegReadString(RegRoot::CurrentUser, deep, c.name, c.view), std::nullopt);
+        EXPECT_EQ(sys_.RegRemoveValue(RegRoot::CurrentUser, deep, c.name, c.view), 0u);
+        EXPECT_EQ(sys_.RegReadDword(RegRoot::CurrentUser, deep, c.name, c.view), std::nullopt);
+    }
+
+    ASSERT_EQ(sys_.RegWriteString(RegRoot::CurrentUser, kTestKey, L"Text", 0, L"7"), 0u);
+    RegKey key;
+    ASSERT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, kTestKey.c_str(), 0, KEY_SET_VALUE, key.Put()),
+              ERROR_SUCCESS);
+    const std::uint64_t quad = 7;
+    const std::uint32_t four = 7;
+    ASSERT_EQ(::RegSetValueExW(key.Get(), L"Quad", 0, REG_QWORD,
+                               reinterpret_cast<const BYTE*>(&quad), sizeof quad),
+              ERROR_SUCCESS);
+    ASSERT_EQ(::RegSetValueExW(key.Get(), L"Binary", 0, REG_BINARY,
+                               reinterpret_cast<const BYTE*>(&four), sizeof four),
+              ERROR_SUCCESS);
+    ASSERT_EQ(::RegSetValueExW(key.Get(), L"Short", 0, REG_DWORD,
+                               reinterpret_cast<const BYTE*>(&four), 2),
+              ERROR_SUCCESS);
+    for (const wchar_t* name : {L"Text", L"Quad", L"Binary", L"Short", L"Missing"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(sys_.RegReadDword(RegRoot::CurrentUser, kTestKey, name, 0), std::nullopt);
+    }
+    EXPECT_EQ(sys_.RegReadDword(RegRoot::CurrentUser, kTestKey + L"\\Missing", L"Zero", 0),
+              std::nullopt);
+}
+
 // Environment ----------------------------------------------------------------------------------
 
 TEST_F(Win32SystemTest, ProcessEnvironmentSetAndGet)

@@ -48,6 +48,8 @@ ModuleData TFrmEditor::ShownModule() const
     m.SHA256 = buffer_.SHA256;
     m.Timeout = buffer_.Timeout;
     m.Signer = buffer_.Signer;
+    m.SuccessCodes = buffer_.SuccessCodes;
+    m.RestartCodes = buffer_.RestartCodes;
     m.License = std::max(0, cbbLicense.ItemIndex());
     m.Bit = std::max(0, cbbBit.ItemIndex());
     m.Version = edtVer.Text();
@@ -75,6 +77,8 @@ void TFrmEditor::ShowModule(const ModuleData& m)
     buffer_.SHA256 = m.SHA256;
     buffer_.Timeout = m.Timeout;
     buffer_.Signer = m.Signer;
+    buffer_.SuccessCodes = m.SuccessCodes;
+    buffer_.RestartCodes = m.RestartCodes;
     buffer_.GroupId = m.GroupId;
     buffer_.Items = m.Items;
     ShowText(btndtFile, m.Caption);

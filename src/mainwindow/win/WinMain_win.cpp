@@ -75,24 +75,27 @@ int Run(zlv::Win32System& sys, const zlv::UiFont& uiFont)
     return ctx.ExitCode;
 }
 
-// /auto: no window, no message box and no dialog on any path, also when it fails; the exit
-// code and the event log tell everything.
+// /auto, and any other start with a switch but /edit (a misspelt /auto is refused there): no
+// window, no message box and no dialog on any path, also when it fails; the exit code and the
+// event log tell everything.
 int RunAuto(zlv::Win32System& sys, const std::vector<std::wstring>& arguments)
 {
     // Keeps Windows' own error boxes (a missing disk, a crashing installer's parent) away too.
     ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
     try {
-        zlv::SingleInstance instance;
-        // Engines retry 1618 later; the running copy owns the log, so this one writes nothing.
-        if (!instance.Acquire())
-            return zlv::kExitAnotherCopy;
         zlv::AppContext ctx(sys);
         // Whoever started the program from a console, a script or an engine that captures its
         // output sees every log line as it is written.
         zlv::ConsoleOutput console;
         ctx.ErrorLog.SetEcho([&console](std::wstring_view line) { console.WriteLine(line); });
-        zlv::WmiSystemRestore restore;
-        const int code = zlv::RunAutoStart(ctx, arguments, restore);
+        zlv::SingleInstance instance;
+        // Engines retry 1618 later; both copies add their lines to the log file, so this one's
+        // refusal is kept beside the running copy's lines.
+        const int code = instance.Acquire() ? [&] {
+            zlv::WmiSystemRestore restore;
+            return zlv::RunAutoStart(ctx, arguments, restore);
+        }()
+                                            : zlv::RefuseAnotherCopy(ctx, arguments);
         ctx.ErrorLog.SetEcho(nullptr);
         return code;
     } catch (...) {
@@ -107,7 +110,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     zlv::Win32System sys;
     {
         const std::vector<std::wstring> arguments = zlv::CommandLineArguments();
-        if (zlv::HasAutoSwitch(arguments))
+        if (zlv::IsWindowlessStart(arguments))
             return RunAuto(sys, arguments);
     }
     const zlv::UiFont uiFont = zlv::UiFont::Create(sys.GetWindowsVersion());

@@ -145,6 +145,14 @@ public:
     {
         return FileSignature(file_->Native(), path_, checkRevocation);
     }
+    FileIdentity Identity() override
+    {
+        const std::optional<FileIdentity> identity = OpenFileIdentity(file_->Native());
+        if (!identity)
+            throw AppError(kFileOpenError, L"Cannot read file \"" + path_ + L"\". " +
+                                               SystemErrorMessage(::GetLastError()));
+        return *identity;
+    }
 
 private:
     std::unique_ptr<Win32InputFile> file_;
@@ -185,6 +193,15 @@ std::unique_ptr<Win32InputFile> OpenForReading(const std::wstring& path, DWORD s
 }
 
 } // namespace
+
+std::optional<FileIdentity> OpenFileIdentity(void* file)
+{
+    BY_HANDLE_FILE_INFORMATION info = {};
+    if (!::GetFileInformationByHandle(file, &info))
+        return std::nullopt;
+    return FileIdentity{info.dwVolumeSerialNumber,
+                        (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+}
 
 std::unique_ptr<InputFile> Win32System::OpenInputFile(const std::wstring& path)
 {

@@ -45,6 +45,75 @@ template <typename Call> std::wstring SystemFolder(Win32System& sys, Call call)
     return IncludeTrailingBackslash(std::wstring(buffer, length));
 }
 
+[[noreturn]] void FailWriting(const std::wstring& path, DWORD error)
+{
+    throw AppError(kFileCreateError,
+                   L"Cannot create file \"" + path + L"\". " + SystemErrorMessage(error));
+}
+
+// The writers that change a file in place: everyone may go on reading, writing and deleting it.
+FileHandle OpenForWritingInPlace(const std::wstring& path, DWORD access)
+{
+    // Windows refuses to write a read-only file but Wine, run as root, does not: refuse on both.
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
+        !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        FailWriting(path, ERROR_ACCESS_DENIED);
+    FileHandle file(::CreateFileW(path.c_str(), access,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
+        FailWriting(path, ::GetLastError());
+    return file;
+}
+
+// Windows puts each write of a handle that may only append at the end of the file in one step;
+// Wine looks the end up and writes there in two, so two appenders can write at one offset. Each
+// append therefore also holds a lock on one byte far beyond any end of the file: the appenders
+// wait for each other, and nobody else is kept from the content. Where the file system has no
+// locks, the append goes ahead without.
+class AppendLock {
+public:
+    explicit AppendLock(HANDLE file) : file_(file)
+    {
+        OVERLAPPED at = Place();
+        locked_ = ::LockFileEx(file_, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at) != FALSE;
+    }
+    ~AppendLock()
+    {
+        OVERLAPPED at = Place();
+        if (locked_)
+            ::UnlockFileEx(file_, 0, 1, 0, &at);
+    }
+    AppendLock(const AppendLock&) = delete;
+    AppendLock& operator=(const AppendLock&) = delete;
+
+private:
+    static OVERLAPPED Place()
+    {
+        OVERLAPPED at = {};
+        at.Offset = 0xFFFFFFFE;
+        at.OffsetHigh = 0x7FFFFFFF;
+        return at;
+    }
+    HANDLE file_;
+    bool locked_ = false;
+};
+
+// One WriteFile per gigabyte; with append access each one lands whole at the end of the file.
+void WriteAll(HANDLE file, const std::wstring& path, const std::string& bytes)
+{
+    for (size_t done = 0; done < bytes.size();) {
+        const DWORD part = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
+        DWORD written = 0;
+        if (!::WriteFile(file, bytes.data() + done, part, &written, nullptr))
+            FailWriting(path, ::GetLastError());
+        if (written == 0)
+            FailWriting(path, ERROR_WRITE_FAULT);
+        done += written;
+    }
+}
+
 void ListInto(const std::wstring& folder, const std::wstring& prefix, const std::wstring& pattern,
               bool recursive, std::vector<std::wstring>& out)
 {
@@ -246,6 +315,33 @@ std::string Win32System::ReadFileBytes(const std::wstring& path)
     std::string bytes(static_cast<size_t>(file->Size()), '\0');
     bytes.resize(file->ReadAt(0, bytes.data(), bytes.size()));
     return bytes;
+}
+
+std::optional<std::uint64_t> Win32System::GetFileWriteTime(const std::wstring& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
+        return std::nullopt;
+    return (std::uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) |
+           data.ftLastWriteTime.dwLowDateTime;
+}
+
+void Win32System::AppendToFile(const std::wstring& path, const std::string& bytes)
+{
+    // Append access without write access: the system puts every write at the end of the file as
+    // it is at that moment, so appends from several handles never overwrite each other. Read
+    // access is what a lock needs.
+    const FileHandle file = OpenForWritingInPlace(path, FILE_READ_DATA | FILE_APPEND_DATA);
+    const AppendLock lock(file.Get());
+    WriteAll(file.Get(), path, bytes);
+}
+
+void Win32System::OverwriteFileInPlace(const std::wstring& path, const std::string& bytes)
+{
+    const FileHandle file = OpenForWritingInPlace(path, GENERIC_WRITE);
+    if (!::SetEndOfFile(file.Get()))
+        FailWriting(path, ::GetLastError());
+    WriteAll(file.Get(), path, bytes);
 }
 
 void Win32System::WriteFileReplacing(const std::wstring& path, const std::string& bytes,

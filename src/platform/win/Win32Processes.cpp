@@ -9,6 +9,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace zlv {
@@ -46,6 +47,82 @@ void RemoveContents(const std::wstring& folder)
     } while (::FindNextFileW(find.Get(), &data));
 }
 
+std::uint64_t Ticks(const FILETIME& time)
+{
+    return (std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime;
+}
+
+std::optional<std::uint64_t> CreationTime(HANDLE process)
+{
+    FILETIME created = {}, exited = {}, kernel = {}, user = {};
+    if (!::GetProcessTimes(process, &created, &exited, &kernel, &user))
+        return std::nullopt;
+    return Ticks(created);
+}
+
+// The process of that id while it is still the one created at that time; no handle otherwise.
+Handle OpenSameProcess(const ProcessId& process)
+{
+    Handle handle(
+        ::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process.id));
+    if (!handle || CreationTime(handle.Get()) != process.created)
+        return {};
+    return handle;
+}
+
+// The file a process was loaded from, by the path of its image: a process started suspended
+// has its image mapped before it runs.
+std::optional<FileIdentity> ImageIdentity(HANDLE process)
+{
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD length = static_cast<DWORD>(path.size());
+        if (::QueryFullProcessImageNameW(process, 0, path.data(), &length)) {
+            path.resize(length);
+            break;
+        }
+        if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER || path.size() > 32768)
+            return std::nullopt;
+        path.resize(path.size() * 2);
+    }
+    const FileHandle file(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!file)
+        return std::nullopt;
+    return OpenFileIdentity(file.Get());
+}
+
+enum class WaitEnd : std::uint8_t { Signalled, TimedOut, Stopped };
+
+// Waits for the object while the window messages are handled (timeout 0: no limit). A failed
+// wait counts as signalled: waiting longer would not help. MsgWaitForMultipleObjects wakes at
+// once when the object is signalled or a message arrives, so the wait costs no polling latency
+// and the windows stay responsive. The queue is emptied before each wait: the wait only wakes
+// for input that arrived after the last look.
+WaitEnd WaitHandlingMessages(Win32System& sys, HANDLE object, std::uint64_t timeoutMilliseconds,
+                             const bool* stop)
+{
+    const ULONGLONG deadline = timeoutMilliseconds ? ::GetTickCount64() + timeoutMilliseconds : 0;
+    for (;;) {
+        sys.ProcessPendingMessages();
+        if (stop && *stop)
+            return WaitEnd::Stopped;
+        DWORD wait = INFINITE;
+        if (deadline) {
+            const ULONGLONG now = ::GetTickCount64();
+            wait = now >= deadline
+                       ? 0
+                       : static_cast<DWORD>(std::min<ULONGLONG>(deadline - now, INFINITE - 1));
+        }
+        const DWORD woken = ::MsgWaitForMultipleObjects(1, &object, FALSE, wait, QS_ALLINPUT);
+        if (woken == WAIT_TIMEOUT)
+            return WaitEnd::TimedOut;
+        if (woken != WAIT_OBJECT_0 + 1)
+            return WaitEnd::Signalled;
+    }
+}
+
 } // namespace
 
 ProcessOutcome Win32System::RunProcess(const std::wstring& commandLine,
@@ -79,6 +156,29 @@ ProcessOutcome Win32System::RunProcess(const std::wstring& commandLine,
     Handle job(::CreateJobObjectW(nullptr, nullptr));
     if (job && !::AssignProcessToJobObject(job.Get(), process.Get()))
         job.Reset();
+    // Not a single instruction of its own has run yet.
+    const auto endUnstarted = [&](DWORD exitCode) {
+        ::TerminateProcess(process.Get(), exitCode);
+        ::WaitForSingleObject(process.Get(), kEndWaitMs);
+    };
+    if (limits.image && ImageIdentity(process.Get()) != limits.image) {
+        endUnstarted(ERROR_ACCESS_DENIED);
+        return {.end = ProcessOutcome::End::NotTheHeldFile};
+    }
+    if (limits.started) {
+        const std::optional<std::uint64_t> created = CreationTime(process.Get());
+        if (!created) {
+            const DWORD error = ::GetLastError();
+            endUnstarted(error);
+            return {.error = error};
+        }
+        try {
+            limits.started({started.dwProcessId, *created});
+        } catch (...) {
+            endUnstarted(ERROR_CANCELLED);
+            throw;
+        }
+    }
     if (::ResumeThread(thread.Get()) == static_cast<DWORD>(-1)) {
         const DWORD error = ::GetLastError();
         ::TerminateProcess(process.Get(), error);
@@ -86,8 +186,6 @@ ProcessOutcome Win32System::RunProcess(const std::wstring& commandLine,
     }
 
     ProcessOutcome outcome;
-    const ULONGLONG deadline =
-        limits.timeoutMilliseconds ? ::GetTickCount64() + limits.timeoutMilliseconds : 0;
     const auto endTree = [&](ProcessOutcome::End why) {
         outcome.end = why;
         if (!job || !::TerminateJobObject(job.Get(), ERROR_TIMEOUT))
@@ -95,37 +193,34 @@ ProcessOutcome Win32System::RunProcess(const std::wstring& commandLine,
         ::WaitForSingleObject(process.Get(), kEndWaitMs);
     };
 
-    // MsgWaitForMultipleObjects wakes at once when the process ends or a message arrives, so an
-    // installer costs no polling latency and the windows stay responsive. The queue is emptied
-    // before each wait: the wait only wakes for input that arrived after the last look.
-    const HANDLE waitFor[] = {process.Get()};
-    for (;;) {
-        ProcessPendingMessages();
-        if (limits.stop && *limits.stop) {
-            endTree(ProcessOutcome::End::Stopped);
-            break;
-        }
-        DWORD wait = INFINITE;
-        if (deadline) {
-            const ULONGLONG now = ::GetTickCount64();
-            wait = now >= deadline
-                       ? 0
-                       : static_cast<DWORD>(std::min<ULONGLONG>(deadline - now, INFINITE - 1));
-        }
-        const DWORD woken = ::MsgWaitForMultipleObjects(1, waitFor, FALSE, wait, QS_ALLINPUT);
-        if (woken == WAIT_TIMEOUT) {
-            endTree(ProcessOutcome::End::TimedOut);
-            break;
-        }
-        // The end of the process, or a failed wait: either way waiting longer would not help.
-        if (woken != WAIT_OBJECT_0 + 1)
-            break;
+    switch (WaitHandlingMessages(*this, process.Get(), limits.timeoutMilliseconds, limits.stop)) {
+    case WaitEnd::Stopped:
+        endTree(ProcessOutcome::End::Stopped);
+        break;
+    case WaitEnd::TimedOut:
+        endTree(ProcessOutcome::End::TimedOut);
+        break;
+    case WaitEnd::Signalled:
+        break;
     }
     DWORD exitCode = 0;
     if (outcome.end == ProcessOutcome::End::Exited &&
         ::GetExitCodeProcess(process.Get(), &exitCode) && exitCode != STILL_ACTIVE)
         outcome.exitCode = exitCode;
     return outcome;
+}
+
+bool Win32System::IsProcessRunning(const ProcessId& process)
+{
+    const Handle handle = OpenSameProcess(process);
+    return handle && ::WaitForSingleObject(handle.Get(), 0) == WAIT_TIMEOUT;
+}
+
+bool Win32System::WaitForProcessEnd(const ProcessId& process, std::uint64_t timeoutMilliseconds)
+{
+    const Handle handle = OpenSameProcess(process);
+    return !handle || WaitHandlingMessages(*this, handle.Get(), timeoutMilliseconds, nullptr) ==
+                          WaitEnd::Signalled;
 }
 
 bool Win32System::IsWindowsInstallerBusy()

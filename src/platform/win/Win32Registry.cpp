@@ -45,6 +45,38 @@ SysError Win32System::RegWriteString(RegRoot root, const std::wstring& keyPath,
         key.Get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()), size));
 }
 
+SysError Win32System::RegWriteDword(RegRoot root, const std::wstring& keyPath,
+                                    const std::wstring& name, RegView view, std::uint32_t value)
+{
+    RegKey key;
+    LSTATUS status = ::RegCreateKeyExW(
+        RootKey(root), keyPath.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+        KEY_SET_VALUE | ViewAccess(view, actsAsWow64_), nullptr, key.Put(), nullptr);
+    if (status != ERROR_SUCCESS)
+        return static_cast<SysError>(status);
+    const DWORD data = value;
+    return static_cast<SysError>(::RegSetValueExW(
+        key.Get(), name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&data), sizeof data));
+}
+
+std::optional<std::uint32_t> Win32System::RegReadDword(RegRoot root, const std::wstring& keyPath,
+                                                       const std::wstring& name, RegView view)
+{
+    RegKey key;
+    if (::RegOpenKeyExW(RootKey(root), keyPath.c_str(), 0,
+                        KEY_QUERY_VALUE | ViewAccess(view, actsAsWow64_),
+                        key.Put()) != ERROR_SUCCESS)
+        return std::nullopt;
+    DWORD type = 0;
+    DWORD data = 0;
+    DWORD size = sizeof data;
+    if (::RegQueryValueExW(key.Get(), name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&data),
+                           &size) != ERROR_SUCCESS ||
+        type != REG_DWORD || size != sizeof data)
+        return std::nullopt;
+    return data;
+}
+
 std::optional<std::wstring> Win32System::RegReadString(RegRoot root, const std::wstring& keyPath,
                                                        const std::wstring& name, RegView view)
 {

@@ -5,6 +5,7 @@
 #include "platform/win/Win32System.h"
 
 #include "platform/AppError.h"
+#include "platform/CommandLine.h"
 #include "platform/win/Handles.h"
 
 #include <shellapi.h>
@@ -69,14 +70,7 @@ std::wstring Win32System::GetCurrentUserName()
 
 std::vector<std::wstring> CommandLineArguments()
 {
-    int count = 0;
-    LocalMemory memory;
-    wchar_t** arguments = ::CommandLineToArgvW(::GetCommandLineW(), &count);
-    memory.Reset(arguments);
-    std::vector<std::wstring> result;
-    for (int i = 1; arguments && i < count; ++i)
-        result.emplace_back(arguments[i]);
-    return result;
+    return SplitCommandLine(::GetCommandLineW());
 }
 
 namespace {

@@ -15,7 +15,8 @@ std::wstring SystemMessage(unsigned long code);
 // The same, with "System error N." when the system has no text.
 std::wstring SystemErrorMessage(unsigned long code);
 
-// The arguments of the process's command line, the program's own path left out.
+// The arguments of the process's command line as SplitCommandLine reads them, the program's own
+// path left out.
 std::vector<std::wstring> CommandLineArguments();
 
 class Win32System;
@@ -26,6 +27,9 @@ std::wstring StreamSha256(InputFile& file, const std::wstring& path, Win32System
 
 // The Authenticode signature of an open file, by the system's trust verification (no window).
 SignatureCheck FileSignature(void* file, const std::wstring& path, bool checkRevocation);
+
+// The identity of an open file; none when the system can't tell it.
+std::optional<FileIdentity> OpenFileIdentity(void* file);
 
 class Win32System : public SystemServices {
 public:
@@ -57,14 +61,19 @@ public:
                                         bool recursive) override;
     std::optional<std::vector<FolderEntry>> ListFolder(const std::wstring& folder) override;
     std::string ReadFileBytes(const std::wstring& path) override;
+    std::optional<std::uint64_t> GetFileWriteTime(const std::wstring& path) override;
     void WriteFileReplacing(const std::wstring& path, const std::string& bytes,
                             bool flushToDisk) override;
+    void AppendToFile(const std::wstring& path, const std::string& bytes) override;
+    void OverwriteFileInPlace(const std::wstring& path, const std::string& bytes) override;
     std::unique_ptr<InputFile> OpenInputFile(const std::wstring& path) override;
     std::unique_ptr<OutputFile> CreateFileReplacing(const std::wstring& path,
                                                     bool flushToDisk) override;
     bool DeleteDirectoryTree(const std::wstring& folder) override;
     ProcessOutcome RunProcess(const std::wstring& commandLine, const std::wstring& workingFolder,
                               const ProcessLimits& limits) override;
+    bool IsProcessRunning(const ProcessId& process) override;
+    bool WaitForProcessEnd(const ProcessId& process, std::uint64_t timeoutMilliseconds) override;
     bool IsWindowsInstallerBusy() override;
     std::wstring FileSha256(const std::wstring& path) override;
     std::unique_ptr<HeldFile> HoldFile(const std::wstring& path) override;
@@ -79,6 +88,10 @@ public:
     SysError RegWriteString(RegRoot root, const std::wstring& keyPath, const std::wstring& name,
                             RegView view, const std::wstring& value) override;
     std::optional<std::wstring> RegReadString(RegRoot root, const std::wstring& keyPath,
+                                              const std::wstring& name, RegView view) override;
+    SysError RegWriteDword(RegRoot root, const std::wstring& keyPath, const std::wstring& name,
+                           RegView view, std::uint32_t value) override;
+    std::optional<std::uint32_t> RegReadDword(RegRoot root, const std::wstring& keyPath,
                                               const std::wstring& name, RegView view) override;
     SysError RegRemoveValue(RegRoot root, const std::wstring& keyPath, const std::wstring& name,
                             RegView view) override;

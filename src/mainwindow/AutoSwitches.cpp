@@ -1,0 +1,166 @@
+#include "mainwindow/AutoSwitches.h"
+
+#include "catalogue/CatalogueEntry.h"
+#include "foundation/Text.h"
+#include "platform/TextCase.h"
+
+#include <algorithm>
+
+namespace zlv {
+
+namespace {
+
+// "-", "/", and the dashes that word processors and mail programs put in place of a hyphen.
+bool IsSwitchLead(wchar_t c)
+{
+    return c == L'-' || c == L'/' || c == L'\u2013' || c == L'\u2014' || c == L'\u2212';
+}
+
+bool LooksLikeSwitch(std::wstring_view argument)
+{
+    return !argument.empty() && IsSwitchLead(argument[0]);
+}
+
+bool IsSwitch(std::wstring_view argument)
+{
+    return !argument.empty() && (argument[0] == L'-' || argument[0] == L'/');
+}
+
+// The switch's name (before "=", without the leading "-" or "/") and its value after "=".
+struct SwitchParts {
+    std::wstring_view name;
+    std::optional<std::wstring_view> value;
+};
+
+SwitchParts SplitSwitch(std::wstring_view argument)
+{
+    const std::wstring_view body = argument.substr(1);
+    const size_t equals = body.find(L'=');
+    if (equals == std::wstring_view::npos)
+        return {body, std::nullopt};
+    return {body.substr(0, equals), body.substr(equals + 1)};
+}
+
+std::vector<std::wstring> SortedNames(std::wstring_view list)
+{
+    std::vector<std::wstring> names;
+    for (std::wstring_view name : SplitToList(list))
+        if (!TrimView(name).empty())
+            names.push_back(FoldCase(TrimView(name)));
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
+} // namespace
+
+bool IsPlainFileName(std::wstring_view name)
+{
+    if (name.empty() || name == L"." || name == L"..")
+        return false;
+    return std::none_of(name.begin(), name.end(), [](wchar_t c) {
+        return c < 32 || std::wstring_view(L"\\/:*?\"<>|").find(c) != std::wstring_view::npos;
+    });
+}
+
+bool IsWindowlessStart(const std::vector<std::wstring>& arguments)
+{
+    return std::any_of(arguments.begin(), arguments.end(), [](const std::wstring& argument) {
+        return LooksLikeSwitch(argument) &&
+               !(IsSwitch(argument) && SameText(std::wstring_view(argument).substr(1), L"edit"));
+    });
+}
+
+AutoOptions ParseAutoSwitches(const std::vector<std::wstring>& arguments)
+{
+    AutoOptions options;
+    bool autoGiven = false;
+    bool appsGiven = false;
+    const auto fail = [&](const std::wstring& argument, const wchar_t* why) {
+        if (options.error.empty())
+            options.error = L"\"" + argument + L"\": " + why;
+    };
+    for (const std::wstring& argument : arguments) {
+        if (!IsSwitch(argument)) {
+            fail(argument, LooksLikeSwitch(argument) ? L"unknown switch" : L"not a switch");
+            continue;
+        }
+        const SwitchParts parts = SplitSwitch(argument);
+        bool* flag = SameText(parts.name, L"auto")    ? &autoGiven
+                     : SameText(parts.name, L"plan")  ? &options.plan
+                     : SameText(parts.name, L"reset") ? &options.reset
+                     : SameText(parts.name, L"again") ? &options.again
+                                                      : nullptr;
+        if (flag) {
+            if (parts.value)
+                fail(argument, L"the switch takes no value");
+            else if (*flag)
+                fail(argument, L"the switch is given twice");
+            *flag = true;
+            continue;
+        }
+        const bool profile = SameText(parts.name, L"profile");
+        const bool apps = SameText(parts.name, L"apps");
+        const bool log = SameText(parts.name, L"log");
+        const bool report = SameText(parts.name, L"report");
+        if (!profile && !apps && !log && !report) {
+            fail(argument, L"unknown switch");
+            continue;
+        }
+        if (!parts.value || TrimView(*parts.value).empty()) {
+            fail(argument, L"the switch needs a value after \"=\"");
+            continue;
+        }
+        const std::wstring value = Trim(*parts.value);
+        if ((profile && options.profile) || (apps && appsGiven) || (log && options.logPath) ||
+            (report && options.reportPath)) {
+            fail(argument, L"the switch is given twice");
+            continue;
+        }
+        if (profile) {
+            if (!IsPlainFileName(value))
+                fail(argument, L"a profile is named by its file name alone, without a folder");
+            options.profile = value;
+        } else if (log) {
+            options.logPath = value;
+        } else if (report) {
+            options.reportPath = value;
+        } else {
+            appsGiven = true;
+            for (std::wstring_view name : SplitToList(value)) {
+                if (TrimView(name).empty()) {
+                    fail(argument, L"an empty application name");
+                    break;
+                }
+                options.apps.emplace_back(TrimView(name));
+            }
+        }
+    }
+    if (!autoGiven && options.error.empty())
+        options.error = L"\"" + ArgumentsText(arguments) +
+                        L"\": /auto is missing; without it the program takes no switch but /edit";
+    return options;
+}
+
+std::wstring ArgumentsText(const std::vector<std::wstring>& arguments)
+{
+    std::wstring line;
+    for (const std::wstring& argument : arguments)
+        line += (line.empty() ? L"" : L" ") + argument;
+    return line;
+}
+
+std::wstring AppsText(const std::vector<std::wstring>& apps)
+{
+    std::wstring text;
+    for (const std::wstring& name : apps)
+        text += (text.empty() ? L"" : L",") + name;
+    return text;
+}
+
+bool SameApps(std::wstring_view a, std::wstring_view b)
+{
+    return SortedNames(a) == SortedNames(b);
+}
+
+} // namespace zlv

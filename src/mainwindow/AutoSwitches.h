@@ -1,0 +1,51 @@
+#pragma once
+// The switches of a start without windows (/auto), and which starts are such starts: any
+// argument that looks like a switch, but for the window's own /edit, belongs to them, so that a
+// misspelt /auto in a script deployed to many machines is refused rather than opening a window
+// that counts down and installs the default set.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zlv {
+
+// Exit codes of an /auto start beyond those of a run.
+inline constexpr int kExitAnotherCopy = 1618; // engines retry later, as for Windows Installer
+
+// True when the arguments ask for the start without windows: "/auto" or any other argument that
+// looks like a switch ("-", "/", an en or em dash first) but the window mode's own "/edit".
+// Other arguments are left to the window mode, which ignores them.
+bool IsWindowlessStart(const std::vector<std::wstring>& arguments);
+
+struct AutoOptions {
+    std::optional<std::wstring> profile;    // /profile=NAME
+    std::vector<std::wstring> apps;         // /apps=NAME,NAME; empty: the profile's own choice
+    std::optional<std::wstring> logPath;    // /log=PATH
+    std::optional<std::wstring> reportPath; // /report=PATH
+    bool plan = false;                      // /plan: tells what a run would do, does nothing
+    bool reset = false;                     // /reset: drops an unfinished run
+    bool again = false;                     // /again: installs whatever is installed already
+    // The first offending argument and what is wrong with it; empty when every argument is good.
+    // /log and /report are still taken from the other arguments, so that a refusal reaches them.
+    std::wstring error;
+};
+
+// The switches of an /auto start. Anything else, a switch without its value, an empty name, a
+// profile name that is not a plain file name, a switch given twice or a missing /auto is an
+// error: a typo in a script deployed to many machines must not run the default set.
+AutoOptions ParseAutoSwitches(const std::vector<std::wstring>& arguments);
+
+// A profile is named by its file name in the profile folder: no folder, drive or "..".
+bool IsPlainFileName(std::wstring_view name);
+
+// The arguments as one line, for the log.
+std::wstring ArgumentsText(const std::vector<std::wstring>& arguments);
+
+// The /apps list as the run's state keeps it, and whether two lists name the same applications
+// (in any order and letter case).
+std::wstring AppsText(const std::vector<std::wstring>& apps);
+bool SameApps(std::wstring_view a, std::wstring_view b);
+
+} // namespace zlv
