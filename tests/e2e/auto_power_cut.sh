@@ -43,11 +43,34 @@ run_over() {
         [ ! -f "$roaming/Zelvarin/LocalSet/Selected.txt" ]
 }
 
-for round in 1 2 3; do
+# Rounds 4 and 5 cut in the last second of a run: after the last installer's end, among the
+# writes of the log, the report, the registry and the state that close a run.
+last_ended() { [ -f "$record" ] && tr -d '\r' < "$record" | grep -q $'^end\t.*--id E '; }
+for round in 1 2 3 4 5; do
     rm -f "$record"
     rm -rf "$roaming/Zelvarin"
+    "$WINE64" reg delete "$ZLV_KEY" /f >/dev/null 2>&1 || true
     completed=0
+    if [ "$round" -gt 3 ]; then
+        rc="$(start_auto "$m" /auto)"
+        [ "$rc" = 3010 ] || fail "round $round: the start up to C ended with '$rc'"
+        power_off
+        echo restart >> "$record"
+        # The start after C's restart: D and E, then the end.
+        (start_auto "$m" /auto > /dev/null 2>&1) &
+        starter=$!
+        end=$((SECONDS + 60))
+        until last_ended || ! kill -0 "$starter" 2>/dev/null; do
+            [ $SECONDS -lt $end ] || fail "round $round: E did not end"
+            sleep 0.05
+        done
+        sleep "0.$((RANDOM % 10))"
+        power_off
+        wait "$starter" 2>/dev/null || true
+        echo cut >> "$record"
+    fi
     for cut in 1 2 3; do
+        [ "$round" -le 3 ] || break
         (start_auto "$m" /auto > /dev/null 2>&1) &
         starter=$!
         # The program's own start takes seconds under Wine: the cut comes 0 to 2 s after the

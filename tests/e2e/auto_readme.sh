@@ -16,6 +16,7 @@ programdata="$WINEPREFIX/drive_c/ProgramData/Zelvarin"
 reset() {
     "$WINESERVER" -k 2>/dev/null || true
     "$WINE64" reg delete "$key" /f >/dev/null 2>&1 || true
+    "$WINE64" reg delete "$ZLV_KEY" /f >/dev/null 2>&1 || true
     rm -rf "$roaming/Zelvarin" "$programdata" "$work/record.txt"
 }
 trap 'reset; cleanup' EXIT
@@ -94,6 +95,12 @@ across_restart() { # what folder lines-file
     [ "$(ran)" = "Good Restart " ] || fail "$1: across the restart ran '$(ran)'"
     "$WINE64" reg query "$key" /v DisplayVersion 2>/dev/null | grep -q '24.08' ||
         fail "$1: the last application's uninstall key is missing"
+    "$WINE64" reg query "$ZLV_KEY\Profiles\Office" /v State 2>/dev/null | grep -q 'installed' ||
+        fail "$1: the profile's state is not 'installed'"
+    # The same command once more installs nothing and succeeds.
+    rc="$(run_cmd "$2" "$3")"; runs=$((runs + 1))
+    [ "$rc" = 0 ] || fail "$1: a start after the installation ended with '$rc'"
+    [ "$(ran)" = "Good Restart " ] || fail "$1: a start after the installation ran '$(ran)'"
 }
 report_exit() { python3 -c 'import json,sys; print(json.load(open(sys.argv[1], encoding="utf-8"))["exitCode"])' "$1"; }
 
@@ -128,13 +135,16 @@ for block in "$work"/blocks/*; do
         ;;
     "reg query "*) # the detection rule, after the install command
         rc="$(run_cmd "$m" "$block")"; out="$work/out-$runs.txt"; runs=$((runs + 1))
-        [ "$rc" = 0 ] && grep -q 'DisplayVersion.*24.08' "$out" ||
+        [ "$rc" = 0 ] && grep -q 'State.*REG_SZ.*installed' "$out" ||
             fail "the detection rule's query ended with '$rc':"$'\n'"$(cat "$out")"
         reset
         ;;
-    "- name: Install the Office profile")
-        path="$(sed -n 's/^ *path: //p' "$block")"
+    "- name: Read the state of the Office profile")
+        path="$(sed -n '/win_package:/,/arguments:/ s/^ *path: //p' "$block")"
         arguments="$(sed -n 's/^ *arguments: //p' "$block")"
+        grep -qF 'path: HKLM:\SOFTWARE\Zelvarin\Profiles\Office' "$block" &&
+            grep -qF "when: office.value | default('') != 'installed'" "$block" ||
+            fail "the Ansible task does not read the profile's state"
         printf '"%s" %s\n' "$path" "$arguments" > "$work/task.txt"
         to_test "$work/task.txt" > "$work/task.cmd"
         across_restart "the Ansible task" "$work" "$work/task.cmd"

@@ -69,7 +69,7 @@ check_console() { # output-file what
     [ -n "$out" ] || fail "$2: nothing reached the captured output"
     while IFS= read -r line; do
         grep -qxF -- "$line" <<< "$out" || fail "$2: '$line' is in the log, not in the output:"$'\n'"$out"
-    done < <(utf8 "$log_file" | awk '/Auto: Started without a window/ {buf=""} {buf = buf $0 "\n"} END {printf "%s", buf}')
+    done < <(utf8 "$log_file" | awk '/ Start: [0-9]+-[0-9]+-[0-9]+T/ {buf=""} {buf = buf $0 "\n"} END {printf "%s", buf}')
 }
 
 # 1. The plan: in order, what is left out and why; nothing runs, no state is left.
@@ -102,6 +102,7 @@ rc="$(AUTO_OUT="$work/run1.out" start_auto "$m" /auto "/report=$(winpath "$work/
 [ "$(ran)" = "Good Restart " ] || fail "the first run ran '$(ran)'"
 check_report "the first run" '
 assert r["mode"] == "install" and r["exitCode"] == 3010 and r["ended"], r
+assert r["restartRequestedBy"] == "Restart", r
 assert a["Good"]["outcome"] == "succeeded" and a["Good"]["exitCode"] == 0
 assert a["Restart"]["outcome"] == "succeeded" and a["Restart"]["exitCode"] == 3010
 assert all(isinstance(a[s]["seconds"], (int, float)) and a[s]["seconds"] >= 0 for s in ("Good", "Restart"))
@@ -118,8 +119,12 @@ rc="$(AUTO_OUT="$work/run2.out" start_auto "$m" /auto "/report=$(winpath "$work/
 [ -f "$roaming/PortableApps/Tool/Tool.exe" ] || fail "the portable application was not unpacked"
 check_report "the resumed run" '
 assert r["exitCode"] == 1, r
+assert r["restartRequestedBy"] is None, r
+# What the start before the restart did stands, with the time of that start.
 for s in ("Good", "Restart"):
-    assert a[s]["outcome"] == "not needed" and a[s]["reason"] == "done by this installation before the restart", a[s]
+    assert a[s]["outcome"] == "succeeded" and a[s]["start"] < r["started"], a[s]
+assert a["Restart"]["exitCode"] == 3010, a["Restart"]
+assert a["Fail"]["start"] == r["started"], a["Fail"]
 assert a["Fail"]["outcome"] == "failed" and a["Fail"]["exitCode"] == 1603
 assert a["Verified"]["outcome"] == "succeeded" and a["Tool"]["outcome"] == "succeeded"
 assert a["Later"]["outcome"] == "not needed"'

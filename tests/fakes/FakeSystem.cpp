@@ -469,7 +469,10 @@ std::unique_ptr<HeldFile> FakeSystem::HoldFile(const std::wstring& path)
     for (const auto& [file, check] : signatures)
         if (Key(file) == Key(path))
             signature = check;
-    return std::make_unique<FakeHeldFile>(*this, path, ReadFileBytes(path), signature);
+    auto held = std::make_unique<FakeHeldFile>(*this, path, ReadFileBytes(path), signature);
+    if (onHold)
+        onHold(path);
+    return held;
 }
 
 std::wstring FakeSystem::ExpandEnvironment(const std::wstring& text)

@@ -42,7 +42,9 @@ public:
     std::set<std::wstring> failingWrites; // paths whose atomic write fails
     std::set<std::wstring> undeletable;   // files and folders held open by someone else
     std::set<std::wstring> unholdable;    // files open for writing elsewhere: HoldFile fails
-    std::vector<std::wstring> held;       // the files HoldFile holds now, in the order taken
+    // Called with the path of every hold once it is taken: a test puts another file in its place.
+    std::function<void(const std::wstring&)> onHold;
+    std::vector<std::wstring> held; // the files HoldFile holds now, in the order taken
     // What the signature check of a held file finds, by path; unsigned when not named.
     std::map<std::wstring, SignatureCheck> signatures;
     std::vector<bool> revocationChecks; // checkRevocation of every signature check

@@ -1025,3 +1025,28 @@ TEST_F(InstallRunTest, AnUnattendedRunEndsAfterAnExitCodeOfTheModulesRestartCode
 }
 
 } // namespace zlv
+
+namespace zlv {
+
+TEST_F(InstallRunTest, AProgramPutInTheHeldFilesPlaceIsEndedBeforeItRuns)
+{
+    // A checked program, an unchecked one and a package: each is swapped once it is held.
+    Load({{L"A", L"SHA256=" + test::FakeDigest("MZ")}, {L"B", L""}, {L"C", L"FileName=C.msi"}});
+    sys.onHold = [&](const std::wstring& path) { sys.identities[path] = {1, 99}; };
+    RunIt();
+    ASSERT_EQ(sys.refusedStarts.size(), 2u);
+    EXPECT_NE(sys.refusedStarts[0].commandLine.find(L"A.exe"), std::wstring::npos);
+    EXPECT_NE(sys.refusedStarts[1].commandLine.find(L"B.exe"), std::wstring::npos);
+    // An opener program reads the package by its path: only its hold keeps it.
+    ASSERT_EQ(sys.runs.size(), 1u);
+    EXPECT_NE(sys.runs[0].commandLine.find(L"C.msi"), std::wstring::npos);
+    const auto lines = ctx.ErrorLog.Lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::wstring& line) {
+        return line == L"14:03:22 Error: Installation - A.exe - refused, the file that started is "
+                       L"not the file that was checked; it was ended before it ran";
+    }));
+    EXPECT_EQ(ctx.ExitCode, kExitFailed);
+    EXPECT_EQ(session.tree[1].mark, RunMark::Refused);
+}
+
+} // namespace zlv

@@ -70,8 +70,27 @@ Handle OpenSameProcess(const ProcessId& process)
     return handle;
 }
 
+// The system's paths as they are, for a 32-bit process on 64-bit Windows too, where the system
+// folder would otherwise be the 32-bit one. Elsewhere there is nothing to turn off.
+class NativeFolders {
+public:
+    NativeFolders() : off_(::Wow64DisableWow64FsRedirection(&previous_) != FALSE) {}
+    ~NativeFolders()
+    {
+        if (off_)
+            ::Wow64RevertWow64FsRedirection(previous_);
+    }
+    NativeFolders(const NativeFolders&) = delete;
+    NativeFolders& operator=(const NativeFolders&) = delete;
+
+private:
+    void* previous_ = nullptr;
+    bool off_;
+};
+
 // The file a process was loaded from, by the path of its image: a process started suspended
-// has its image mapped before it runs.
+// has its image mapped before it runs. The path is the real one, also of a 64-bit program in
+// the system folder that a 32-bit process started.
 std::optional<FileIdentity> ImageIdentity(HANDLE process)
 {
     std::wstring path(MAX_PATH, L'\0');
@@ -85,6 +104,7 @@ std::optional<FileIdentity> ImageIdentity(HANDLE process)
             return std::nullopt;
         path.resize(path.size() * 2);
     }
+    const NativeFolders native;
     const FileHandle file(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                         nullptr, OPEN_EXISTING, 0, nullptr));

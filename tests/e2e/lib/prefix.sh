@@ -7,6 +7,7 @@ BUILD="$(dirname "$EXE")"
 source "$(dirname "${BASH_SOURCE[0]}")/../../../tools/wine-env.sh"
 WINESERVER="${WINESERVER:-/usr/lib/wine/wineserver64}"
 RUNONCE='HKCU\Software\Microsoft\Windows\CurrentVersion\RunOnce'
+ZLV_KEY='HKLM\SOFTWARE\Zelvarin'
 fail() { echo "FAIL: $*" >&2; exit 1; }
 zlv_wine_boot
 
@@ -18,6 +19,8 @@ cleanup() {
     "$WINE64" reg delete "$RUNONCE" /v Zelvarin /f >/dev/null 2>&1 || true
     # A program ended from outside leaves its drive variable behind.
     "$WINE64" reg delete 'HKCU\Environment' /v ZLVRDisk /f >/dev/null 2>&1 || true
+    # What /auto starts keep of each profile: the next script starts on a machine without it.
+    "$WINE64" reg delete "$ZLV_KEY" /f >/dev/null 2>&1 || true
     "$WINESERVER" -k 2>/dev/null || true
     # A read-only medium made by the script is removed too.
     chmod -R u+w "$work" 2>/dev/null || true
@@ -26,6 +29,7 @@ cleanup() {
 trap cleanup EXIT
 "$WINESERVER" -k 2>/dev/null || true
 "$WINE64" reg delete "$RUNONCE" /v Zelvarin /f >/dev/null 2>&1 || true
+"$WINE64" reg delete "$ZLV_KEY" /f >/dev/null 2>&1 || true
 rm -rf "$roaming/Zelvarin"
 
 utf16() { printf '\xff\xfe'; printf '%s\r\n' "$@" | iconv -f UTF-8 -t UTF-16LE; }
