@@ -154,10 +154,6 @@ public:
         shared_.emplace(ctx_.sys, file);
         ctx_.ErrorLog.AddEcho([this](std::wstring_view line) { shared_->Append(line); });
     }
-    std::optional<std::wstring> SharedFile() const
-    {
-        return shared_ ? std::optional(shared_->File()) : std::nullopt;
-    }
     // Tells in the log what could not be written, once per file and start.
     void ReportFailures()
     {
@@ -226,6 +222,16 @@ private:
 int AutoStart::Run(const std::vector<std::wstring>& arguments)
 {
     options_ = ParseAutoSwitches(arguments);
+    // One file for both would mix two encodings: neither is written then.
+    if (options_.logPath && options_.reportPath &&
+        SameText(PerMachineFile(sys_, *options_.logPath, L"log"),
+                 PerMachineFile(sys_, *options_.reportPath, L"json"))) {
+        if (options_.error.empty())
+            options_.error = L"/log and /report name the same file " +
+                             PerMachineFile(sys_, *options_.logPath, L"log");
+        options_.logPath.reset();
+        options_.reportPath.reset();
+    }
     if (options_.logPath)
         logs_.ShareTo(*options_.logPath);
     // The first line of every start: when, where, what, with the date that the time stamps of
@@ -290,12 +296,8 @@ int AutoStart::Start()
     const Paths& p = ctx_.paths;
     TProgramSettings& settings = ctx_.ProgramSettings;
     // Every refusal comes before anything changes: an unfinished run stays as it is.
-    if (options_.reportPath) {
-        const std::wstring file = PerMachineFile(sys_, *options_.reportPath, L"json");
-        if (const auto shared = logs_.SharedFile(); shared && SameText(*shared, file))
-            return Refuse(L"/log and /report name the same file " + file);
-        report_.SetFile(*options_.reportPath, file);
-    }
+    if (options_.reportPath)
+        report_.SetFile(*options_.reportPath, PerMachineFile(sys_, *options_.reportPath, L"json"));
     if (!options_.error.empty())
         return Refuse(options_.error);
     // A medium without a catalogue is refused as it is: this start writes nothing beside the

@@ -135,7 +135,9 @@ until [ "$(ran)" = "Slow " ]; do
     [ $SECONDS -lt $end ] || fail "Slow did not start"
     sleep 0.2
 done
-pkill -9 -f 'Zelvar.exe' || fail "no program to kill"
+# Only the program: Wine shows it by its Windows path (the test's own command line holds a
+# Linux one).
+pkill -9 -f '^[A-Z]:\\.*\\Zelvar\.exe' || fail "no program to kill: $(ps -eo args | grep -i zelvar)"
 wait "$starter" 2>/dev/null || true
 rc="$(start_auto "$m" /auto /apps=Slow)"
 [ "$rc" = 0 ] || fail "the start after the killed one ended with '$rc':"$'\n'"$(utf8 "$log_file" | tail)"
@@ -153,9 +155,10 @@ rm -f "$work/record.txt"
 starter=$!
 end=$((SECONDS + 60))
 # Held for its hash: open in two looks a moment apart (a look at its size opens it only briefly).
-big_open() { ls -l /proc/[0-9]*/fd 2>/dev/null | grep -q "Software/Big/big.exe"; }
+# (ls fails on the processes that end while it lists: only grep's answer counts.)
+big_open() { { ls -l /proc/[0-9]*/fd 2>/dev/null || true; } | grep -q "Software/Big/big.exe"; }
 until big_open && sleep 0.2 && big_open; do
-    [ $SECONDS -lt $end ] || fail "the big installer was never held"
+    [ $SECONDS -lt $end ] || fail "the big installer was never held:"$'\n'"$(utf8 "$log_file" | tail)"
     sleep 0.05
 done
 mv -f "$work/swapped.exe" "$m/Software/Big/big.exe"
