@@ -102,11 +102,13 @@ ProcessOutcome RunAndWait(AppContext& ctx, const SystemFacts& facts, const std::
         BuildInstallCommand(facts, ctx.ItemIs64Bit, ExtractFileName(filePath));
     const ProcessOutcome outcome =
         ctx.sys.RunProcess(BuildCommandLine(prefix, filePath, parameters), workingFolder, limits);
-    // When the file is there, what could not start is the program that opens it.
+    // When the file is there, what could not start is the program that opens it, the first
+    // quoted part of the prefix.
     if (!outcome.Started() && !prefix.empty() && ctx.sys.FileExists(filePath))
-        ctx.ErrorLog.Add(EventLine(ctx.sys.TimeStamp(), filePath + L" Error",
-                                   L"the program that opens it, " + prefix + L", can't start: " +
-                                       ctx.sys.SystemErrorText(outcome.error)));
+        ctx.ErrorLog.Add(
+            EventLine(ctx.sys.TimeStamp(), filePath + L" Error",
+                      L"the program that opens it, " + prefix.substr(1, prefix.find(L'"', 1) - 1) +
+                          L", can't start: " + ctx.sys.SystemErrorText(outcome.error)));
     else if (!outcome.Started())
         ctx.ErrorLog.Add(EventLine(ctx.sys.TimeStamp(), filePath + L" Error",
                                    ctx.sys.SystemErrorText(outcome.error)));

@@ -138,10 +138,17 @@ TEST_F(RunAndWaitTest, AProcessThatCantStartAddsOneErrorLine)
     };
     EXPECT_FALSE(RunAndWait(ctx_, facts_, L"D:\\Software\\x\\missing.exe", L"/S", L"").Started());
     EXPECT_TRUE(RunAndWait(ctx_, facts_, L"D:\\Software\\y\\setup.exe", L"/S", L"").Started());
+    // A registry file that is there, whose opener is missing: the line names the opener.
+    sys_.AddFile(L"D:\\Software\\z\\settings.reg", "REGEDIT4");
+    sys_.onRun = [](const test::FakeSystem::ProcessRun&) { return ProcessOutcome{.error = 2}; };
+    EXPECT_FALSE(RunAndWait(ctx_, facts_, L"D:\\Software\\z\\settings.reg", L"", L"").Started());
 
-    EXPECT_EQ(sys_.runs.size(), 2u);
+    EXPECT_EQ(sys_.runs.size(), 3u);
     const std::vector<std::wstring> expected = {
-        L"14:03:22 D:\\Software\\x\\missing.exe Error: The system cannot find the file specified."};
+        L"14:03:22 D:\\Software\\x\\missing.exe Error: The system cannot find the file specified.",
+        L"14:03:22 D:\\Software\\z\\settings.reg Error: the program that opens it, "
+        L"C:\\Windows\\system32\\regedit.exe, can't start: The system cannot find the file "
+        L"specified."};
     EXPECT_EQ(ctx_.ErrorLog.Lines(), expected);
 }
 
