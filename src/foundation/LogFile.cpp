@@ -56,13 +56,6 @@ void TErrorLog::SaveToFile(SystemServices& sys, const std::wstring& fileName) co
     sys.WriteFileAtomic(fileName, EncodeUtf16LE(JoinLinesCrLf(FList), true));
 }
 
-std::string LogFileBytes(std::wstring_view lines, bool newFile)
-{
-    std::wstring text(lines);
-    text += L"\r\n";
-    return EncodeUtf16LE(text, newFile);
-}
-
 void TErrorLog::LoadFromFile(SystemServices& sys, const std::wstring& fileName)
 {
     std::lock_guard lock(FLock);

@@ -45,10 +45,6 @@ private:
     std::wstring FAppendedFile;
 };
 
-// The bytes that append lines to a log file: UTF-16LE, each line ending with CR LF, with the
-// byte-order mark first when the file is new.
-std::string LogFileBytes(std::wstring_view lines, bool newFile);
-
 // Line shapes ---------------------------------------------------------------------------------
 // timeStamp + " " + keyword + ": " + text, for "Error", "OK" and "Break" events.
 std::wstring EventLine(std::wstring_view timeStamp, std::wstring_view keyword,

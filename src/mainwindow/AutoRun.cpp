@@ -96,9 +96,12 @@ public:
         pending_ += line;
         pending_ += L"\r\n";
         try {
-            const bool newFile = !sys_.FileExists(file_) || sys_.GetFileSize(file_) == 0;
+            // Once a line is in, the file has its byte-order mark: no more look at it is due.
+            const bool newFile =
+                !written_ && (!sys_.FileExists(file_) || sys_.GetFileSize(file_) == 0);
             sys_.AppendToFile(file_, EncodeUtf16LE(pending_, newFile));
             pending_.clear();
+            written_ = true;
         } catch (const AppError& e) {
             if (failure_.empty())
                 failure_ = e.Message();
@@ -120,6 +123,7 @@ private:
     std::wstring pending_;
     std::wstring failure_;
     bool told_ = false;
+    bool written_ = false;
 };
 
 // The local log, and the shared one of /log, are written as the lines come.

@@ -562,49 +562,52 @@ FakeSystem::RegSubkeyNames(RegRoot root, const std::wstring& keyPath, RegView vi
     return names;
 }
 
+SysError FakeSystem::RegWriteValue(RegRoot root, const std::wstring& keyPath,
+                                   const std::wstring& name, RegView view, RegValue value)
+{
+    if (registryWriteError != 0)
+        return registryWriteError;
+    registry_[RegKeyOf(root, keyPath, view)][FoldCase(name)] = std::move(value);
+    regKeyNames_.emplace(RegKeyOf(root, keyPath, view), keyPath);
+    return 0;
+}
+
+template <typename T>
+std::optional<T> FakeSystem::RegReadValue(RegRoot root, const std::wstring& keyPath,
+                                          const std::wstring& name, RegView view)
+{
+    auto key = registry_.find(RegKeyOf(root, keyPath, view));
+    if (key == registry_.end())
+        return std::nullopt;
+    auto value = key->second.find(FoldCase(name));
+    if (value == key->second.end() || !std::holds_alternative<T>(value->second))
+        return std::nullopt;
+    return std::get<T>(value->second);
+}
+
 SysError FakeSystem::RegWriteString(RegRoot root, const std::wstring& keyPath,
                                     const std::wstring& name, RegView view,
                                     const std::wstring& value)
 {
-    if (registryWriteError != 0)
-        return registryWriteError;
-    registry_[RegKeyOf(root, keyPath, view)][FoldCase(name)] = value;
-    regKeyNames_.emplace(RegKeyOf(root, keyPath, view), keyPath);
-    return 0;
+    return RegWriteValue(root, keyPath, name, view, value);
 }
 
 std::optional<std::wstring> FakeSystem::RegReadString(RegRoot root, const std::wstring& keyPath,
                                                       const std::wstring& name, RegView view)
 {
-    auto key = registry_.find(RegKeyOf(root, keyPath, view));
-    if (key == registry_.end())
-        return std::nullopt;
-    auto value = key->second.find(FoldCase(name));
-    if (value == key->second.end() || !std::holds_alternative<std::wstring>(value->second))
-        return std::nullopt;
-    return std::get<std::wstring>(value->second);
+    return RegReadValue<std::wstring>(root, keyPath, name, view);
 }
 
 SysError FakeSystem::RegWriteDword(RegRoot root, const std::wstring& keyPath,
                                    const std::wstring& name, RegView view, std::uint32_t value)
 {
-    if (registryWriteError != 0)
-        return registryWriteError;
-    registry_[RegKeyOf(root, keyPath, view)][FoldCase(name)] = value;
-    regKeyNames_.emplace(RegKeyOf(root, keyPath, view), keyPath);
-    return 0;
+    return RegWriteValue(root, keyPath, name, view, value);
 }
 
 std::optional<std::uint32_t> FakeSystem::RegReadDword(RegRoot root, const std::wstring& keyPath,
                                                       const std::wstring& name, RegView view)
 {
-    auto key = registry_.find(RegKeyOf(root, keyPath, view));
-    if (key == registry_.end())
-        return std::nullopt;
-    auto value = key->second.find(FoldCase(name));
-    if (value == key->second.end() || !std::holds_alternative<std::uint32_t>(value->second))
-        return std::nullopt;
-    return std::get<std::uint32_t>(value->second);
+    return RegReadValue<std::uint32_t>(root, keyPath, name, view);
 }
 
 SysError FakeSystem::RegRemoveValue(RegRoot root, const std::wstring& keyPath,

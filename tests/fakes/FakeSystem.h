@@ -249,6 +249,11 @@ private:
     using RegValue = std::variant<std::wstring, std::uint32_t>;
     std::map<RegKeyId, std::map<std::wstring, RegValue>> registry_;
     std::map<RegKeyId, std::wstring> regKeyNames_; // the key paths as first written
+    SysError RegWriteValue(RegRoot root, const std::wstring& keyPath, const std::wstring& name,
+                           RegView view, RegValue value);
+    template <typename T>
+    std::optional<T> RegReadValue(RegRoot root, const std::wstring& keyPath,
+                                  const std::wstring& name, RegView view);
 };
 
 } // namespace zlv::test

@@ -30,33 +30,36 @@ REGSAM ViewAccess(RegView view, bool ownViewIs32Bit)
 // Registry and environment
 // -------------------------------------------------------------------------
 
+namespace {
+// Sets one value, creating the key when it is missing.
+SysError SetValue(RegRoot root, const std::wstring& keyPath, const std::wstring& name, REGSAM view,
+                  DWORD type, const void* data, DWORD size)
+{
+    RegKey key;
+    const LSTATUS status =
+        ::RegCreateKeyExW(RootKey(root), keyPath.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                          KEY_SET_VALUE | view, nullptr, key.Put(), nullptr);
+    if (status != ERROR_SUCCESS)
+        return static_cast<SysError>(status);
+    return static_cast<SysError>(
+        ::RegSetValueExW(key.Get(), name.c_str(), 0, type, static_cast<const BYTE*>(data), size));
+}
+} // namespace
+
 SysError Win32System::RegWriteString(RegRoot root, const std::wstring& keyPath,
                                      const std::wstring& name, RegView view,
                                      const std::wstring& value)
 {
-    RegKey key;
-    LSTATUS status = ::RegCreateKeyExW(
-        RootKey(root), keyPath.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-        KEY_SET_VALUE | ViewAccess(view, actsAsWow64_), nullptr, key.Put(), nullptr);
-    if (status != ERROR_SUCCESS)
-        return static_cast<SysError>(status);
-    auto size = static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t));
-    return static_cast<SysError>(::RegSetValueExW(
-        key.Get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()), size));
+    return SetValue(root, keyPath, name, ViewAccess(view, actsAsWow64_), REG_SZ, value.c_str(),
+                    static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
 }
 
 SysError Win32System::RegWriteDword(RegRoot root, const std::wstring& keyPath,
                                     const std::wstring& name, RegView view, std::uint32_t value)
 {
-    RegKey key;
-    LSTATUS status = ::RegCreateKeyExW(
-        RootKey(root), keyPath.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-        KEY_SET_VALUE | ViewAccess(view, actsAsWow64_), nullptr, key.Put(), nullptr);
-    if (status != ERROR_SUCCESS)
-        return static_cast<SysError>(status);
     const DWORD data = value;
-    return static_cast<SysError>(::RegSetValueExW(
-        key.Get(), name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&data), sizeof data));
+    return SetValue(root, keyPath, name, ViewAccess(view, actsAsWow64_), REG_DWORD, &data,
+                    sizeof data);
 }
 
 std::optional<std::uint32_t> Win32System::RegReadDword(RegRoot root, const std::wstring& keyPath,
