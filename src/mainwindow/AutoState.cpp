@@ -60,6 +60,8 @@ void WriteNewAutoRun(AppContext& ctx, const AutoRunState& state)
     const Paths& p = ctx.paths;
     IniFile ini = IniFile::Open(ctx.sys, p.DefaultSettingsFile, IniOpenMode::AsFileIs);
     ini.WriteString(L"Setting", L"Profile", state.profile);
+    // The run ignores the counter; a window started on its state must not take it up either.
+    ini.WriteString(L"Setting", L"SkipReboot", L"0");
     ini.WriteString(kAuto, L"Profile", state.profile);
     ini.WriteString(kAuto, L"Apps", state.apps);
     ini.WriteBool(kAuto, L"Again", state.again);
