@@ -194,11 +194,12 @@ private:
     {
         ctx_.ErrorLog.Add(EventLine(sys_.TimeStamp(), keyword, text));
     }
-    int Refuse(const std::wstring& reason)
+    // Every refusal ends the same way: its error block, the report's reason, its exit code.
+    int Refuse(const std::wstring& reason, int exitCode = kExitStartError)
     {
         AddErrorBlock(ctx_, L"Start refused: " + reason);
         report_.SetRefusal(reason);
-        return kExitStartError;
+        return exitCode;
     }
     int Start();
     std::wstring RefusalOfTheMachine();
@@ -217,6 +218,7 @@ private:
     std::optional<AutoRunState> unfinished_; // the run this start goes on with
     std::wstring profile_;
     std::wstring started_ = UtcTimeText();
+    const std::wstring programVersion_ = sys_.GetFileVersionText(sys_.ExecutablePath());
     CatalogueSession* session_ = nullptr;
     bool installing_ = false; // past every refusal, with something to install
     bool ran_ = false;        // an installing start: it leaves the profile's state
@@ -268,9 +270,8 @@ void AutoStart::Finish(int code)
     report_.Finish(code);
     if (ran_)
         WriteProfileState(ctx_, profile_,
-                          {ProfileStateText(code), code, UtcTimeText(),
-                           sys_.GetFileVersionText(sys_.ExecutablePath()), AppsText(options_.apps),
-                           report_.FailedSections()});
+                          {ProfileStateText(code), code, UtcTimeText(), programVersion_,
+                           AppsText(options_.apps), report_.FailedSections()});
     logs_.ReportFailures();
     // Only a run that stopped for a restart or on an unexpected error has anything to go on
     // with; a run with nothing to do leaves no state that a later start would take up.
@@ -398,11 +399,9 @@ int AutoStart::Install(CatalogueSession& session)
                                       : std::wstring(L"for its end")));
         if (!sys_.WaitForProcessEnd(*unfinished_->installer,
                                     static_cast<std::uint64_t>(minutes) * 60000)) {
-            AddErrorBlock(ctx_, L"Start refused: the installer of " +
-                                    unfinished_->installerSection + L" still runs");
-            report_.SetRefusal(L"the installer of " + unfinished_->installerSection +
-                               L" that an earlier start left still runs");
-            return kExitAnotherCopy;
+            return Refuse(L"the installer of " + unfinished_->installerSection +
+                              L" that an earlier start left still runs",
+                          kExitAnotherCopy);
         }
         Log(L"Auto", L"The earlier installer ended; " + unfinished_->installerSection +
                          L" runs again whole");
@@ -478,10 +477,9 @@ int AutoStart::Install(CatalogueSession& session)
         unfinished_ = AutoRunState{profile_, AppsText(options_.apps), options_.again, started_};
         WriteNewAutoRun(ctx_, *unfinished_);
     }
-    WriteProfileState(ctx_, profile_,
-                      {kStateRunning, std::nullopt, L"",
-                       sys_.GetFileVersionText(sys_.ExecutablePath()), AppsText(options_.apps),
-                       L""});
+    WriteProfileState(
+        ctx_, profile_,
+        {kStateRunning, std::nullopt, L"", programVersion_, AppsText(options_.apps), L""});
     Log(L"Auto", L"Profile " + profile_ + L": " + CounterText(tree) + L" applications chosen");
 
     NoRunWindows windows;

@@ -46,6 +46,18 @@ run_over() {
 # Rounds 4 and 5 cut in the last second of a run: after the last installer's end, among the
 # writes of the log, the report, the registry and the state that close a run.
 last_ended() { [ -f "$record" ] && tr -d '\r' < "$record" | grep -q $'^end\t.*--id E '; }
+more_records() { [ "$(record_count)" -gt "$count" ]; }
+# Waits until the condition holds or the start in the background ($starter) has ended, for at
+# most 60 s. Usage: until_cut_point "what failed" condition...
+until_cut_point() {
+    local what=$1
+    shift
+    local end=$((SECONDS + 60))
+    until "$@" || ! kill -0 "$starter" 2>/dev/null; do
+        [ $SECONDS -lt $end ] || fail "round $round: $what"
+        sleep 0.05
+    done
+}
 for round in 1 2 3 4 5; do
     rm -f "$record"
     rm -rf "$roaming/Zelvarin"
@@ -59,11 +71,7 @@ for round in 1 2 3 4 5; do
         # The start after C's restart: D and E, then the end.
         (start_auto "$m" /auto > /dev/null 2>&1) &
         starter=$!
-        end=$((SECONDS + 60))
-        until last_ended || ! kill -0 "$starter" 2>/dev/null; do
-            [ $SECONDS -lt $end ] || fail "round $round: E did not end"
-            sleep 0.05
-        done
+        until_cut_point "E did not end" last_ended
         sleep "0.$((RANDOM % 10))"
         power_off
         wait "$starter" 2>/dev/null || true
@@ -76,11 +84,7 @@ for round in 1 2 3 4 5; do
         # The program's own start takes seconds under Wine: the cut comes 0 to 2 s after the
         # run's next installer started, in it, between two or in the next ones.
         count="$(record_count)"
-        end=$((SECONDS + 60))
-        until [ "$(record_count)" -gt "$count" ] || ! kill -0 "$starter" 2>/dev/null; do
-            [ $SECONDS -lt $end ] || fail "round $round: no installer started"
-            sleep 0.1
-        done
+        until_cut_point "no installer started" more_records
         sleep "$((RANDOM % 2)).$((RANDOM % 10))"
         power_off
         wait "$starter" 2>/dev/null || true
