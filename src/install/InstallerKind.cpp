@@ -1,5 +1,6 @@
 #include "install/InstallerKind.h"
 
+#include "install/VersionResource.h"
 #include "platform/AppError.h"
 #include "platform/FileStreams.h"
 
@@ -97,7 +98,7 @@ constexpr size_t kOverlayWindow = 64 * 1024;
 constexpr std::uint16_t kMaxSections = 96;
 // Entries looked at in one directory of the resource tree.
 constexpr std::uint16_t kMaxResourceEntries = 256;
-// Resource data read to look for a mark in it.
+// Resource data read to look for a mark in it or to parse it (the version resource).
 constexpr std::uint32_t kMaxResourceData = 64 * 1024;
 
 // Program files ----------------------------------------------------------------------------
@@ -295,11 +296,11 @@ bool IsInnoSetup(BoundedReader& reader, const ProgramFile& pe, const Bytes& over
     return Holds(overlay, "Inno Setup Setup Data (");
 }
 
-std::optional<InstallerKind> InstallShieldKind(BoundedReader& reader, const ProgramFile& pe,
-                                               const Bytes& overlay)
+// `version` is the data of the program's version resource.
+std::optional<InstallerKind> InstallShieldKind(const Bytes& version, const Bytes& overlay)
 {
     const bool streams = HasAt(overlay, 0, "InstallShield") || HasAt(overlay, 0, "ISSetupStream");
-    if (!streams && !Holds(ResourceData(reader, pe, kRtVersion, {}), Wide("InstallShield")))
+    if (!streams && !Holds(version, Wide("InstallShield")))
         return std::nullopt;
     // The launcher's streamed files are named in its appended data; a package among them makes it
     // a launcher of Windows Installer.
@@ -330,7 +331,12 @@ bool IsZipArchive(const Bytes& overlay)
 
 InstallerFacts RecogniseProgram(BoundedReader& reader, const ProgramFile& pe)
 {
-    InstallerFacts facts{InstallerKind::Unknown, pe.machine};
+    InstallerFacts facts;
+    facts.machine = pe.machine;
+    // The version resource names the product whatever the kind; InstallShield's launcher is
+    // also told by it.
+    const Bytes version = ResourceData(reader, pe, kRtVersion, {});
+    facts.version = ParseVersionResource(version);
     for (const Section& s : pe.sections)
         if (s.name == ".wixburn") {
             facts.kind = InstallerKind::WixBundle;
@@ -341,7 +347,7 @@ InstallerFacts RecogniseProgram(BoundedReader& reader, const ProgramFile& pe)
         facts.kind = InstallerKind::Nsis;
     else if (IsInnoSetup(reader, pe, overlay))
         facts.kind = InstallerKind::InnoSetup;
-    else if (const auto shield = InstallShieldKind(reader, pe, overlay))
+    else if (const auto shield = InstallShieldKind(version, overlay))
         facts.kind = *shield;
     else if (IsIExpress(reader, pe))
         facts.kind = InstallerKind::IExpress;

@@ -19,6 +19,7 @@ struct MsiProduct {
     std::wstring name;        // ProductName
     // From the package's platform (its summary's template): x64 packages install 64-bit files.
     InstallerMachine machine = InstallerMachine::Unknown;
+    std::wstring upgradeCode; // UpgradeCode: the same in every version of a product
 };
 
 // The machine a package's summary Template names before its languages ("x64;1033"): x64 or

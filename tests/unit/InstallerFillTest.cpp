@@ -28,14 +28,22 @@ std::vector<KeyRow> DefaultKeys()
 
 MsiProduct ProbeProduct()
 {
-    return {L"{30E07363-2C80-40C2-A2E6-74EBF126151D}", L"1.2.3", L"Zelvarin Version Probe",
-            InstallerMachine::X64};
+    MsiProduct product;
+    product.productCode = L"{30E07363-2C80-40C2-A2E6-74EBF126151D}";
+    product.version = L"1.2.3";
+    product.name = L"Zelvarin Version Probe";
+    product.machine = InstallerMachine::X64;
+    return product;
 }
 
 PickedInstaller Picked(InstallerKind kind, InstallerMachine machine,
                        std::optional<MsiProduct> product = std::nullopt)
 {
-    return {{kind, machine}, std::move(product)};
+    PickedInstaller picked;
+    picked.facts.kind = kind;
+    picked.facts.machine = machine;
+    picked.product = std::move(product);
+    return picked;
 }
 
 class FakeMsi : public MsiProductReader {

@@ -1,7 +1,7 @@
 #pragma once
 // Small installer-like files made in memory: a program file (DOS header, PE header, sections,
-// a resource tree, appended data) carrying the marks of one kind, compound files, cabinets and
-// zip archives; and InputFile over bytes that counts what it is asked to read.
+// a resource tree, appended data) carrying the marks of one kind, a version resource, compound
+// files, cabinets and zip archives; and InputFile over bytes that counts what it is asked to read.
 
 #include "platform/AppError.h"
 #include "platform/FileStreams.h"
@@ -191,6 +191,65 @@ inline std::string MakeProgram(const ProgramSpec& spec, ProgramLayout* layout = 
     if (layout)
         *layout = where;
     return b;
+}
+
+// A block of a version resource: length, value length, type, the NUL-ended UTF-16 key, then the
+// value and the children, each at a 32-bit boundary. A `length` below 0 is the block's true one.
+inline std::string VersionBlock(std::string_view key, std::uint16_t type, std::string_view value,
+                                std::uint16_t valueLength,
+                                const std::vector<std::string>& children = {}, int length = -1)
+{
+    std::string b(6, '\0');
+    b += WideBytes(key) + std::string(2, '\0');
+    b.resize(AlignUp(static_cast<std::uint32_t>(b.size()), 4), '\0');
+    b += value;
+    for (const std::string& child : children) {
+        b.resize(AlignUp(static_cast<std::uint32_t>(b.size()), 4), '\0');
+        b += child;
+    }
+    Put16(b, 0, static_cast<std::uint16_t>(length < 0 ? b.size() : static_cast<size_t>(length)));
+    Put16(b, 2, valueLength);
+    Put16(b, 4, type);
+    return b;
+}
+
+// A string of a string table: its text and NUL, the value length counted in characters.
+inline std::string VersionString(std::string_view key, std::string_view text, int length = -1)
+{
+    return VersionBlock(key, 1, WideBytes(text) + std::string(2, '\0'),
+                        static_cast<std::uint16_t>(text.size() + 1), {}, length);
+}
+
+// The fixed part (VS_FIXEDFILEINFO) with this product version, also as the file version.
+inline std::string FixedFileInfo(std::uint32_t versionHigh, std::uint32_t versionLow)
+{
+    std::string b(52, '\0');
+    Put32(b, 0, 0xFEEF04BDu);
+    Put32(b, 4, 0x00010000u);
+    for (size_t at : {8, 16}) {
+        Put32(b, at, versionHigh);
+        Put32(b, at + 4, versionLow);
+    }
+    return b;
+}
+
+// A version resource: the fixed part (none when empty), a StringFileInfo of one table per list
+// of strings (none without tables), then the VarFileInfo that names the tables' language.
+inline std::string VersionResource(const std::string& fixed,
+                                   const std::vector<std::vector<std::string>>& tables)
+{
+    std::vector<std::string> children;
+    if (!tables.empty()) {
+        std::vector<std::string> blocks;
+        for (const std::vector<std::string>& strings : tables)
+            blocks.push_back(VersionBlock("040904B0", 1, {}, 0, strings));
+        children.push_back(VersionBlock("StringFileInfo", 1, {}, 0, blocks));
+    }
+    children.push_back(
+        VersionBlock("VarFileInfo", 1, {}, 0,
+                     {VersionBlock("Translation", 0, std::string_view("\x09\x04\xB0\x04", 4), 4)}));
+    return VersionBlock("VS_VERSION_INFO", 0, fixed, static_cast<std::uint16_t>(fixed.size()),
+                        children);
 }
 
 // NSIS's first header: flags, signature, "NullsoftInst", header and data lengths.

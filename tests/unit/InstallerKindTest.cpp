@@ -1,5 +1,6 @@
 #include "install/InstallerKind.h"
 
+#include "install/VersionResource.h"
 #include "unit/InstallerFixtures.h"
 
 #include <gtest/gtest.h>
@@ -356,6 +357,152 @@ TEST(InstallerKind, LargeAndUnreadableFiles)
     const InstallerFacts facts = RecogniseInstaller(failing);
     EXPECT_EQ(facts.kind, InstallerKind::Unknown);
     EXPECT_EQ(facts.machine, InstallerMachine::Unknown);
+}
+
+// The product a program's version resource names, whatever the program's kind: the fixed part's
+// version before the ProductVersion string, texts trimmed, and of a hostile resource what lies
+// before the fault.
+TEST(InstallerKind, ProgramVersionFromTheVersionResource)
+{
+    using test::FixedFileInfo;
+    using test::VersionBlock;
+    using test::VersionResource;
+    using test::VersionString;
+    const std::string fixed = FixedFileInfo(0x00180008, 0x00000001); // 24.8.0.1
+    const auto withStrings = [&](std::vector<std::string> strings) {
+        return VersionResource(fixed, {std::move(strings)});
+    };
+    const std::string good = withStrings({VersionString("CompanyName", " Igor Pavlov\t"),
+                                          VersionString("FileDescription", "7-Zip Setup"),
+                                          VersionString("ProductName", "7-Zip"),
+                                          VersionString("ProductVersion", "24.08")});
+    std::string wrongSignature = good;
+    PutBytes(wrongSignature, good.find(fixed), "\xBE\x04\xEF\xFE");
+    std::string rootPastTheEnd = good;
+    Put16(rootPastTheEnd, 0, static_cast<std::uint16_t>(good.size() + 4));
+    std::string rootOfZero = good;
+    Put16(rootOfZero, 0, 0);
+    std::string otherKey = good;
+    PutBytes(otherKey, 6, test::WideBytes("VS_VERSION_DATA"));
+    std::string keyWithoutEnd(6, '\0');
+    keyWithoutEnd += test::WideBytes("VS_VERSION_INFO");
+    Put16(keyWithoutEnd, 0, static_cast<std::uint16_t>(keyWithoutEnd.size()));
+    // A string whose value has an odd number of bytes, so its block ends between two characters.
+    const auto oddString = [](std::string_view key, std::string_view text) {
+        return VersionBlock(key, 1, test::WideBytes(text) + std::string(1, '\0'),
+                            static_cast<std::uint16_t>(text.size() + 1));
+    };
+
+    const struct {
+        const char* what;
+        std::vector<test::Resource> resources;
+        ProgramVersion version;
+        InstallerKind kind = InstallerKind::Unknown;
+        std::vector<std::string> sections = {".text"};
+    } cases[] = {
+        {"names and the fixed version", {{16, 1, good}}, {L"7-Zip", L"Igor Pavlov", L"24.8.0.1"}},
+        {"fixed part only",
+         {{16, 1, VersionResource(FixedFileInfo(0x00010002, 0x00030004), {})}},
+         {L"", L"", L"1.2.3.4"}},
+        {"strings only",
+         {{16, 1,
+           VersionResource("", {{VersionString("ProductName", "Tool"),
+                                 VersionString("ProductVersion", " 3.1 beta ")}})}},
+         {L"Tool", L"", L"3.1 beta"}},
+        {"fixed part of a wrong signature",
+         {{16, 1, wrongSignature}},
+         {L"7-Zip", L"Igor Pavlov", L"24.08"}},
+        {"only the first string table",
+         {{16, 1,
+           VersionResource(fixed, {{VersionString("ProductName", "First")},
+                                   {VersionString("ProductName", "Second"),
+                                    VersionString("CompanyName", "Second")}})}},
+         {L"First", L"", L"24.8.0.1"}},
+        {"keys in other letter case",
+         {{16, 1,
+           withStrings(
+               {VersionString("productname", "Tool"), VersionString("COMPANYNAME", "Maker")})}},
+         {L"Tool", L"Maker", L"24.8.0.1"}},
+        {"WiX bundle",
+         {{16, 1, good}},
+         {L"7-Zip", L"Igor Pavlov", L"24.8.0.1"},
+         InstallerKind::WixBundle,
+         {".text", ".wixburn"}},
+        {"InstallShield launcher told by its version resource",
+         {{16, 1,
+           withStrings({VersionString("ProductName", "InstallShield (R) Setup Launcher"),
+                        VersionString("CompanyName", "Flexera")})}},
+         {L"InstallShield (R) Setup Launcher", L"Flexera", L"24.8.0.1"},
+         InstallerKind::InstallShield},
+        {"beside another resource",
+         {IExpressCabinet(), {16, 1, good}},
+         {L"7-Zip", L"Igor Pavlov", L"24.8.0.1"},
+         InstallerKind::IExpress},
+        {"root longer than the resource", {{16, 1, rootPastTheEnd}}, {}},
+        {"root of length zero", {{16, 1, rootOfZero}}, {}},
+        {"root of another key", {{16, 1, otherKey}}, {}},
+        {"root key without an end", {{16, 1, keyWithoutEnd}}, {}},
+        {"string running past its table",
+         {{16, 1,
+           withStrings({VersionString("ProductName", "Tool"),
+                        VersionString("CompanyName", "Maker", 0x7FFF),
+                        VersionString("ProductVersion", "9")})}},
+         {L"Tool", L"", L"24.8.0.1"}},
+        {"string of length zero ends the table",
+         {{16, 1,
+           VersionResource(
+               "", {{VersionString("ProductName", "Tool"), VersionString("CompanyName", "Maker", 0),
+                     VersionString("ProductVersion", "9")}})}},
+         {L"Tool", L"", L""}},
+        {"strings of odd lengths",
+         {{16, 1,
+           withStrings({oddString("CompanyName", "Maker"), oddString("ProductName", "Tool"),
+                        oddString("Comments", "x")})}},
+         {L"Tool", L"Maker", L"24.8.0.1"}},
+        {"value longer than its string",
+         {{16, 1,
+           withStrings({VersionBlock("ProductName", 1, test::WideBytes("Tool"), 0x7FFF),
+                        VersionString("CompanyName", "Maker")})}},
+         {L"Tool", L"Maker", L"24.8.0.1"}},
+        {"version resource of other data",
+         {{16, 1, test::WideBytes("InstallShield (R) Setup Launcher")}},
+         {},
+         InstallerKind::InstallShield},
+        {"no version resource", {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::uint64_t read = 0;
+        const InstallerFacts facts =
+            Recognise(MakeProgram(test::Spec("", c.resources, c.sections)), &read);
+        EXPECT_EQ(facts.version.productName, c.version.productName);
+        EXPECT_EQ(facts.version.companyName, c.version.companyName);
+        EXPECT_EQ(facts.version.productVersion, c.version.productVersion);
+        EXPECT_EQ(facts.kind, c.kind);
+        EXPECT_LE(read, kInstallerReadBudget);
+    }
+}
+
+// A resource whose root ends anywhere is read inside those bytes, and each value is whole or not
+// there at all.
+TEST(InstallerKind, VersionResourceCutAnywhere)
+{
+    const std::string good = test::VersionResource(test::FixedFileInfo(0x00010002, 0x00030004),
+                                                   {{test::VersionString("ProductName", "Tool"),
+                                                     test::VersionString("CompanyName", "Maker")}});
+    for (size_t length = 0; length <= good.size(); ++length) {
+        SCOPED_TRACE(length);
+        std::string cut = good.substr(0, length);
+        if (length >= 2)
+            Put16(cut, 0, static_cast<std::uint16_t>(length));
+        const ProgramVersion version = ParseVersionResource(cut);
+        EXPECT_TRUE(version.productName.empty() || version.productName == L"Tool");
+        EXPECT_TRUE(version.companyName.empty() || version.companyName == L"Maker");
+        EXPECT_TRUE(version.productVersion.empty() || version.productVersion == L"1.2.3.4");
+    }
+    const ProgramVersion whole = ParseVersionResource(good);
+    EXPECT_EQ(whole.productName, L"Tool");
+    EXPECT_EQ(whole.companyName, L"Maker");
 }
 
 // The installers the tests build with the real tools, when those are installed.

@@ -380,6 +380,11 @@ TEST_F(Editor, PickedInstallerFillsTheModuleFromItsContent)
     EXPECT_EQ(f.btndtKeyApp.Text(), L"\"/qn REBOOT=ReallySuppress\"");
     EXPECT_EQ(f.lblKeyKind.Text(), L"Installer: Windows MSI, x64");
 
+    // The reader also gives the package's upgrade code.
+    const std::optional<MsiProduct> product = MsiDatabaseReader().ReadProduct(msi);
+    ASSERT_TRUE(product);
+    EXPECT_EQ(product->upgradeCode, L"{D0BEF04B-7B99-4A61-A53D-AF98FC1614D7}");
+
     // What is no package gives no product values.
     EXPECT_FALSE(MsiDatabaseReader().ReadProduct(plain));
     pick(plain);

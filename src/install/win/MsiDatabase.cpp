@@ -86,6 +86,7 @@ std::optional<MsiProduct> MsiDatabaseReader::ReadProduct(const std::wstring& pat
         product->productCode = PropertyValue(database.Get(), L"ProductCode");
         product->version = PropertyValue(database.Get(), L"ProductVersion");
         product->name = PropertyValue(database.Get(), L"ProductName");
+        product->upgradeCode = PropertyValue(database.Get(), L"UpgradeCode");
         product->machine = PackageMachine(database.Get());
     }
     ::MsiSetInternalUI(previous, nullptr);
