@@ -85,8 +85,16 @@ std::optional<ModuleData> ModuleFromText(std::wstring text, std::wstring_view se
     const IniFile::Section* found = ini.FindSection(section);
     if (!found)
         return std::nullopt;
+    ModuleData m = ModuleFromSection(ini, *found);
+    m.Section = std::wstring(section);
+    return m;
+}
+
+ModuleData ModuleFromSection(const IniFile& ini, const IniFile::Section& found)
+{
+    const std::wstring_view section = found.name;
     const auto str = [&](std::wstring_view key) {
-        return std::wstring(ini.FindIn(*found, key).value_or(std::wstring_view()));
+        return std::wstring(ini.FindIn(found, key).value_or(std::wstring_view()));
     };
     // As the catalogue entry reads them: no value or no number gives the default.
     const auto number = [&](std::wstring_view key, int fallback) {
@@ -336,15 +344,16 @@ std::vector<std::wstring> ProfileSectionLines(const std::vector<std::wstring>& m
 
 void WriteProfile(SystemServices& sys, const std::wstring& profilePath,
                   const std::vector<std::wstring>& moduleFiles, const IniFile* openProfile,
-                  const std::function<void(size_t)>& onModule)
+                  const std::function<void(size_t)>& onModule, const ModuleBytesReader& read)
 {
     if (moduleFiles.empty())
         return;
     std::wstring profile;
     std::vector<std::wstring_view> scratch;
     int written = 0;
-    ReadAhead<std::string> files(moduleFiles.size(),
-                                 [&](size_t i) { return sys.ReadFileBytes(moduleFiles[i]); });
+    ReadAhead<std::string> files(moduleFiles.size(), [&](size_t i) {
+        return read ? read(moduleFiles[i]) : sys.ReadFileBytes(moduleFiles[i]);
+    });
     for (const std::wstring& file : moduleFiles) {
         const std::wstring section = ExtractBaseName(file);
         const ProfileValues values = ValuesFor(openProfile, section);

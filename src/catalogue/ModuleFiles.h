@@ -4,6 +4,7 @@
 // belong to the profile). Both are UTF-16LE with a byte-order mark and CR LF after every line,
 // and both are written whole through the atomic writer.
 
+#include "foundation/IniFile.h"
 #include "foundation/TextCodec.h"
 
 #include <functional>
@@ -14,7 +15,6 @@
 
 namespace zlv {
 
-class IniFile;
 class SystemServices;
 
 // The values the module page saves.
@@ -66,6 +66,8 @@ ModuleText ReadModuleText(SystemServices& sys, const std::wstring& path);
 // 2 (and for no value), TypeProcess installs only for 1 (and for no value), Reboot only for 1,
 // Shortcut for any number but 0, License and Bit 0. Nothing when the text has no such section.
 std::optional<ModuleData> ModuleFromText(std::wstring text, std::wstring_view section);
+// The same from a section of an INI text already parsed.
+ModuleData ModuleFromSection(const IniFile& ini, const IniFile::Section& section);
 
 // The 22 lines of a module file, header first, then SHA256, Timeout, Signer, SuccessCodes and
 // RestartCodes when they have values.
@@ -104,9 +106,12 @@ std::vector<std::wstring> ProfileSectionLines(const std::vector<std::wstring>& m
 // ImageIndex n. The profile values come from openProfile's section named after each module
 // file (none when openProfile is null). A module that can't be read raises AppError before
 // anything is written; an empty list writes nothing. onModule, when given, is told the number of
-// modules read so far after each one.
+// modules read so far after each one. `read`, when given, gives a module file's bytes in place of
+// reading it (a caller that holds them already); it is called from several threads at once.
+using ModuleBytesReader = std::function<std::string(const std::wstring& path)>;
 void WriteProfile(SystemServices& sys, const std::wstring& profilePath,
                   const std::vector<std::wstring>& moduleFiles, const IniFile* openProfile,
-                  const std::function<void(size_t)>& onModule = {});
+                  const std::function<void(size_t)>& onModule = {},
+                  const ModuleBytesReader& read = {});
 
 } // namespace zlv

@@ -30,9 +30,12 @@ public:
     // Items read ahead of the one taken last, at most; bounds the memory held.
     static constexpr size_t kWindow = 64;
 
-    ReadAhead(size_t count, std::function<T(size_t)> read) : read_(std::move(read)), items_(count)
+    // `readers`: how many at most; more overlap more round trips where each item is several
+    // calls in a row (open, read, close).
+    ReadAhead(size_t count, std::function<T(size_t)> read, size_t readers = kReaders)
+        : read_(std::move(read)), items_(count)
     {
-        const size_t readers = std::min(kReaders, count);
+        readers = std::min(readers, count);
         try {
             for (size_t i = 0; i < readers; ++i)
                 readers_.emplace_back([this] { Work(); });

@@ -5,8 +5,10 @@
 #include "foundation/AppContext.h"
 #include "foundation/LogFile.h"
 #include "install/RunOutcome.h"
+#include "install/win/MsiDatabase.h"
 #include "install/win/uInstall.h"
 #include "mainwindow/AutoRun.h"
+#include "mainwindow/CheckStart.h"
 #include "mainwindow/EntrySequence.h"
 #include "mainwindow/win/SingleInstance.h"
 #include "mainwindow/win/aMain.h"
@@ -89,6 +91,15 @@ int RunAuto(zlv::Win32System& sys, const std::vector<std::wstring>& arguments)
         // output sees every log line as it is written.
         zlv::ConsoleOutput console;
         ctx.ErrorLog.SetEcho([&console](std::wstring_view line) { console.WriteLine(line); });
+        // A check prints its findings, not the log's lines; /update writes only catalogue files,
+        // so it too runs beside an installing copy.
+        if (zlv::IsCheckStart(arguments)) {
+            ctx.ErrorLog.SetEcho(nullptr);
+            zlv::MsiDatabaseReader msi;
+            return zlv::RunCheckStart(ctx, arguments, &msi, [&console](std::wstring_view line) {
+                console.WriteLine(line);
+            });
+        }
         // A summary only reads reports and writes its page: it runs beside an installing copy.
         if (zlv::IsSummaryStart(arguments)) {
             const int code = zlv::RunSummaryStart(ctx, arguments);

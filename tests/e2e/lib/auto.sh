@@ -25,6 +25,10 @@ start_auto() {
     # The redirection comes first: "echo 4> file" would redirect handle 4.
     printf '@echo off\r\n"%s\\Zelvar.exe" %s%s\r\n> "%s" echo %%ERRORLEVEL%%\r\n' \
         "$(winpath "$medium")" "$*" "$out" "$(winpath "$script.rc")" > "$script"
+    # cmd skips the program when it can't open the redirection's file and still reports 0: the
+    # old output is removed first, and a start that left none is no start.
+    [ -z "${AUTO_OUT:-}" ] || rm -f "$AUTO_OUT"
     "$WINE64" cmd /c "$(winpath "$script")" >/dev/null 2>&1 || true
+    [ -z "${AUTO_OUT:-}" ] || [ -f "$AUTO_OUT" ] || fail "no output of: Zelvar.exe $*"
     tr -d '\r\n ' < "$script.rc"
 }
