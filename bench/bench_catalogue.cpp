@@ -97,6 +97,11 @@ struct InstallersAlwaysPresent : zlv::test::FakeSystem {
     {
         return path.rfind(L"D:\\Software\\", 0) == 0 || inner.FileExists(path);
     }
+    // No folder is listed: each installer check is the answer above, with nothing looked up.
+    std::optional<std::vector<zlv::FolderEntry>> ListFolder(const std::wstring&) override
+    {
+        return std::nullopt;
+    }
     std::string ReadFileBytes(const std::wstring& path) override
     {
         return inner.ReadFileBytes(path);

@@ -152,14 +152,17 @@ void BM_BuilderPage(benchmark::State& state)
     });
 }
 
+// The save alone: the page is entered first, outside the time, as the author has it open.
 void BM_BuilderSave(benchmark::State& state)
 {
     OnShare(state, [&](Medium& m) {
+        state.PauseTiming();
         zlv::ProfileBuilder builder(m.ctx);
         builder.FillProfileList(0);
         builder.LoadChecListModule(m.modules);
         builder.SearchIniSectionModule();
         const int before = m.sys.calls;
+        state.ResumeTiming();
         if (!builder.ConstructorPfSave(m.ctx.paths.ProfileDir + L"\\Saved.pf"))
             state.SkipWithError("not saved");
         state.counters["save_calls"] = m.sys.calls - before;

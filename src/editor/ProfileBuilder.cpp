@@ -157,9 +157,25 @@ void ProfileBuilder::Progress(int position, int max) const
         onProgress(position, max);
 }
 
+std::optional<ProfileBuilder::ModuleStamps> ProfileBuilder::ListModuleFolder() const
+{
+    const std::optional<std::vector<FolderEntry>> listing =
+        ctx_.sys.ListFolder(ctx_.paths.ModuleDir);
+    if (!listing)
+        return std::nullopt;
+    ModuleStamps stamps;
+    for (const FolderEntry& entry : *listing)
+        if (!entry.isFolder)
+            stamps.emplace(FoldCase(entry.name), FileStamp{entry.size, entry.writeTime});
+    return stamps;
+}
+
 void ProfileBuilder::LoadChecListModule(const std::vector<std::wstring>& moduleList)
 {
-    if (moduleList.empty() || ctx_.sys.IsDirectoryEmpty(ctx_.paths.ModuleDir)) {
+    readModules_.clear();
+    // The listing stands where asking whether the folder is empty did: one call either way.
+    const std::optional<ModuleStamps> stamps = ListModuleFolder();
+    if (moduleList.empty() || !stamps || stamps->empty()) {
         Lines.clear();
         Selected = -1;
         GroupMembers.clear();
@@ -177,8 +193,13 @@ void ProfileBuilder::LoadChecListModule(const std::vector<std::wstring>& moduleL
             return ctx_.sys.ReadFileBytes(ModuleFile(moduleList[i]));
         });
         for (const std::wstring& name : moduleList) {
-            const std::string bytes = files.Take();
+            std::string bytes = files.Take();
             const ModuleOrder order = ReadModuleOrder(ctx_.sys, bytes);
+            // A file written after the listing may carry the listing's older stamp: the save
+            // then finds another stamp and reads it again, never the other way round.
+            const std::wstring file = FoldCase(ExtractFileName(ModuleFile(name)));
+            if (const auto stamp = stamps->find(file); stamp != stamps->end())
+                readModules_[file] = {stamp->second, std::move(bytes)};
             if (order.empty)
                 continue;
             std::wstring key = order.group + L" " + order.items + L"=" + name;
@@ -284,6 +305,7 @@ bool ProfileBuilder::DropLine(int target)
     const int members = static_cast<int>(GroupMembers.size());
     try {
         for (int k = 0; k < members; ++k) {
+            readModules_.erase(FoldCase(ExtractFileName(ModuleFile(GroupMembers[k]))));
             WriteModuleItems(ctx_.sys, ModuleFile(GroupMembers[k]), IntToStr(k));
             Progress(k + 1, members);
         }
@@ -316,8 +338,22 @@ bool ProfileBuilder::ConstructorPfSave(const std::wstring& target)
         for (const std::wstring& name : ticked)
             files.push_back(ModuleFile(name));
         const int max = static_cast<int>(Lines.size());
-        WriteProfile(ctx_.sys, target, files, open ? &*open : nullptr,
-                     [&](size_t done) { Progress(static_cast<int>(done), max); });
+        const std::optional<ModuleStamps> stamps =
+            readModules_.empty() ? std::nullopt : ListModuleFolder();
+        const auto read = [&](const std::wstring& path) {
+            const std::wstring file = FoldCase(ExtractFileName(path));
+            if (stamps) {
+                const auto kept = readModules_.find(file);
+                const auto now = stamps->find(file);
+                if (kept != readModules_.end() && now != stamps->end() &&
+                    kept->second.stamp == now->second)
+                    return kept->second.bytes;
+            }
+            return ctx_.sys.ReadFileBytes(path);
+        };
+        WriteProfile(
+            ctx_.sys, target, files, open ? &*open : nullptr,
+            [&](size_t done) { Progress(static_cast<int>(done), max); }, read);
         written = true;
     } catch (const AppError& e) {
         ShowEditorError(ctx_.sys, L"ConstructorPfSave", e);

@@ -10,10 +10,12 @@
 #include "catalogue/IconStore.h"
 #include "foundation/LanguagePacks.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace zlv {
@@ -155,8 +157,25 @@ public:
 
 private:
     void Progress(int position, int max) const;
+    // The module folder's files by folded name, with the size and time of their last write; none
+    // when it can't be listed.
+    struct FileStamp {
+        std::uint64_t size = 0;
+        std::uint64_t writeTime = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+    using ModuleStamps = std::unordered_map<std::wstring, FileStamp>;
+    std::optional<ModuleStamps> ListModuleFolder() const;
 
     AppContext& ctx_;
+    // The module files as the page read them, with their stamps of that moment: a save takes a
+    // file from here while the folder still gives it the same size and time, so that saving right
+    // after entering the page does not read 2,000 files again.
+    struct ReadModule {
+        FileStamp stamp;
+        std::string bytes;
+    };
+    std::unordered_map<std::wstring, ReadModule> readModules_;
 };
 
 } // namespace zlv

@@ -55,6 +55,8 @@ struct FolderEntry {
     std::wstring name;
     std::wstring shortName; // the 8.3 alias the file system keeps beside a long name; may be empty
     bool isFolder = false;
+    std::uint64_t size = 0;      // a file's size in bytes
+    std::uint64_t writeTime = 0; // its last write, in FILETIME ticks (UTC)
 };
 
 // Win32 error code; 0 is success.

@@ -207,7 +207,7 @@ std::optional<std::vector<FolderEntry>> FakeSystem::ListFolder(const std::wstrin
         const auto alias = shortNameOf_.find(it->first);
         entries.push_back({it->second.path.substr(it->second.path.find_last_of(L'\\') + 1),
                            alias == shortNameOf_.end() ? std::wstring() : alias->second,
-                           it->second.directory});
+                           it->second.directory, it->second.bytes.size(), it->second.writeTime});
     }
     return entries;
 }

@@ -690,3 +690,32 @@ TEST_F(Builder, ProfileListAndEntries)
 }
 
 } // namespace zlv
+
+namespace zlv {
+
+// A save right after entering the page takes the module files the page read, as long as the
+// folder gives them the size and time they had then; a file written since is read again.
+TEST_F(Builder, SaveReadsOnlyModulesWrittenSinceThePageReadThem)
+{
+    AddModule(Module(L"Alpha", L"1", L"0"));
+    AddModule(Module(L"Beta", L"1", L"1"));
+    Enter({L"Alpha", L"Beta"});
+    builder.SetTick(0, true);
+    builder.SetTick(1, true);
+    // The same size and time: a file the save does not read again (its caption is the same
+    // length, as an edit within the file system's time resolution would be).
+    ModuleData alpha = Module(L"Alpha", L"1", L"0");
+    alpha.Caption = L"Alpha - 1.1";
+    sys.AddFile(ModulePath(L"Alpha"), test::Utf16Bom(JoinLinesCrLf(ModuleFileLines(alpha))));
+    // Written later: read again.
+    sys.fileTime += 10'000'000;
+    ModuleData beta = Module(L"Beta", L"1", L"1");
+    beta.Caption = L"Beta - 2.0";
+    AddModule(beta);
+    ASSERT_TRUE(builder.ConstructorPfSave(ProfilePath(L"Saved")));
+    const std::wstring saved = Text(ProfilePath(L"Saved"));
+    EXPECT_NE(saved.find(L"Caption=Alpha - 1.0\r\n"), std::wstring::npos) << saved;
+    EXPECT_NE(saved.find(L"Caption=Beta - 2.0\r\n"), std::wstring::npos) << saved;
+}
+
+} // namespace zlv

@@ -302,7 +302,10 @@ std::optional<std::vector<FolderEntry>> Win32System::ListFolder(const std::wstri
     }
     do {
         if (!IsDotEntry(data))
-            entries.push_back({data.cFileName, data.cAlternateFileName, IsFolderEntry(data)});
+            entries.push_back({data.cFileName, data.cAlternateFileName, IsFolderEntry(data),
+                               (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow,
+                               (std::uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) |
+                                   data.ftLastWriteTime.dwLowDateTime});
     } while (::FindNextFileW(find.Get(), &data));
     if (::GetLastError() != ERROR_NO_MORE_FILES)
         return std::nullopt;
