@@ -380,7 +380,8 @@ std::vector<Finding> NewerInstallerFindings(const std::vector<PlannedUpdate>& up
 std::wstring ChangeLine(const SectionChange& section, const KeyChange& change)
 {
     return section.file + (section.profile ? L" [" + section.section + L"]" : L"") + L": " +
-           change.key + L": " + change.oldValue + L" -> " + change.newValue;
+           change.key + L": " + (change.oldValue.empty() ? L"(none)" : change.oldValue) + L" -> " +
+           change.newValue;
 }
 
 std::wstring SetSectionValue(std::wstring_view text, std::wstring_view section,

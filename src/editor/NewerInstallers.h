@@ -101,7 +101,8 @@ std::vector<PlannedUpdate> PlanNewerInstallers(SystemServices& sys, const Catalo
 // warning for each blocked one.
 std::vector<Finding> NewerInstallerFindings(const std::vector<PlannedUpdate>& updates);
 
-// The line printed for one change: "Module\7z.txt: FileName: 7z2407.exe -> 7z2408.exe".
+// The line printed for one change: "Module\7z.txt: FileName: 7z2407.exe -> 7z2408.exe"; a
+// value the section did not have is "(none)".
 std::wstring ChangeLine(const SectionChange& section, const KeyChange& change);
 
 // Sets `key` to `value` in the section of an INI text: the first line of the key in the section

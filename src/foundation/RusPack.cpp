@@ -241,6 +241,8 @@ InstallerKindUnknown=не распознан
 MsgKindUnknownNoKey=Тип установщика %1 не распознан, и ключ тихой установки пуст
 MsgKindNoKey=Ключ тихой установки для установщика %1 %2 пуст
 MsgWizardWaits=: при автоматической установке он покажет мастер и будет ждать ответа.@OK сохраняет модуль как есть; «Отмена» возвращает к модулю.
+mmCheckCatalogue=Проверка каталога
+mmNewerInstallers=Новые версии установщиков
 
 [FrmZip]
 Caption=Создание ZIP-архива
@@ -251,6 +253,38 @@ lblZipSource=Файл программы
 lblZipTarget=Папка для архива
 MsgArchiveMade=Архив %1 создан.
 MsgIconSaved=Значок программы сохранён как %1.
+
+[FrmCheckCatalogue]
+Caption=Проверка каталога
+btnRefresh=Обновить
+btnClose=Закрыть
+ColSeverity=Важность
+ColWhere=Где
+ColWhat=Что не так
+ColMend=Как исправить
+SeverityError=ошибка
+SeverityWarning=предупреждение
+SeverityNote=замечание
+CountError=Ошибок: %1
+CountErrors=Ошибок: %1
+CountWarning=предупреждений: %1
+CountWarnings=предупреждений: %1
+CountNote=замечаний: %1
+CountNotes=замечаний: %1
+
+[FrmNewerInstallers]
+Caption=Новые версии установщиков
+btnOk=OK
+btnCancel=Отмена
+btnClose=Закрыть
+ColModule=Модуль
+ColFiles=Старый файл -> новый файл
+ColVersion=Новая версия
+ColProfiles=Копий в профилях
+ColNote=Не взят, потому что
+MsgFound=Новых установщиков: %1
+MsgWritten=Записано файлов: %1
+MsgRewriteProfiles=Отмеченные модули скопированы в разделы профилей: %1.@Переписать и их?@@«Да»: файлы модулей и профили.@«Нет»: только файлы модулей.
 
 [FrmAbout]
 btnCancelHint=Закрыть

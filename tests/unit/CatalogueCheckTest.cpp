@@ -460,8 +460,8 @@ TEST(NewerInstallers, UpdateWritesModulesAndProfileCopiesInTheirEncodings)
                          L"Profile\\Main.pf [Pkg]: UnInsallGUID: " + std::wstring(kPkgCode) +
                              L" -> {22222222-2222-3333-4444-555555555555}",
                          L"Profile\\Other.pf [Pkg]: FileName: pkg-1.0.msi -> pkg-2.0.msi",
-                         L"Profile\\Other.pf [Pkg]: Version:  -> 2.0.0",
-                         L"Profile\\Other.pf [Pkg]: UnInsallGUID:  -> "
+                         L"Profile\\Other.pf [Pkg]: Version: (none) -> 2.0.0",
+                         L"Profile\\Other.pf [Pkg]: UnInsallGUID: (none) -> "
                          L"{22222222-2222-3333-4444-555555555555}",
                          L"Module\\Tool.txt: FileName: tool-1.0.exe -> tool-2.0.exe",
                          L"Module\\Tool.txt: Version: 1.0 -> 2.0.0.0",

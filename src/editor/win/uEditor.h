@@ -34,6 +34,7 @@
 namespace zlv {
 
 struct AppContext;
+struct FindingPlace;
 
 struct EditorFormArgs {
     AppContext& ctx;
@@ -102,7 +103,12 @@ public:
     void mmCreateZipClick();
     void mmExportaRegKeyClick();
     void mmEditiConfigClick();
+    void mmCheckCatalogueClick();
+    void mmNewerInstallersClick();
     void mmHelpClick();
+    // Shows where a finding of the catalogue check is: the module selected on the module page,
+    // or the profile chosen and its section selected on the Profile page.
+    void ShowFindingPlace(const FindingPlace& place);
     // Builder page ------------------------------------------------------------------------------
     void LoadChecListModule();
     void SearchIniSectionModule();
@@ -241,6 +247,8 @@ public:
     MenuBarItem* mmCreateZip = nullptr;
     MenuBarItem* mmExportaRegKey = nullptr;
     MenuBarItem* mmEditiConfig = nullptr;
+    MenuBarItem* mmCheckCatalogue = nullptr;
+    MenuBarItem* mmNewerInstallers = nullptr;
     MenuBarItem* mmHelp = nullptr;
 
 protected:
@@ -283,6 +291,12 @@ private:
     // The archive tool's questions: the editor's askers when a test gave them, else the tool's
     // own system dialogs.
     ZipAsker ArchiveToolAsker();
+    // After a tool rewrote module files or profiles: the lists and the shown page are read
+    // again, the module or entry shown before selected again.
+    void ReadListsAgain();
+    // Selects the module of the list by name (letter case not counting) and shows it; false
+    // when the list lacks it.
+    bool SelectModuleNamed(const std::wstring& name);
     void CreateBuilderEvents();
     void ShowCheckList();
     void ShowCheckListSelection();
