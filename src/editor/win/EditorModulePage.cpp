@@ -6,26 +6,11 @@
 #include "editor/win/uEditor.h"
 #include "foundation/AppContext.h"
 #include "foundation/Text.h"
+#include "platform/win/WaitCursor.h"
 
 #include <algorithm>
 
 namespace zlv {
-
-namespace {
-
-// The hourglass while a file is written or deleted.
-class WaitCursor {
-public:
-    WaitCursor() : old_(::SetCursor(::LoadCursorW(nullptr, IDC_WAIT))) {}
-    ~WaitCursor() { ::SetCursor(old_); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    HCURSOR old_;
-};
-
-} // namespace
 
 bool TFrmEditor::FillModuleList()
 {
