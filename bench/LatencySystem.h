@@ -51,12 +51,18 @@ public:
     }
     std::string ReadFileBytes(const std::wstring& path) override
     {
-        Trip(path);
+        // The fake opens a file by reading it whole: that read is the open's call, not another.
+        if (!opening_)
+            Trip(path);
         return FakeSystem::ReadFileBytes(path);
     }
     std::unique_ptr<InputFile> OpenInputFile(const std::wstring& path) override
     {
         Trip(path);
+        opening_ = true;
+        struct Opened {
+            ~Opened() { opening_ = false; }
+        } opened;
         return FakeSystem::OpenInputFile(path);
     }
     void WriteFileReplacing(const std::wstring& path, const std::string& bytes,
@@ -81,6 +87,10 @@ public:
         return FakeSystem::RemoveFile(path);
     }
 
+protected:
+    // True on the thread while it opens a file (the fake's open reads the file whole).
+    static bool Opening() { return opening_; }
+
 private:
     void Trip(const std::wstring& path)
     {
@@ -92,6 +102,7 @@ private:
     }
 
     std::wstring medium_;
+    static inline thread_local bool opening_ = false;
 };
 
 } // namespace zlv::bench

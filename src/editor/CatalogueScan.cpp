@@ -53,6 +53,11 @@ const ScannedModule* CatalogueScan::FindModule(std::wstring_view name) const
 
 namespace {
 
+// Readers of each pooled step. Small files, listings and the few pieces of an installer are each
+// a round trip or a few on a share; with thousands of them, more readers than the editor's keep
+// more of those waits overlapping, still few for a file server.
+constexpr size_t kReaders = 32;
+
 // Items of a pooled read: what one file gave, or why it gave nothing. A failure of one file is
 // kept with it so that the others are still read.
 struct ReadBytes {
@@ -149,15 +154,18 @@ private:
     template <typename Take>
     void ReadAll(const std::wstring& folder, const std::vector<std::wstring>& files, Take take)
     {
-        ReadAhead<ReadBytes> reads(files.size(), [&](size_t i) {
-            ReadBytes read;
-            try {
-                read.bytes = sys_.ReadFileBytes(folder + L"\\" + files[i]);
-            } catch (const AppError& e) {
-                read.error = e.Message();
-            }
-            return read;
-        });
+        ReadAhead<ReadBytes> reads(
+            files.size(),
+            [&](size_t i) {
+                ReadBytes read;
+                try {
+                    read.bytes = sys_.ReadFileBytes(folder + L"\\" + files[i]);
+                } catch (const AppError& e) {
+                    read.error = e.Message();
+                }
+                return read;
+            },
+            kReaders);
         for (const std::wstring& name : files) {
             ReadBytes read = reads.Take();
             ScannedFile file;
@@ -241,7 +249,8 @@ private:
                 scan_.folders.emplace_back().path = path;
         });
         ReadAhead<std::optional<std::vector<FolderEntry>>> listings(
-            scan_.folders.size(), [&](size_t i) { return sys_.ListFolder(scan_.folders[i].path); });
+            scan_.folders.size(), [&](size_t i) { return sys_.ListFolder(scan_.folders[i].path); },
+            kReaders);
         for (InstallerFolder& folder : scan_.folders) {
             const std::optional<std::vector<FolderEntry>> listing = listings.Take();
             folder.listed = listing.has_value();
@@ -334,11 +343,8 @@ private:
     {
         const std::vector<ExamineJob> jobs = Jobs();
         total_ += jobs.size();
-        // Opening a file and reading its few pieces are several round trips in a row on a share:
-        // more readers than for whole-file reads keep the wire busy.
-        constexpr size_t kExaminers = 32;
         ReadAhead<ExaminedFile> examined(
-            jobs.size(), [&](size_t i) { return Examine(jobs[i]); }, kExaminers);
+            jobs.size(), [&](size_t i) { return Examine(jobs[i]); }, kReaders);
         for (const ExamineJob& job : jobs) {
             InstallerFolder& folder = scan_.folders[scan_.folderIndex.at(FoldCase(job.folder))];
             folder.files.push_back(examined.Take());
