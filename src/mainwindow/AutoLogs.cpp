@@ -26,6 +26,18 @@ void LogAppender::Append(std::wstring_view line)
     }
 }
 
+int RefuseWhatThrows(const std::function<int()>& work,
+                     const std::function<int(const std::wstring&)>& refuse)
+{
+    try {
+        return work();
+    } catch (const AppError& e) {
+        return refuse(e.Kind() + L": " + e.Message());
+    } catch (const std::exception&) {
+        return refuse(L"an unexpected failure");
+    }
+}
+
 std::wstring LogAppender::TakeFailure()
 {
     if (told_ || failure_.empty())

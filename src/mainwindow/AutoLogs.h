@@ -3,6 +3,7 @@
 // each appended line by line as the lines are written, so that a start killed from outside
 // leaves what it did and other programs adding to the same file lose nothing.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,12 @@ private:
     bool told_ = false;
     bool written_ = false;
 };
+
+// The work of a start without windows, with whatever it throws turned into its refusal: an
+// AppError by its kind and message, anything else as "an unexpected failure". Returns the work's
+// exit code, or the refusal's.
+int RefuseWhatThrows(const std::function<int()>& work,
+                     const std::function<int(const std::wstring&)>& refuse);
 
 // From its construction on, every line of the context's event log goes to the local log file,
 // and after ShareTo to the /log file too.

@@ -156,14 +156,8 @@ int AutoStart::Run(const std::vector<std::wstring>& arguments)
         IniReadString(sys_, ctx_.paths.DefaultSettingsFile, L"Setting", L"Profile", profile);
     Log(L"Start", UtcTimeText() + L", computer " + ComputerName(sys_) + L", profile " +
                       (profile.empty() ? L"(none)" : profile) + L": " + ArgumentsText(arguments));
-    int code = kExitStartError;
-    try {
-        code = Start();
-    } catch (const AppError& e) {
-        code = Refuse(e.Kind() + L": " + e.Message());
-    } catch (const std::exception&) {
-        code = Refuse(L"an unexpected failure");
-    }
+    const int code = RefuseWhatThrows([&] { return Start(); },
+                                      [&](const std::wstring& why) { return Refuse(why); });
     Finish(code);
     return code;
 }

@@ -65,14 +65,8 @@ public:
             logs_.ShareTo(*options.logPath);
         Log(L"Start", UtcTimeText() + L", computer " + ComputerName(sys_) + L", summary: " +
                           ArgumentsText(arguments));
-        int code = kExitStartError;
-        try {
-            code = Summarize(options);
-        } catch (const AppError& e) {
-            code = Refuse(e.Kind() + L": " + e.Message());
-        } catch (const std::exception&) {
-            code = Refuse(L"an unexpected failure");
-        }
+        const int code = RefuseWhatThrows([&] { return Summarize(options); },
+                                          [&](const std::wstring& why) { return Refuse(why); });
         Log(L"Exit code", std::to_wstring(code));
         logs_.ReportFailures();
         return code;
