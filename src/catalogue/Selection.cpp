@@ -43,7 +43,8 @@ void ApplySelectionRules(TreeModel& tree, TCatalogue& catalogue, size_t node)
 
 void ToggleNode(TreeModel& tree, TCatalogue& catalogue, size_t node, int typeInstall)
 {
-    if (node >= tree.Count())
+    // A node whose installer is missing has no check box: toggling it must not run the rules.
+    if (node >= tree.Count() || tree[node].installerMissing)
         return;
     const int state = tree[node].state;
     if (typeInstall == 1) {

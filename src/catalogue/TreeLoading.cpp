@@ -5,10 +5,13 @@
 #include "catalogue/Versions.h"
 #include "foundation/AppContext.h"
 #include "foundation/IniFile.h"
+#include "foundation/LogFile.h"
 #include "platform/AppError.h"
 #include "platform/FileLookup.h"
 #include "platform/SystemServices.h"
 #include "platform/TextCase.h"
+
+#include <optional>
 
 namespace zlv {
 
@@ -60,13 +63,29 @@ void BuildTree(AppContext& ctx, CatalogueSession& session)
         const std::wstring_view id = GroupLineId(line);
         const size_t group = tree.AddGroup(std::wstring(GroupLineName(line)));
         tree.selected = group;
-        bool uniform = true;
+        // The group's state as UpdateGroupState would give it, without rescanning its
+        // applications after each one: the state they all share, else mixed.
+        std::optional<int> groupState;
         for (size_t k = 0; k < entries.size(); ++k) {
             TMyObject& entry = entries[k];
-            if (!SameText(entry.GroupId(), id) || !installers.FileExists(InstallerPath(ctx, entry)))
+            if (!SameText(entry.GroupId(), id))
                 continue;
             const size_t node = tree.AddApplication(std::wstring(entry.Caption()), &entry);
             tree.selected = node;
+            entry.ItemIndex = static_cast<int>(node);
+            entry.ObjIndex = static_cast<int>(k);
+            if (const std::wstring installer = InstallerPath(ctx, entry);
+                !installers.FileExists(installer)) {
+                // Shown, so that the medium's gap is seen, but never offered.
+                TreeNode& missing = tree[node];
+                missing.installerMissing = true;
+                missing.state = StateNone;
+                missing.image = missing.selectedImage = kImageNoCheckBox;
+                ctx.ErrorLog.Add(
+                    EventLine(ctx.sys.TimeStamp(), L"Error",
+                              L"Installer missing: " + missing.text + L": " + installer));
+                continue;
+            }
             VersionRule rule{entry.Selected(), {}};
             if (ctx.ProgramSettings.VerCmparison)
                 rule = DecideByVersion(ctx.sys, session.catalogue.SystemIs64Bit, entry);
@@ -74,12 +93,13 @@ void BuildTree(AppContext& ctx, CatalogueSession& session)
             tree[node].state = state;
             tree[node].installedVersion = std::move(rule.installed);
             tree[node].image = tree[node].selectedImage = ApplicationImage(session, entry, state);
-            // The group's state as UpdateGroupState would give it, without rescanning its
-            // applications after each one: the new state when all share it, else mixed.
-            uniform = uniform && (node == group + 1 || state == tree[node - 1].state);
-            tree[group].state = uniform ? state : StateMixed;
-            entry.ItemIndex = static_cast<int>(node);
-            entry.ObjIndex = static_cast<int>(k);
+            groupState = !groupState || *groupState == state ? state : StateMixed;
+        }
+        if (groupState) {
+            tree[group].state = *groupState;
+        } else {
+            tree[group].installerMissing = true;
+            tree[group].state = StateNone;
         }
     }
 }

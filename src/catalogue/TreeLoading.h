@@ -1,7 +1,7 @@
 #pragma once
 // A profile's road into the tree: LoadTree checks the configured profile, OpenProfile reads it
 // into the catalogue, BuildTree makes a group node per group in use and an application node per
-// entry whose installer is present.
+// entry; an entry whose installer is missing is shown without a check box and never ticked.
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/IconStore.h"

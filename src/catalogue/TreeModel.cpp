@@ -44,7 +44,7 @@ std::pair<size_t, size_t> TreeModel::Children(size_t group) const
 
 void TreeModel::SetState(size_t node, int state)
 {
-    if (nodes_[node].state == state)
+    if (nodes_[node].state == state || nodes_[node].installerMissing)
         return;
     nodes_[node].state = state;
     if (onStateChanged)
@@ -69,7 +69,7 @@ void UpdateGroupState(TreeModel& tree, std::optional<size_t> node, int value)
         return;
     const auto [first, last] = tree.Children(*node);
     for (size_t i = first; i < last; ++i) {
-        if (tree[i].state != value) {
+        if (!tree[i].installerMissing && tree[i].state != value) {
             tree.SetState(*node, StateMixed);
             return;
         }
@@ -96,7 +96,7 @@ int CountApplications(const TreeModel& tree)
 {
     int count = 0;
     for (size_t i = 0; i < tree.Count(); ++i)
-        count += tree[i].level == 1;
+        count += tree[i].level == 1 && !tree[i].installerMissing;
     return count;
 }
 
@@ -117,10 +117,12 @@ std::optional<size_t> NodeOfEntry(const TreeModel& tree, const TMyObject& entry)
 {
     // ItemIndex is only trusted when the node really carries this entry: entries without a node
     // keep -1, and an entry without its mandatory keys keeps 0.
-    if (entry.ItemIndex < 0 || static_cast<size_t>(entry.ItemIndex) >= tree.Count() ||
-        tree[static_cast<size_t>(entry.ItemIndex)].entry != &entry)
+    if (entry.ItemIndex < 0 || static_cast<size_t>(entry.ItemIndex) >= tree.Count())
         return std::nullopt;
-    return static_cast<size_t>(entry.ItemIndex);
+    const size_t node = static_cast<size_t>(entry.ItemIndex);
+    if (tree[node].entry != &entry || tree[node].installerMissing)
+        return std::nullopt;
+    return node;
 }
 
 } // namespace zlv

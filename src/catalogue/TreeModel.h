@@ -43,6 +43,9 @@ struct TreeNode {
     bool expanded = false;
     // The version found installed when the version rule left the application out; empty else.
     std::wstring installedVersion;
+    // The application's installer is not on the medium; for a group, no application's is. Such
+    // a node stays in StateNone: no check box, never ticked, never installed.
+    bool installerMissing = false;
     RunMark mark = RunMark::None;
     std::uint32_t exitCode = 0; // of a Failed mark
 };
@@ -63,6 +66,7 @@ public:
     // The application nodes of a group: [first, last).
     std::pair<size_t, size_t> Children(size_t group) const;
 
+    // A node whose installer is missing keeps its state.
     void SetState(size_t node, int state);
     void CollapseAll();
     void ExpandAll();
@@ -76,19 +80,23 @@ private:
     std::vector<size_t> parents_; // group index of each node (itself for a group)
 };
 
-// A group takes the state of its applications when they all share it, else StateMixed. Does
-// nothing for a missing or non-group node.
+// A group takes the state of its applications when they all share it, else StateMixed; those
+// whose installer is missing do not count. Does nothing for an absent or non-group node.
 void UpdateGroupState(TreeModel& tree, std::optional<size_t> node, int value);
 // Every node below the node takes its state.
 void SetChildStates(TreeModel& tree, size_t node);
-// Every node, groups and nodes without a check box too, checked or unchecked.
+// Every node, groups and nodes without a check box too, checked or unchecked; but not one whose
+// installer is missing.
 void SetAllStates(TreeModel& tree, bool checked);
+// The applications that can be installed: those whose installer is missing do not count.
 int CountApplications(const TreeModel& tree);
 int CountChecked(const TreeModel& tree);
 // CountChecked "/" CountApplications, the counter label's text.
 std::wstring CounterText(const TreeModel& tree);
 
-// The node of a catalogue entry, when the entry has one in this tree.
+// The node of a catalogue entry, when the entry has one in this tree that can be ticked: the
+// selection rules pass over an application whose installer is missing as over one without a
+// node.
 std::optional<size_t> NodeOfEntry(const TreeModel& tree, const TMyObject& entry);
 
 } // namespace zlv

@@ -42,15 +42,13 @@ std::optional<std::wstring> HelpFile(SystemServices& sys, const std::wstring& pr
 
 std::wstring BuiltInHelpText(const std::wstring& name, const PackTexts& texts)
 {
+    // About speaks to the person at the keyboard, not to the author of the catalogue.
     if (name == L"Readme")
-        return texts.Text(
-            L"ReadmeText",
-            L"Zelvarin installs a chosen set of Windows applications one after another, with "
-            L"nobody at the keyboard.\r\n\r\n"
-            L"The medium holds Zelvar.exe, the catalogue in AppZLV (settings, profiles and "
-            L"module files), the language packs in Lang and the installers in Software.\r\n\r\n"
-            L"Put Help\\About.rtf or Help\\Readme.rtf (or .txt) beside the program to show "
-            L"your own text here.");
+        return texts.Text(L"AboutText",
+                          L"Zelvarin installs the applications you tick, one after another, with "
+                          L"nothing to click.\r\n\r\n"
+                          L"Tick what you want in the list and press Setup, or let the "
+                          L"countdown start it for you.");
     return texts.Text(
         L"HelpText",
         L"Tick the applications to install in the tree: a click on a check box or the space "

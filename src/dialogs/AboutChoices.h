@@ -24,8 +24,9 @@ PixelSize AboutWindowSize(PixelSize mainWindow, unsigned dpi);
 std::optional<std::wstring> HelpFile(SystemServices& sys, const std::wstring& programDir,
                                      const std::wstring& name);
 
-// The text shown when the medium has no help file of that name: what the program does and how
-// it is used, so the window is never empty.
+// The text shown when the medium has no help file of that name, so the window is never empty:
+// for "Readme" (the About item) what the program does for its user, for "About" (Help) how it
+// is used.
 std::wstring BuiltInHelpText(const std::wstring& name, const PackTexts& texts = {});
 
 } // namespace zlv

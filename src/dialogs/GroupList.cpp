@@ -16,8 +16,6 @@ namespace zlv {
 
 namespace {
 
-constexpr const wchar_t* kBuiltInLanguage = L"Default";
-
 bool ValidIndex(const std::vector<std::wstring>& names, int index)
 {
     return index >= 0 && static_cast<size_t>(index) < names.size();
@@ -35,58 +33,28 @@ std::wstring DefGroupFile(const AppContext& ctx)
     return ctx.paths.ConfigDir + L"\\DefGroup.txt";
 }
 
+// DefGroup.txt holds the groups in every language; the pack's [Group] only names the defaults.
 void WriteGroupStore(AppContext& ctx, const std::vector<std::wstring>& names)
 {
-    if (ctx.ProgramSettings.Language == kBuiltInLanguage) {
-        std::vector<std::wstring> lines;
-        for (size_t i = 0; i < names.size(); ++i)
-            lines.push_back(IntToStr(static_cast<std::int64_t>(i)) + L"=" + names[i]);
-        ctx.sys.WriteFileAtomic(DefGroupFile(ctx), EncodeUtf16LE(JoinLinesCrLf(lines), true));
-        return;
-    }
-    ctx.paths.LanguageFile = ctx.paths.LangDir + ctx.ProgramSettings.Language + L".lng";
-    IniFile pack = IniFile::Open(ctx.sys, ctx.paths.LanguageFile, IniOpenMode::Utf16);
-    pack.EraseSection(L"Group");
-    for (size_t i = 0; i < names.size(); ++i)
-        pack.WriteString(L"Group", IntToStr(static_cast<std::int64_t>(i)), names[i]);
-    pack.SetEncoding(kUtf16Bom);
-    pack.Save(ctx.sys, ctx.paths.LanguageFile);
+    ctx.sys.WriteFileAtomic(DefGroupFile(ctx),
+                            EncodeUtf16LE(JoinLinesCrLf(StoredGroupLines(ctx, names)), true));
 }
 
 } // namespace
 
 const std::vector<std::wstring>& BuiltInGroupNames()
 {
-    static const std::vector<std::wstring> names{
-        L"Device drivers",         L"System updates",        L"System libraries",
-        L"Antivirus and security", L"Archivers and packers", L"Graphics and design",
-        L"Disc utilities",         L"Internet and network",  L"Multimedia",
-        L"System maintenance",     L"Office applications",   L"Other utilities"};
-    return names;
+    return DefaultGroupNames();
 }
 
 std::vector<std::wstring> LoadGroupNames(AppContext& ctx)
 {
-    SystemServices& sys = ctx.sys;
-    std::vector<std::wstring> names = BuiltInGroupNames();
-    if (ctx.ProgramSettings.Language == kBuiltInLanguage) {
-        const std::wstring file = DefGroupFile(ctx);
-        if (!sys.FileExists(file))
-            return names;
-        names.clear();
-        const std::wstring text = DecodeUtf16LE(sys.ReadFileBytes(file));
-        for (const auto line : SplitLines(text))
-            names.emplace_back(GroupLineName(line));
-        return names;
-    }
-    if (!sys.FileExists(ctx.paths.LanguageFile))
-        return names;
-    names.clear();
-    const IniFile pack = IniFile::Open(sys, ctx.paths.LanguageFile, IniOpenMode::Utf16);
-    if (const IniFile::Section* section = pack.FindSection(L"Group")) {
-        for (const auto& entry : section->entries)
-            names.emplace_back(entry.value);
-    }
+    const std::optional<GroupStore> store = ReadGroupStore(ctx);
+    if (!store)
+        return BuiltInGroupNames();
+    std::vector<std::wstring> names;
+    for (const std::wstring& line : store->lines)
+        names.emplace_back(GroupLineName(line));
     return names;
 }
 

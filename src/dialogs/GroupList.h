@@ -12,9 +12,9 @@ struct AppContext;
 // The twelve groups of the built-in language.
 const std::vector<std::wstring>& BuiltInGroupNames();
 
-// The names the dialog starts with: DefGroup.txt's (or the built-in ones when it is missing)
-// for the built-in language; a pack's [Group] names in the file's order, none when the pack has
-// no such section, the built-in ones when the pack itself is missing.
+// The names the dialog starts with, in the file's order, as the tree names the groups
+// (ReadGroupStore): DefGroup.txt's, a pack's [Group] when DefGroup.txt is missing, the built-in
+// ones when neither exists.
 std::vector<std::wstring> LoadGroupNames(AppContext& ctx);
 
 // The list operations; each is false and changes nothing when its conditions do not hold.
@@ -36,8 +36,8 @@ struct SourceChoice {
 };
 
 // What OK does: creates the applications folder and makes it SoftwareDir, writes the groups
-// whole into DefGroup.txt or the pack's [Group] (LanguageFile set again), and creates a folder
-// per group. Returns the message to show, empty when all went well. A name that cannot be a
+// whole into DefGroup.txt in every language (StoredGroupLines), and creates a folder per
+// group. Returns the message to show, empty when all went well. A name that cannot be a
 // folder name stops before anything of the groups is written; a group folder that the system
 // refuses is skipped.
 std::wstring ApplySourceChoice(AppContext& ctx, const SourceChoice& choice);

@@ -56,8 +56,10 @@ std::vector<PlanEntry> PlanOf(const AppContext& ctx, const CatalogueSession& ses
     const TreeModel& tree = session.tree;
     for (size_t node = 0; node < tree.Count(); ++node)
         if (tree[node].level == 1 && tree[node].entry)
-            plan.push_back(
-                {tree[node].entry, node, LeftOutReason(session, node, loadedStates, notNeeded)});
+            plan.push_back({tree[node].entry, node,
+                            tree[node].installerMissing
+                                ? L"file missing: " + InstallerPath(ctx, *tree[node].entry)
+                                : LeftOutReason(session, node, loadedStates, notNeeded)});
     if (!session.catalogue.CatalogueList)
         return plan;
     for (const TMyObject& entry : *session.catalogue.CatalogueList) {

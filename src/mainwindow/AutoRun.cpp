@@ -33,9 +33,10 @@ std::wstring SelectApplications(CatalogueSession& session, const std::vector<std
                                 std::vector<std::wstring>& added)
 {
     TreeModel& tree = session.tree;
+    // An application whose installer is missing can't be chosen, nor satisfy a requirement.
     const auto nodeOf = [&](std::wstring_view section) -> std::optional<size_t> {
         for (size_t node = 0; node < tree.Count(); ++node)
-            if (tree[node].level == 1 && tree[node].entry &&
+            if (tree[node].level == 1 && tree[node].entry && !tree[node].installerMissing &&
                 SameText(tree[node].entry->Section(), TrimView(section)))
                 return node;
         return std::nullopt;

@@ -26,6 +26,7 @@ ResultTexts LoadResultTexts(SystemServices& sys, const std::wstring& language,
         {L"ResultInterrupted", &texts.interrupted},
         {L"ResultNotReached", &texts.notReached},
         {L"ResultInstalledVersion", &texts.installedVersion},
+        {L"InstallerMissing", &texts.installerMissing},
         {L"ResultSummary", &texts.summary},
         {L"ResultRestartPending", &texts.restartPending},
     };
@@ -36,6 +37,9 @@ ResultTexts LoadResultTexts(SystemServices& sys, const std::wstring& language,
 
 std::wstring ShownCaption(const TreeNode& node, const ResultTexts& texts)
 {
+    // A missing installer never runs: the node has no outcome to show.
+    if (node.installerMissing)
+        return node.text + L" \u2014 " + texts.installerMissing;
     std::wstring outcome;
     switch (node.mark) {
     case RunMark::None:
@@ -81,6 +85,8 @@ std::wstring ResultSummary(const RunTally& tally, const ResultTexts& texts)
 
 ResultTone ToneOf(const TreeNode& node)
 {
+    if (node.installerMissing)
+        return ResultTone::Muted;
     switch (node.mark) {
     case RunMark::Succeeded:
         return ResultTone::Good;

@@ -23,6 +23,7 @@ struct ResultTexts {
     std::wstring interrupted = L"interrupted";
     std::wstring notReached = L"not reached";
     std::wstring installedVersion = L"installed, version %1";
+    std::wstring installerMissing = L"installer missing";
     // %1 succeeded, %2 failed, %3 timed out, %4 not done
     std::wstring summary = L"Succeeded: %1, failed: %2, timed out: %3, not done: %4";
     std::wstring restartPending = L"Windows must restart";
@@ -33,7 +34,8 @@ struct ResultTexts {
 ResultTexts LoadResultTexts(SystemServices& sys, const std::wstring& language,
                             const std::wstring& packFile);
 
-// The node's caption with what became of it: "7-Zip — failed, exit code 1603".
+// The node's caption with what became of it: "7-Zip — failed, exit code 1603", or that its
+// installer is missing.
 std::wstring ShownCaption(const TreeNode& node, const ResultTexts& texts);
 
 // The summary line under the tree after a run.

@@ -39,4 +39,22 @@ TEST(AboutChoices, RtfComesBeforeText)
     EXPECT_FALSE(HelpFile(sys, L"D:\\Tools\\", L"Readme"));
 }
 
+// Without help files, About tells its user what the program does for them and Help how it is
+// used; a pack words either.
+TEST(AboutChoices, BuiltInTexts)
+{
+    const struct {
+        const wchar_t* name;
+        const wchar_t* begins;
+    } cases[] = {
+        {L"Readme", L"Zelvarin installs the applications you tick, one after another"},
+        {L"About", L"Tick the applications to install in the tree"},
+    };
+    for (const auto& c : cases) {
+        const std::wstring text = BuiltInHelpText(c.name);
+        EXPECT_EQ(text.substr(0, std::wstring(c.begins).size()), c.begins) << c.name;
+        EXPECT_EQ(text.find(L"AppZLV"), std::wstring::npos) << c.name;
+    }
+}
+
 } // namespace zlv

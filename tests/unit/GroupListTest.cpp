@@ -39,8 +39,6 @@ TEST(GroupList, StartingNamesFollowTheLanguage)
     Context c;
     c.ctx.ProgramSettings.Language = L"Default";
     EXPECT_EQ(LoadGroupNames(c.ctx), BuiltInGroupNames());
-    c.sys.AddFile(c.ctx.paths.ConfigDir + L"\\DefGroup.txt", test::Utf16Bom(L"0=A\r\n1=B=C\r\n"));
-    EXPECT_EQ(LoadGroupNames(c.ctx), (Names{L"A", L"B=C"}));
 
     c.ctx.ProgramSettings.Language = L"Rus";
     c.ctx.paths.LanguageFile = c.ctx.paths.LangDir + L"Rus.lng";
@@ -49,6 +47,13 @@ TEST(GroupList, StartingNamesFollowTheLanguage)
     EXPECT_TRUE(LoadGroupNames(c.ctx).empty());
     c.sys.AddFile(c.ctx.paths.LanguageFile, test::Utf16Bom(L"[Group]\r\n0=X\r\n2=Z\r\n1=Y\r\n"));
     EXPECT_EQ(LoadGroupNames(c.ctx), (Names{L"X", L"Z", L"Y"})); // file order, not id order
+
+    // DefGroup.txt in every language; the pack names the groups that keep their default name.
+    c.sys.AddFile(c.ctx.paths.ConfigDir + L"\\DefGroup.txt",
+                  test::Utf16Bom(L"0=A\r\n1=B=C\r\n2=System libraries\r\n"));
+    EXPECT_EQ(LoadGroupNames(c.ctx), (Names{L"A", L"B=C", L"Z"}));
+    c.ctx.ProgramSettings.Language = L"Default";
+    EXPECT_EQ(LoadGroupNames(c.ctx), (Names{L"A", L"B=C", L"System libraries"}));
 }
 
 TEST(GroupList, OkWritesDefGroupWholeAndMakesTheFolders)
@@ -69,19 +74,20 @@ TEST(GroupList, OkWritesDefGroupWholeAndMakesTheFolders)
     EXPECT_EQ(c.Text(c.ctx.paths.ConfigDir + L"\\DefGroup.txt"), L"0=Only\r\n");
 }
 
-TEST(GroupList, OkRenumbersThePackGroupsInListOrder)
+// With a language pack too, OK writes DefGroup.txt and leaves the pack alone; a pack's name that
+// stands at its id is stored as the default name it translates.
+TEST(GroupList, OkWritesDefGroupInEveryLanguage)
 {
     Context c;
     c.ctx.ProgramSettings.Language = L"Rus";
-    c.ctx.paths.LanguageFile = L"stale";
     const std::wstring pack = c.ctx.paths.LangDir + L"Rus.lng";
-    c.sys.AddFile(pack,
-                  test::Utf16Bom(L"[Group]\r\n0=X\r\n2=Z\r\n1=Y\r\n\r\n[FrmMain]\r\nA=B\r\n"));
-    EXPECT_EQ(ApplySourceChoice(c.ctx, {false, false, {L"X", L"Z", L"Y"}}), L"");
-    EXPECT_EQ(c.ctx.paths.LanguageFile, pack);
-    // The erased section is written again at the end of the pack.
-    EXPECT_EQ(c.Text(pack), L"[FrmMain]\r\nA=B\r\n\r\n[Group]\r\n0=X\r\n1=Z\r\n2=Y\r\n\r\n");
-    EXPECT_EQ(c.sys.Bytes(pack).substr(0, 2), "\xFF\xFE");
+    const std::string packBytes = test::Utf16Bom(L"[Group]\r\n0=X\r\n2=Z\r\n1=Y\r\n");
+    c.sys.AddFile(pack, packBytes);
+    EXPECT_EQ(ApplySourceChoice(c.ctx, {false, false, {L"X", L"Y", L"Mine", L"Z"}}), L"");
+    EXPECT_EQ(c.Text(c.ctx.paths.ConfigDir + L"\\DefGroup.txt"),
+              L"0=Device drivers\r\n1=System updates\r\n2=Mine\r\n3=Z\r\n");
+    EXPECT_EQ(c.sys.Bytes(pack), packBytes);
+    EXPECT_EQ(LoadGroupNames(c.ctx), (Names{L"X", L"Y", L"Mine", L"Z"}));
 }
 
 TEST(GroupList, FailuresLeaveTheGroupStoreWhole)

@@ -38,6 +38,11 @@ TEST(RunResults, EachOutcomeStandsBesideItsCaption)
         EXPECT_EQ(ShownCaption(node, english), c.shown);
         EXPECT_EQ(ToneOf(node), c.tone) << static_cast<int>(c.mark);
     }
+    // An installer that is missing never ran: greyed, with the words of the pack.
+    TreeNode missing{.level = 1, .text = L"7-Zip", .state = StateNone};
+    missing.installerMissing = true;
+    EXPECT_EQ(ShownCaption(missing, english), L"7-Zip \u2014 installer missing");
+    EXPECT_EQ(ToneOf(missing), ResultTone::Muted);
 }
 
 TEST(RunResults, SummaryAndTextsFromThePack)
@@ -55,12 +60,14 @@ TEST(RunResults, SummaryAndTextsFromThePack)
     sys.AddFile(pack, test::Utf16Bom(L"[FrmMain]\r\nlblTitle=x\r\n"
                                      L"ResultFailedCode=ошибка, код %1\r\n"
                                      L"ResultSummary=%4 не выполнено, %1 успешно\r\n"
-                                     L"ResultTimedOut=\r\n"));
+                                     L"ResultTimedOut=\r\n"
+                                     L"InstallerMissing=установщик не найден\r\n"));
     const ResultTexts russian = LoadResultTexts(sys, L"RUS", pack);
     TreeNode node{.level = 1, .text = L"App"};
     node.mark = RunMark::Failed;
     node.exitCode = 5;
     EXPECT_EQ(ShownCaption(node, russian), L"App \u2014 ошибка, код 5");
+    EXPECT_EQ(russian.installerMissing, L"установщик не найден");
     EXPECT_EQ(ResultSummary(tally, russian), L"3 не выполнено, 2 успешно");
     // A key that is missing or empty keeps the English text.
     EXPECT_EQ(russian.timedOut, L"timed out");

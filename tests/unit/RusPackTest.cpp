@@ -18,7 +18,7 @@ struct SectionKeys {
 
 // Sections and keys of the pack, in file order.
 const std::vector<SectionKeys> kLayout = {
-    {L"Group", {L"0", L"2", L"1", L"3", L"4", L"5", L"6", L"7", L"8", L"9", L"10", L"11"}},
+    {L"Group", {L"0", L"1", L"2", L"3", L"4", L"5", L"6", L"7", L"8", L"9", L"10", L"11"}},
     {L"FrmSource",
      {L"Caption", L"chkCreateFolderGroup", L"chkGroup", L"lblGroupNames", L"lblGroupOrder",
       L"lblSoftwareFolder", L"rbProgramm", L"rbRoot", L"btnAddHint", L"btnInsertHint",
@@ -68,7 +68,8 @@ const std::vector<SectionKeys> kLayout = {
       L"ResultNotReached",
       L"ResultInstalledVersion",
       L"ResultSummary",
-      L"ResultRestartPending"}},
+      L"ResultRestartPending",
+      L"InstallerMissing"}},
     {L"FrmSettings",
      {L"Caption",
       L"btnApplyHint",
@@ -229,7 +230,8 @@ const std::vector<SectionKeys> kLayout = {
     {L"FrmNewerInstallers",
      {L"Caption", L"btnOk", L"btnCancel", L"btnClose", L"ColModule", L"ColFiles", L"ColVersion",
       L"ColProfiles", L"ColNote", L"MsgFound", L"MsgWritten", L"MsgRewriteProfiles"}},
-    {L"FrmAbout", {L"btnCancelHint", L"lblVer", L"lblCopyright", L"ReadmeText", L"HelpText"}},
+    {L"FrmAbout",
+     {L"Caption", L"btnCancelHint", L"lblVer", L"lblCopyright", L"AboutText", L"HelpText"}},
     {L"Message", {L"MinVerWindows", L"NoAdminPrivileges"}},
 };
 
@@ -243,8 +245,8 @@ struct FixedValue {
 // index, the window titles and the start-up messages.
 const FixedValue kFixedValues[] = {
     {L"Group", L"0", L"Драйверы устройств"},
-    {L"Group", L"2", L"Системные обновления"},
-    {L"Group", L"1", L"Системные библиотеки"},
+    {L"Group", L"1", L"Системные обновления"},
+    {L"Group", L"2", L"Системные библиотеки"},
     {L"Group", L"3", L"Антивирусы и безопасность"},
     {L"Group", L"4", L"Архиваторы и упаковщики"},
     {L"Group", L"5", L"Графика и дизайн"},

@@ -75,11 +75,10 @@ protected:
 };
 } // namespace
 
-TEST_F(TreeTest, GroupsInOrderWithPresentApplications)
+TEST_F(TreeTest, GroupsInOrderWithTheirApplications)
 {
     WriteProfile({{L"Word", L"10", 2},
                   {L"Driver", L"0", 1},
-                  {L"Gone", L"0", 2, L"", false},
                   {L"Player", L"2", 0},
                   {L"Codec", L"2", 2},
                   {L"Orphan", L"7", 2},
@@ -95,9 +94,9 @@ TEST_F(TreeTest, GroupsInOrderWithPresentApplications)
     // Entries know their nodes and positions.
     const auto& entries = *session.catalogue.CatalogueList;
     EXPECT_EQ(entries[1].ItemIndex, 1);
-    EXPECT_EQ(entries[2].ItemIndex, -1); // no installer, no node
-    EXPECT_EQ(entries[6].ItemIndex, 7);
-    EXPECT_EQ(entries[6].ObjIndex, 6);
+    EXPECT_EQ(entries[4].ItemIndex, -1); // in no group, no node
+    EXPECT_EQ(entries[5].ItemIndex, 7);
+    EXPECT_EQ(entries[5].ObjIndex, 5);
     // Images: category icons; a node without a check box gets its own image.
     EXPECT_EQ(session.tree[NodeOf(L"Player")].image, kImageNoCheckBox);
     EXPECT_EQ(session.tree[NodeOf(L"Word")].image, kImageFreeware);
@@ -119,22 +118,63 @@ TEST_F(TreeTest, GroupLinesWithoutIdOrWithARepeatedId)
               std::vector<std::wstring>{
                   L"14:03:22 Error: Group id 0 appears twice in D:\\AppZLV\\Config\\DefGroup.txt; "
                   L"the line \"0=Other\" is ignored"});
-    // The same rule for a language pack's [Group] section.
+    // The same rule for a language pack's [Group] section, which stands in for a missing
+    // DefGroup.txt.
     ctx.ErrorLog.Clear();
     ctx.paths.LangDir = L"D:\\Lang\\";
     ctx.ProgramSettings.Language = L"Rus";
+    sys.RemoveFile(L"D:\\AppZLV\\Config\\DefGroup.txt");
     sys.AddFile(L"D:\\Lang\\Rus.lng", test::Utf16Bom(L"[Group]\r\n1=Tools\r\n1=Again\r\n"));
     LoadTree(ctx, session);
     EXPECT_EQ(Shape(), (std::vector<std::wstring>{L"#Tools:2", L"B:2"}));
     EXPECT_EQ(ctx.ErrorLog.Lines().size(), 1u);
 }
 
-TEST_F(TreeTest, GroupsWhoseInstallersAreAllMissing)
+// An application whose installer is missing stays under its group, greyed and without a check
+// box; nothing ticks it, the counter leaves it out, the log names the file looked for.
+TEST_F(TreeTest, AMissingInstallerIsShownButNeverOffered)
 {
-    WriteProfile({{L"A", L"1", 1, L"", false}, {L"B", L"1", 1, L"", false}});
+    WriteProfile({{L"A", L"1", 2},
+                  {L"Gone", L"1", 2, L"", false},
+                  {L"B", L"1", 1, L"RequiresFile=Gone"},
+                  {L"X", L"1", 2, L"ExcludeFile=Gone"},
+                  {L"Lost", L"2", 2, L"", false}});
     LoadTree(ctx, session);
-    EXPECT_EQ(Shape(), std::vector<std::wstring>{L"#Tools:2"});
-    EXPECT_EQ(session.controls.counter, L"0/0");
+    EXPECT_EQ(Shape(), (std::vector<std::wstring>{L"#Tools:3", L"A:2", L"Gone:0", L"B:1", L"X:2",
+                                                  L"#Media:0", L"Lost:0"}));
+    const TreeNode& gone = session.tree[NodeOf(L"Gone")];
+    EXPECT_TRUE(gone.installerMissing);
+    EXPECT_EQ(gone.image, kImageNoCheckBox);
+    EXPECT_EQ(session.catalogue.CatalogueList->at(1).ItemIndex, 2); // the entry knows its node
+    EXPECT_FALSE(session.tree[NodeOf(L"Tools")].installerMissing);
+    EXPECT_TRUE(session.tree[NodeOf(L"Media")].installerMissing); // nothing in it can be installed
+    EXPECT_EQ(session.controls.counter, L"2/3");
+    EXPECT_EQ(ctx.ErrorLog.Lines(),
+              (std::vector<std::wstring>{
+                  L"14:03:22 Error: Installer missing: Gone: D:\\Software\\Gone\\Gone.exe",
+                  L"14:03:22 Error: Installer missing: Lost: D:\\Software\\Lost\\Lost.exe"}));
+    EXPECT_EQ(sys.Bytes(ctx.paths.LocalSetDir + L"\\Default.txt"), "3,2,0,1,2,0,0");
+
+    // Check all, a group's toggle and a restored state file pass it over.
+    SetAllStates(session.tree, true);
+    EXPECT_EQ(Shape(), (std::vector<std::wstring>{L"#Tools:2", L"A:2", L"Gone:0", L"B:2", L"X:2",
+                                                  L"#Media:0", L"Lost:0"}));
+    EXPECT_EQ(CounterText(session.tree), L"3/3");
+    Toggle(L"Media", 1);
+    Toggle(L"Tools", 1);
+    EXPECT_EQ(Shape(), (std::vector<std::wstring>{L"#Tools:1", L"A:1", L"Gone:0", L"B:1", L"X:1",
+                                                  L"#Media:0", L"Lost:0"}));
+    sys.AddFile(SelectedStatesFile(ctx), "2,2,2,2,2,2,2");
+    RestoreSelectedStates(ctx, session.tree);
+    EXPECT_EQ(Shape(), (std::vector<std::wstring>{L"#Tools:2", L"A:2", L"Gone:0", L"B:2", L"X:2",
+                                                  L"#Media:0", L"Lost:0"}));
+
+    // The rules pass it over as an application without a node: B, which requires it, can be
+    // ticked.
+    SetAllStates(session.tree, false);
+    Toggle(L"B");
+    EXPECT_EQ(Shape(), (std::vector<std::wstring>{L"#Tools:3", L"A:1", L"Gone:0", L"B:2", L"X:1",
+                                                  L"#Media:0", L"Lost:0"}));
 }
 
 // Installers are found as the file system finds them, from one listing of each folder the
@@ -163,7 +203,8 @@ TEST_F(TreeTest, InstallersFoundFromOneListingPerFolder)
     EXPECT_EQ(session.controls.counter, L"21/21"); // all but App7 and Elsewhere
     EXPECT_EQ(session.tree[NodeOf(L"Office")].level, 1);
     EXPECT_EQ(session.tree[NodeOf(L"Codec")].level, 1);
-    EXPECT_EQ(session.catalogue.CatalogueList->at(7).ItemIndex, -1);
+    EXPECT_TRUE(session.tree[NodeOf(L"App7")].installerMissing);
+    EXPECT_TRUE(session.tree[NodeOf(L"Elsewhere")].installerMissing);
     EXPECT_EQ(sys.folderListings, 3); // Apps, Apps\Codec\x64, and Gone, which can't be listed
 }
 

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <cwctype>
 #include <memory>
 #include <set>
@@ -507,8 +508,41 @@ TEST_F(Dialogs, AboutFollowsTheMainWindowAndShowsTheHelpText)
     // 783 x 511 held at the largest size.
     EXPECT_EQ(shown.right - shown.left, main->Scale(720));
     EXPECT_EQ(shown.bottom - shown.top, main->Scale(450));
-    EXPECT_EQ(title, L"");
+    EXPECT_EQ(title, L"About Zelvarin");
     EXPECT_EQ(text.substr(0, 9), L"Rich help");
+}
+
+// About is titled "About Zelvarin", or as the pack's [FrmAbout] Caption words it, and tells the
+// person at the keyboard what the program does for them.
+TEST_F(Dialogs, AboutIsTitledAndWordedForItsUser)
+{
+    sys.WriteFileAtomic(ctx.paths.LangDir + L"Own.lng",
+                        Utf16(L"[FrmAbout]\r\nCaption=Own about\r\nAboutText=Own words\r\n"));
+    const struct {
+        const wchar_t* language;
+        const wchar_t* title;
+        const wchar_t* text;
+    } cases[] = {
+        {L"Default", L"About Zelvarin", L"Zelvarin installs the applications you tick"},
+        {L"Own", L"Own about", L"Own words"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.language);
+        main.reset();
+        MakeMain(false, std::wstring(L"Language=") + c.language);
+        std::wstring title = L"?";
+        std::wstring text;
+        WhenShown(L"TFrmAbout", [&](Form& form) {
+            auto& about = static_cast<TFrmAbout&>(form);
+            title = about.Title();
+            text = about.redt1.PlainText();
+            ::SendMessageW(about.redt1.Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+        });
+        PopupMenu::Choose(*main->pmAbout);
+        EXPECT_EQ(title, c.title);
+        EXPECT_EQ(text.substr(0, std::wcslen(c.text)), c.text);
+        EXPECT_EQ(text.find(L"AppZLV"), std::wstring::npos); // nothing for the catalogue's author
+    }
 }
 
 // Translation ------------------------------------------------------------------------------

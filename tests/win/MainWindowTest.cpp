@@ -1,18 +1,11 @@
-#include "mainwindow/win/aMain.h"
+#include "win/MainWindowTestSupport.h"
 
 #include "catalogue/StateFiles.h"
 #include "dialogs/win/uAbout.h"
 #include "dialogs/win/uSettings.h"
-#include "foundation/AppContext.h"
 #include "foundation/DefaultFiles.h"
 #include "foundation/TextCodec.h"
-#include "install/win/uInstall.h"
 #include "mainwindow/win/SingleInstance.h"
-#include "platform/SystemRestore.h"
-#include "platform/win/UiFont.h"
-#include "platform/win/Win32System.h"
-#include "win/DialogTestSupport.h"
-#include "win/ScratchFolder.h"
 
 #include <commctrl.h>
 
@@ -20,229 +13,13 @@
 
 #include <algorithm>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
 using namespace zlv;
-using test::WhenShown;
-
-struct NoRestorePoints : SystemRestoreProvider {
-    int Enable(const std::wstring&) override { return 0; }
-    int CreateRestorePoint(const std::wstring&, int, int) override { return 0; }
-};
-
-// Handles the thread's messages for a while; true when a quit request came.
-bool Pump(DWORD milliseconds)
-{
-    bool quit = false;
-    const ULONGLONG end = ::GetTickCount64() + milliseconds;
-    do {
-        MSG message;
-        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            quit = quit || message.message == WM_QUIT;
-            ::TranslateMessage(&message);
-            ::DispatchMessageW(&message);
-        }
-        ::Sleep(10);
-    } while (::GetTickCount64() < end);
-    return quit;
-}
-
-std::string Utf16(const std::wstring& text)
-{
-    return EncodeUtf16LE(text, true);
-}
-
-// Handles messages until the condition holds (true) or two seconds have passed (false): the
-// system may deliver an activation a while after it was asked for.
-bool PumpUntil(const std::function<bool()>& condition)
-{
-    for (int i = 0; i < 100; ++i) {
-        if (condition())
-            return true;
-        Pump(50);
-    }
-    return condition();
-}
-
-// Another program's window in front: a plain top-level window of its own.
-class OtherWindow {
-public:
-    OtherWindow()
-        : hwnd_(::CreateWindowExW(0, L"STATIC", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20,
-                                  300, 200, nullptr, nullptr, nullptr, nullptr))
-    {
-    }
-    ~OtherWindow() { ::DestroyWindow(hwnd_); }
-    OtherWindow(const OtherWindow&) = delete;
-    OtherWindow& operator=(const OtherWindow&) = delete;
-    HWND Handle() const { return hwnd_; }
-    void ToFront() const
-    {
-        ::SetForegroundWindow(hwnd_);
-        ::SetActiveWindow(hwnd_);
-        Pump(100);
-    }
-
-private:
-    HWND hwnd_;
-};
-
-bool LogHas(const AppContext& ctx, const std::wstring& text)
-{
-    const std::vector<std::wstring> log = ctx.ErrorLog.Lines();
-    return std::any_of(log.begin(), log.end(), [&](const std::wstring& line) {
-        return line.find(text) != std::wstring::npos;
-    });
-}
-
-// A left click as the mouse gives it, at a point of the screen.
-void MouseClickAt(POINT screen)
-{
-    ::SetCursorPos(screen.x, screen.y);
-    INPUT inputs[2]{};
-    inputs[0].type = INPUT_MOUSE;
-    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    inputs[1].type = INPUT_MOUSE;
-    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    ::SendInput(2, inputs, sizeof(INPUT));
-}
-
-// Tools: Base, Addon (requires Base); Media: PlayerA and PlayerB (exclude each other), Viewer
-// (no check box), freeware, shareware and of no category.
-constexpr const wchar_t* kProfile = LR"([Base]
-GroupId=0
-Folder=Apps
-FileName=base.exe
-Caption=Base
-Selected=1
-License=0
-Description=The base library
-URL=http://example.com/base
-
-[Addon]
-GroupId=0
-Folder=Apps
-FileName=addon.exe
-Caption=Addon
-Selected=1
-License=0
-RequiresFile=Base
-
-[PlayerA]
-GroupId=1
-Folder=Apps
-FileName=playera.exe
-Caption=Player A
-Selected=2
-License=1
-ExcludeFile=PlayerB
-
-[PlayerB]
-GroupId=1
-Folder=Apps
-FileName=playerb.exe
-Caption=Player B
-Selected=1
-License=0
-ExcludeFile=PlayerA
-
-[Viewer]
-GroupId=1
-Folder=Apps
-FileName=viewer.exe
-Caption=Viewer
-Selected=0
-License=3
-)";
-
-class MainWindow : public ::testing::Test {
-protected:
-    MainWindow()
-    {
-        root = test::MakeScratchFolder(sys, L"main");
-        ctx.paths = test::ScratchMediumPaths(sys, root);
-        for (const std::wstring& folder :
-             {ctx.paths.ConfigDir, ctx.paths.ProfileDir, ctx.paths.LocalSetDir,
-              ctx.paths.SoftwareDir + L"\\Apps", ctx.paths.LangDir})
-            sys.ForceDirectories(folder);
-        for (const wchar_t* file :
-             {L"base.exe", L"addon.exe", L"playera.exe", L"playerb.exe", L"viewer.exe"})
-            sys.WriteFileAtomic(ctx.paths.SoftwareDir + L"\\Apps\\" + file, "MZ");
-        sys.WriteFileAtomic(ctx.paths.ConfigDir + L"\\DefGroup.txt",
-                            Utf16(L"0=Tools\r\n1=Media\r\n"));
-        sys.WriteFileAtomic(ctx.paths.ProfileDir + L"\\Test.pf", Utf16(kProfile));
-    }
-    ~MainWindow() override
-    {
-        form.reset();
-        progress.reset();
-        sys.DeleteDirectoryTree(root);
-    }
-
-    // Settings for both files; the window reads the local one.
-    void Make(const std::wstring& settings = L"", bool edit = false)
-    {
-        test::WriteScratchSettings(sys, ctx.paths, settings, L"Test");
-        ctx.LogToFile = !edit;
-        form = std::make_unique<TFrmMain>(
-            MainFormArgs{ctx, font.Handle(), flags, restore, edit,
-                         [this](const std::wstring& arguments) { restarts.push_back(arguments); }});
-    }
-    // The window as the program shows it, with its progress window.
-    void MakeShown(const std::wstring& settings = L"", bool edit = false)
-    {
-        Make(settings, edit);
-        progress = std::make_unique<TFrmInstall>(InstallFormArgs{
-            sys, font.Handle(), ctx.paths.LanguageFile, flags.StopRequested, nullptr});
-        form->AttachProgressWindow(*progress);
-        form->Show();
-        Pump(200);
-    }
-    // The middle of a node's check box, on the screen.
-    POINT CheckBoxOnScreen(const wchar_t* caption)
-    {
-        const RECT text = *form->tv1.TextRect(form->ItemOfNode(NodeOf(caption)));
-        POINT point{text.left - form->Scale(28), (text.top + text.bottom) / 2};
-        ::ClientToScreen(form->tv1.Handle(), &point);
-        return point;
-    }
-
-    TreeModel& Tree() { return form->Session().tree; }
-    size_t NodeOf(const wchar_t* caption)
-    {
-        for (size_t i = 0; i < Tree().Count(); ++i) {
-            if (Tree()[i].text == caption)
-                return i;
-        }
-        ADD_FAILURE() << "no node " << caption;
-        return 0;
-    }
-    int State(const wchar_t* caption) { return Tree()[NodeOf(caption)].state; }
-    // The state image the view shows, as a node state.
-    int ShownState(const wchar_t* caption)
-    {
-        return form->tv1.StateImage(form->ItemOfNode(NodeOf(caption))) - 1;
-    }
-    void Select(const wchar_t* caption)
-    {
-        form->tv1.Select(form->ItemOfNode(NodeOf(caption)));
-        ASSERT_EQ(Tree().selected, NodeOf(caption));
-    }
-
-    Win32System sys;
-    UiFont font = UiFont::Create(sys.GetWindowsVersion());
-    AppContext ctx{sys};
-    TRunFlags flags;
-    NoRestorePoints restore;
-    std::wstring root;
-    std::vector<std::wstring> restarts;
-    std::unique_ptr<TFrmMain> form;
-    std::unique_ptr<TFrmInstall> progress;
-};
+using namespace zlv::test::main_window;
 
 TEST_F(MainWindow, CreationLoadsTheProfileAndWritesTheLogHeader)
 {
@@ -442,7 +219,9 @@ TEST_F(MainWindow, CountdownTicksThenPressesInstall)
 }
 
 // The countdown starts when the window shows, active or not, and counts the whole delay; an
+
 // activation neither starts nor restarts it.
+
 TEST_F(MainWindow, TheCountdownStartsWhenShownWithAnotherWindowInFront)
 {
     OtherWindow other;
@@ -464,6 +243,7 @@ TEST_F(MainWindow, TheCountdownStartsWhenShownWithAnotherWindowInFront)
 }
 
 // Once cancelled, no dialog, activation or settings change brings the countdown back.
+
 TEST_F(MainWindow, ACancelledCountdownStaysCancelled)
 {
     MakeShown(L"Delay=5");
@@ -495,7 +275,9 @@ TEST_F(MainWindow, ACancelledCountdownStaysCancelled)
 }
 
 // A click on a group's row while another group is open: selecting it collapses the other group
+
 // and moves the rows, and still the group that was clicked opens, at either DPI.
+
 TEST_F(MainWindow, AClickOnAGroupActsOnTheRowThatWasClicked)
 {
     for (const UINT dpi : {96u, 144u}) {
@@ -547,6 +329,7 @@ TEST_F(MainWindow, EditModeShowsTheEditorButton)
 }
 
 // Install and Settings, disabled during a run, are drawn faded only while they are.
+
 TEST_F(MainWindow, DisabledButtonsAreFaded)
 {
     MakeShown();
@@ -573,18 +356,26 @@ TEST_F(MainWindow, AnotherMonitorsDpiScalesTheTreesPictures)
     EXPECT_EQ(ShownState(L"Player A"), StateChecked);
 }
 
-TEST_F(MainWindow, EscDeletesTheLocalStateAndCloses)
-{
-    Make();
-    ASSERT_TRUE(sys.DirectoryExists(ctx.paths.LocalSetDir));
-    ::SendMessageW(form->tv1.Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
-    EXPECT_TRUE(Pump(50));
-    EXPECT_FALSE(sys.DirectoryExists(ctx.paths.LocalSetDir));
-    EXPECT_FALSE(::IsWindowVisible(form->Handle()));
-}
+// Esc never ends the program: on the countdown it is Cancel, on the idle window and on the
+
+// results of a run it does nothing. The local state stays for the next start.
+
+// The ways to end the program stay: Exit ends the local state as well, the close box and Alt+F4
+
+// keep it for the next start.
+
+// Keys pressed in the progress window while the run is busy at its end stay with it: the main
+
+// window that comes back does not receive them.
+
+// About closes at once with Esc, and only About: a second Esc right after it leaves the main
+
+// window as it was. Its window is gone as soon as the key is read; a fade kept it on the screen.
 
 // Dialogs over a counting window: the countdown stops when a dialog opens, and no tick of the
+
 // real timer presses Install while its modal loop runs, however long it stays open.
+
 TEST_F(MainWindow, NoCountdownRunsAnInstallationBehindADialog)
 {
     const struct {
@@ -621,7 +412,9 @@ TEST_F(MainWindow, NoCountdownRunsAnInstallationBehindADialog)
 }
 
 // Switching away and back: the control that had the focus has it again, so the space bar still
+
 // toggles the tree's selected entry.
+
 TEST_F(MainWindow, ActivationGivesTheFocusBack)
 {
     MakeShown();
@@ -690,7 +483,9 @@ TEST_F(MainWindow, ActivationGivesTheFocusBack)
 }
 
 // A hint comes up when the mouse rests on its control: the control hands its mouse messages to
+
 // the form's tool tip.
+
 TEST_F(MainWindow, AHintShowsWhereTheMouseRests)
 {
     MakeShown();
@@ -727,6 +522,7 @@ TEST_F(MainWindow, AHintShowsWhereTheMouseRests)
 }
 
 // Two clicks on a check box toggle it twice, quick ones (a double click) as slow ones.
+
 TEST_F(MainWindow, TwoClicksOnACheckBoxToggleTwice)
 {
     const struct {
@@ -753,8 +549,11 @@ TEST_F(MainWindow, TwoClicksOnACheckBoxToggleTwice)
 }
 
 // A second start while a run installs: the progress window comes to the front and the main
+
 // window stays hidden. An activation of the hidden window goes back to the progress window,
+
 // where Esc stops the run.
+
 TEST_F(MainWindow, DuringARunTheProgressWindowStandsInForTheMainWindow)
 {
     MakeShown();
@@ -780,6 +579,7 @@ TEST_F(MainWindow, DuringARunTheProgressWindowStandsInForTheMainWindow)
 }
 
 // The folders dialog at the first start: the new copy takes over, this one writes nothing.
+
 TEST_F(MainWindow, FoldersDialogAtStartHandsOverAtOnce)
 {
     sys.DeleteDirectoryTree(ctx.paths.SoftwareDir);
@@ -797,7 +597,9 @@ TEST_F(MainWindow, FoldersDialogAtStartHandsOverAtOnce)
 }
 
 // The countdown's number stands right of its text in every language and DPI; the window keeps
+
 // its built-in title when the pack has none.
+
 TEST_F(MainWindow, CountdownPanelFitsItsTexts)
 {
     WriteDefaultFile(sys, ctx.paths.LangDir + L"Rus.lng", RusPackText(), kUtf16Bom);
@@ -830,6 +632,7 @@ TEST_F(MainWindow, CountdownPanelFitsItsTexts)
 }
 
 // Without help files the about window shows the built-in text.
+
 TEST_F(MainWindow, AboutWithoutHelpFilesShowsTheBuiltInText)
 {
     Make();
@@ -845,7 +648,9 @@ TEST_F(MainWindow, AboutWithoutHelpFilesShowsTheBuiltInText)
 }
 
 // A double click on the information panel's address opens only a web address; anything else is
+
 // logged and ignored.
+
 TEST_F(MainWindow, OnlyWebAddressesAreHandedToTheShell)
 {
     Make();
@@ -857,6 +662,7 @@ TEST_F(MainWindow, OnlyWebAddressesAreHandedToTheShell)
 }
 
 // "Expand all" leaves the tree at its top, with the first group in sight.
+
 TEST_F(MainWindow, ExpandAllScrollsToTheTop)
 {
     std::wstring profile = kProfile;
@@ -877,7 +683,9 @@ TEST_F(MainWindow, ExpandAllScrollsToTheTop)
 }
 
 // A run the user stops (Esc in the progress window while an installer works) leaves the
+
 // countdown off: nobody wants it to start over by itself a few seconds later.
+
 TEST_F(MainWindow, ARunStoppedByTheUserDoesNotStartAgain)
 {
     const std::wstring exe = sys.ExecutablePath();

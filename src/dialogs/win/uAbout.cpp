@@ -13,7 +13,6 @@ namespace zlv {
 namespace {
 
 constexpr COLORREF kLinkBlue = RGB(0, 102, 204);
-constexpr int kFadeMilliseconds = 250;
 constexpr SIZE kMinimum = {360, 250};
 constexpr SIZE kMaximum = {720, 450};
 constexpr const wchar_t* kVersion = L"ver 2.5.0.1";
@@ -32,6 +31,7 @@ void TFrmAbout::FormCreate(const AboutFormArgs& args)
 {
     FormArgs form;
     form.className = L"TFrmAbout";
+    form.title = L"About Zelvarin"; // a pack's [FrmAbout] Caption words it in its language
     form.clientSize96 = {420, 250};
     form.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN;
     form.exStyle = WS_EX_TOOLWINDOW | WS_EX_CONTROLPARENT;
@@ -167,12 +167,6 @@ bool TFrmAbout::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT&)
     default:
         return false;
     }
-}
-
-void TFrmAbout::HideModal()
-{
-    if (!::AnimateWindow(Handle(), kFadeMilliseconds, AW_BLEND | AW_HIDE))
-        ::ShowWindow(Handle(), SW_HIDE);
 }
 
 } // namespace zlv

@@ -1,6 +1,7 @@
 #pragma once
 // TFrmAbout: the program's name, version, copyright, web address and a help text, in a small
-// window that follows the main window's size.
+// window that follows the main window's size. It closes at once, without a fade: a key pressed
+// while it faded went to the main window under it.
 
 #include "platform/win/Controls.h"
 #include "platform/win/Window.h"
@@ -45,7 +46,6 @@ protected:
     void Relayout() override;
     bool KeyPreview(UINT key) override;
     bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
-    void HideModal() override;
 
 private:
     void FormCreate(const AboutFormArgs& args);

@@ -123,8 +123,24 @@ bool TFrmMain::ShowProgressWindow()
 
 void TFrmMain::HideProgressWindow()
 {
-    if (progress_)
-        progress_->HideProgressWindow();
+    if (!progress_)
+        return;
+    const bool shown = ::IsWindowVisible(progress_->Handle()) != FALSE;
+    progress_->HideProgressWindow();
+    if (shown)
+        DropPendingKeys();
+}
+
+// Keys still queued when the progress window goes were pressed in it, while the run was busy
+// between its waits. The system hands a queued key to whichever window has the focus when it
+// is read, so they would land in the main window as it comes back (an Esc meant to stop the
+// run, a space bar that ticks an entry of the results). Nothing of this thread is shown now:
+// they are dropped.
+void TFrmMain::DropPendingKeys()
+{
+    MSG message;
+    while (::PeekMessageW(&message, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+    }
 }
 
 } // namespace zlv

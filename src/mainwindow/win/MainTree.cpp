@@ -118,7 +118,9 @@ void TFrmMain::LoadTreeAndMirror()
 void TFrmMain::ToggleSelectedNode()
 {
     const std::optional<size_t> node = session_.tree.selected;
-    if (!node || *node >= session_.tree.Count())
+    // A node whose installer is missing has no check box: clicking it changes nothing, also
+    // not the applications that exclude it.
+    if (!node || *node >= session_.tree.Count() || session_.tree[*node].installerMissing)
         return;
     tv1.SetRedraw(false);
     ToggleNode(session_.tree, session_.catalogue, *node, ctx_.ProgramSettings.TypeInstall);
@@ -262,7 +264,9 @@ void TFrmMain::tv1Change(HTREEITEM item)
     Bounds bounds = pnlAppInfo.Bounds96();
     if (model.level == 1 && model.entry) {
         bounds.height = kInfoHeightApplication;
-        lblAppFile.SetText(ExtractBaseName(model.entry->FileName()));
+        // For a missing installer, where it was looked for.
+        lblAppFile.SetText(model.installerMissing ? InstallerPath(ctx_, *model.entry)
+                                                  : ExtractBaseName(model.entry->FileName()));
         lblDiscription.SetText(std::wstring(model.entry->Description()));
         lblURL.SetText(std::wstring(model.entry->URLName()));
     } else {

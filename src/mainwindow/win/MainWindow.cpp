@@ -571,11 +571,14 @@ bool TFrmMain::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result
     }
 }
 
+// Esc never ends the program: a stray press, one meant for a window that was just closing,
+// would throw away the results of a run. On the countdown it is Cancel; Exit, the close box and
+// Alt+F4 close the window.
 bool TFrmMain::KeyPreview(UINT key)
 {
-    if (key != VK_ESCAPE || !btnExit.Enabled())
+    if (key != VK_ESCAPE || !countdownRunning_)
         return false;
-    btnExitClick();
+    btnCancelClick();
     return true;
 }
 

@@ -205,6 +205,7 @@ private:
     void ShowOverlay(Panel& panel, bool visible);
     void LayoutCountdownPanel();
     void StopCountdown();
+    void DropPendingKeys();
     void lblURLMouseMove();
     void lblURLMouseLeave();
     void lblURLDblClick();
