@@ -176,13 +176,48 @@ bool Picture::OnMessage(UINT msg, WPARAM, LPARAM, LRESULT& result)
 
 bool PictureButton::Create(Form& form, const ControlArgs& args)
 {
+    captioned_ = !args.text.empty();
     return CreateControl(form, args, L"BUTTON", WS_TABSTOP | BS_OWNERDRAW, ControlKind::PushButton);
 }
 
 void PictureButton::SetHint(const std::wstring& hint)
 {
     Control::SetHint(hint);
-    Control::SetText(hint);
+    if (!captioned_)
+        Control::SetText(hint);
+}
+
+namespace {
+
+// The square the picture takes at the left of a captioned face: the face's height, at most
+// 24 pixels at 96 DPI, so that a tall button keeps a picture of icon size.
+int PictureSide(const RECT& face, UINT dpi)
+{
+    return std::min<int>(face.bottom - face.top, ScaleForDpi(24, dpi));
+}
+
+} // namespace
+
+int PictureButton::NeededWidth96(int height96) const
+{
+    if (!captioned_ || !Handle() || !OwnerForm())
+        return height96;
+    const UINT dpi = OwnerForm()->Dpi();
+    WindowDc dc(Handle());
+    if (!dc.Get())
+        return Bounds96().width;
+    SelectIn font(dc.Get(), CurrentFont());
+    const std::wstring text = Text();
+    RECT rect{};
+    ::DrawTextW(dc.Get(), text.c_str(), static_cast<int>(text.size()), &rect,
+                DT_CALCRECT | DT_SINGLELINE);
+    const int inset = std::max(3, ScaleForDpi(3, dpi));
+    const int height = ScaleForDpi(height96, dpi);
+    const RECT face{0, 0, 0, height - 2 * inset};
+    // Frame and inset on both sides, the picture, a gap, the text and a margin after it.
+    const int pixels = 2 * inset + PictureSide(face, dpi) + ScaleForDpi(6, dpi) +
+                       (rect.right - rect.left) + ScaleForDpi(8, dpi);
+    return UnscaleForDpi(pixels, dpi) + 1;
 }
 
 void PictureButton::OnCommand(WORD code)
@@ -210,8 +245,29 @@ bool PictureButton::OnDrawItem(const DRAWITEMSTRUCT& item)
     ::InflateRect(&face, -inset, -inset);
     if (pushed)
         ::OffsetRect(&face, 1, 1);
-    if (onPaintPicture)
-        onPaintPicture(item.hDC, face);
+    if (!captioned_) {
+        if (onPaintPicture)
+            onPaintPicture(item.hDC, face);
+    } else {
+        const UINT dpi = OwnerForm()->Dpi();
+        const int side = PictureSide(face, dpi);
+        const int top = face.top + (face.bottom - face.top - side) / 2;
+        const RECT picture{face.left, top, face.left + side, top + side};
+        if (onPaintPicture)
+            onPaintPicture(item.hDC, picture);
+        RECT text{picture.right + ScaleForDpi(6, dpi), face.top, face.right, face.bottom};
+        const std::wstring caption = Text();
+        SelectIn font(item.hDC, CurrentFont());
+        const int oldMode = ::SetBkMode(item.hDC, TRANSPARENT);
+        const bool disabled = (item.itemState & ODS_DISABLED) != 0;
+        const COLORREF oldColor = ::SetTextColor(
+            item.hDC, ::GetSysColor(disabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
+        const UINT prefix = (item.itemState & ODS_NOACCEL) ? DT_HIDEPREFIX : 0;
+        ::DrawTextW(item.hDC, caption.c_str(), static_cast<int>(caption.size()), &text,
+                    DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_END_ELLIPSIS | prefix);
+        ::SetTextColor(item.hDC, oldColor);
+        ::SetBkMode(item.hDC, oldMode);
+    }
     if ((item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT)) {
         RECT focus = item.rcItem;
         ::InflateRect(&focus, -2, -2);

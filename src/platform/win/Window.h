@@ -208,11 +208,17 @@ protected:
 };
 
 // A push button whose face shows a picture its owner draws.
+// A button with a picture. Created with a text, it shows the text (with its access key) beside
+// the picture, and the text is what screen readers read; created without, the hint is also its
+// text, so that the button still has a name.
 class PictureButton : public Control {
 public:
     bool Create(Form& form, const ControlArgs& args);
-    // The hint is also the button's text, which screen readers and test tools read.
     void SetHint(const std::wstring& hint) override;
+    bool Captioned() const { return captioned_; }
+    // The width picture, text and margins take at the form's DPI, in 96-DPI pixels, for a
+    // button of the given height; a button without a text is square.
+    int NeededWidth96(int height96) const;
     std::function<void()> onClick;
     std::function<void()> onRightClick;
     std::function<void(HDC, const RECT&)> onPaintPicture;
@@ -221,6 +227,9 @@ protected:
     void OnCommand(WORD code) override;
     bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
     bool OnDrawItem(const DRAWITEMSTRUCT& item) override;
+
+private:
+    bool captioned_ = false;
 };
 
 class ProgressBar : public Control {
