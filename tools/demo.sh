@@ -146,7 +146,7 @@ while [ $((SECONDS - start)) -lt "$TIMEOUT" ]; do
         fi
     fi
     # The NSIS installer has written its first file and sleeps before its uninstaller.
-    if [ ! -f "$PROGRESS_SHOT" ] && id=$(find_window "User :  <"); then
+    if [ ! -f "$PROGRESS_SHOT" ] && id=$(find_window "Installing"); then
         if [ -f "$editor/Readme.txt" ] && [ ! -f "$editor/Uninstall.exe" ]; then
             sleep 0.3
             shoot "$id" "$PROGRESS_SHOT" && progress_note="$PROGRESS_SHOT"

@@ -18,7 +18,7 @@ const std::vector<std::wstring>& BuiltInGroupNames();
 std::vector<std::wstring> LoadGroupNames(AppContext& ctx);
 
 // The list operations; each is false and changes nothing when its conditions do not hold.
-// Replaces the name of the line (the dialog's "Add" button renames).
+// Replaces the name of the line (the dialog's Rename button, btnAdd).
 bool RenameGroup(std::vector<std::wstring>& names, int index, const std::wstring& name);
 // Inserts before the line, unless a line holds the same name in any letter case.
 bool InsertGroup(std::vector<std::wstring>& names, int index, const std::wstring& name);

@@ -23,16 +23,18 @@ SystemFacts ReadSystemFacts(SystemServices& sys);
 
 // "1.50 Kb", "1.00 Gb": the largest 1024-based unit of which one whole unit fits, two decimals
 // with the locale's separator; the empty text below 1024 bytes.
-// The units' names as shown; module files keep the English ones.
+// The units' names; the defaults are the ones module files keep in their Size key.
 struct SizeUnits {
     std::wstring kb = L"Kb";
     std::wstring mb = L"Mb";
     std::wstring gb = L"Gb";
 };
+// The names the windows show, unless a pack words them.
+inline const SizeUnits kShownSizeUnits{L"KB", L"MB", L"GB"};
 std::wstring FormatSize(std::int64_t size, wchar_t decimalSeparator, const SizeUnits& units = {});
 // " -  " and the free (or total) size of the Windows drive; empty when it can't be measured.
-std::wstring GetFreeSpaceText(SystemServices& sys, const SizeUnits& units = {});
-std::wstring GetTotalSpaceText(SystemServices& sys, const SizeUnits& units = {});
+std::wstring GetFreeSpaceText(SystemServices& sys, const SizeUnits& units = kShownSizeUnits);
+std::wstring GetTotalSpaceText(SystemServices& sys, const SizeUnits& units = kShownSizeUnits);
 // Drive of the Windows folder with a trailing backslash ("C:\").
 std::wstring GetWindowsDriveRoot(SystemServices& sys);
 

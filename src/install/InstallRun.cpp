@@ -32,12 +32,18 @@ constexpr std::int64_t kHeaderOnlyLogSize = 516;
 constexpr int kRetryPauseSeconds = 10;
 constexpr const wchar_t* kBusyNote = L"Waiting: Windows Installer is busy";
 
-// The progress window's size units in the words of its pack section.
-SizeUnits ShownSizeUnits(AppContext& ctx)
+// What the run puts into the progress window, in the words of the window's pack section.
+struct ProgressTexts {
+    SizeUnits units;
+    std::wstring busyNote;
+};
+
+ProgressTexts LoadProgressTexts(AppContext& ctx)
 {
     const PackTexts texts(ctx.sys, ctx.paths.LanguageFile, L"FrmInstall");
-    return {texts.Text(L"UnitKb", L"Kb"), texts.Text(L"UnitMb", L"Mb"),
-            texts.Text(L"UnitGb", L"Gb")};
+    return {{texts.Text(L"UnitKb", kShownSizeUnits.kb), texts.Text(L"UnitMb", kShownSizeUnits.mb),
+             texts.Text(L"UnitGb", kShownSizeUnits.gb)},
+            texts.Text(L"MsgInstallerBusy", kBusyNote)};
 }
 
 class Run {
@@ -46,7 +52,7 @@ public:
         : ctx_(run.ctx), sys_(run.ctx.sys), tree_(run.session.tree), ui_(run.windows),
           restore_(run.restore), flags_(run.flags), observer_(run.observer),
           keepLocalState_(run.callerDeletesLocalState), testRun_(!run.ctx.LogToFile),
-          units_(ShownSizeUnits(run.ctx))
+          shown_(LoadProgressTexts(run.ctx))
     {
     }
 
@@ -59,9 +65,16 @@ private:
         ctx_.ErrorLog.Add(EventLine(sys_.TimeStamp(), keyword, text));
     }
     void LogMarker(std::wstring_view marker) { Log(PlainEvent(sys_.TimeStamp(), marker)); }
+    // The bar and the counter show the same: how many applications are done.
+    void ShowDone()
+    {
+        ui_.SetProgressPosition(done_);
+        ui_.SetCounter(std::to_wstring(done_) + L"/" + std::to_wstring(total_));
+    }
     void RefreshSpace()
     {
-        ui_.SetSpaceTexts(GetFreeSpaceText(sys_, units_), GetTotalSpaceText(sys_, units_));
+        ui_.SetSpaceTexts(GetFreeSpaceText(sys_, shown_.units),
+                          GetTotalSpaceText(sys_, shown_.units));
     }
     void SaveLog();
     // A state file that can't be written is reported once and not tried again: the run goes
@@ -130,10 +143,11 @@ private:
     bool loopShown_ = false;
     std::vector<std::wstring> unwritableStates_;
     const bool testRun_;
-    const SizeUnits units_;
+    const ProgressTexts shown_;
     SystemFacts facts_;
     int total_ = 0;
-    int position_ = 0;
+    int begun_ = 0; // applications of this run started, the one at work included
+    int done_ = 0;  // applications of this run gone through; one the stop cut short is not
     RunTally tally_;
     bool restartUnderway_ = false; // Windows was asked to restart or power off
     // An unattended run ended early because an application needs a restart: whoever started it
@@ -253,7 +267,7 @@ AppResult Run::InstallApplication(size_t node, TMyObject& entry)
     ctx_.ItemIs64Bit = entry.Bit() == 2;
     tree_.selected = node;
     ui_.TreeChanged();
-    ui_.SetInstallProgram(std::wstring(entry.FileName()));
+    ui_.SetInstallProgram(tree_[node].text, ++begun_, total_);
 
     const bool prePostFiles = settings.TypeInstall != 2;
     if (!entry.PreFile().empty() && prePostFiles) {
@@ -486,7 +500,7 @@ bool Run::WaitForWindowsInstaller(const std::wstring& name, int& secondsLeft, in
             break;
         if (!noted) {
             noted = true;
-            ui_.SetWaitNote(kBusyNote);
+            ui_.SetWaitNote(shown_.busyNote);
             if (atLeast == 0)
                 LogInstallation(L"Wait", name,
                                 L"Windows Installer is busy with another installation");
@@ -518,11 +532,10 @@ void Run::FinishApplication(size_t node, AppResult result)
         SaveSelected();
         ui_.TreeChanged();
     }
-    // The counter names the application at work; after the last one it stays at the total.
-    ui_.SetCounter(std::to_wstring(std::min(position_ + 1, total_)) + L"/" +
-                   std::to_wstring(total_));
-    ++position_;
-    ui_.SetProgressPosition(position_);
+    // An application the stop cut short is left for the next run, not done.
+    if (result != AppResult::Skipped)
+        ++done_;
+    ShowDone();
     RefreshSpace();
     if (result != AppResult::Succeeded)
         SaveSelected();
@@ -653,7 +666,9 @@ void Run::EndOfRun()
             }
         }
         if (!testRun_) {
-            ui_.DisableInstallButtons();
+            // What failed stays ticked: Install is there to try it again.
+            if (tally_.AllSucceeded())
+                ui_.DisableInstallButtons();
             if (action < 0 || action > 2)
                 ui_.ShowResults(tally_);
         }
@@ -717,10 +732,10 @@ void Run::RunApplications()
     if (!settings.PreInstall.empty() && !flags_.PreInstallDone)
         PreInstallStep();
 
-    position_ = 1;
+    begun_ = 0;
+    done_ = 0;
     ui_.SetProgressRange(total_, total_ / 100);
-    ui_.SetProgressPosition(position_);
-    ui_.SetCounter(std::to_wstring(position_) + L"/" + std::to_wstring(total_));
+    ShowDone();
     // Selected.txt is kept: it is replaced whole after every application, so a cut at any
     // moment leaves the state before or after the last step, never none.
     RefreshSpace();

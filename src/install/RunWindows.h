@@ -30,7 +30,8 @@ public:
     virtual void ShowMainWindow(const std::wstring& counter) = 0;
     // Closes the main window, which ends the program once the run returns.
     virtual void CloseMainWindow() = 0;
-    // A finished installation can't be started again: Install and Options are disabled.
+    // A run that installed everything can't be started again: Install and Options are
+    // disabled. After failures they stay, for Install to try the ticked applications again.
     virtual void DisableInstallButtons() = 0;
     // The tree mirrors the model's selection and states.
     virtual void TreeChanged() = 0;
@@ -41,15 +42,20 @@ public:
     // Progress window --------------------------------------------------------------------------
     virtual void SetSpaceTexts(const std::wstring& freeSpace, const std::wstring& totalSpace) = 0;
     virtual void SetProgressRange(int maximum, int step) = 0;
+    // The bar and the counter beside it ("2/7") show how many applications are done; the run
+    // sets them together.
     virtual void SetProgressPosition(int position) = 0;
     virtual void SetCounter(const std::wstring& text) = 0;
-    virtual void SetInstallProgram(const std::wstring& fileName) = 0;
+    // The application at work: its name as the tree shows it, its number in the run and how
+    // many the run installs ("Installing 3 of 7").
+    virtual void SetInstallProgram(const std::wstring& caption, int number, int total) = 0;
     // A note in place of the window's bottom line while the run waits; empty brings the line
     // back.
     virtual void SetWaitNote(const std::wstring& text) = 0;
     // Shows the progress window; true when it became the active window.
     virtual bool ShowProgressWindow() = 0;
-    // Resets the bar, stops the activity indicator, clears the name caption and hides it.
+    // Stops the activity indicator, clears the name caption and hides the window; the bar and
+    // the counter keep what was done.
     virtual void HideProgressWindow() = 0;
 };
 
@@ -71,7 +77,7 @@ public:
     void SetProgressRange(int, int) override {}
     void SetProgressPosition(int) override {}
     void SetCounter(const std::wstring&) override {}
-    void SetInstallProgram(const std::wstring&) override {}
+    void SetInstallProgram(const std::wstring&, int, int) override {}
     void SetWaitNote(const std::wstring&) override {}
     bool ShowProgressWindow() override { return true; }
     void HideProgressWindow() override {}

@@ -29,6 +29,7 @@ ResultTexts LoadResultTexts(SystemServices& sys, const std::wstring& language,
         {L"InstallerMissing", &texts.installerMissing},
         {L"ResultSummary", &texts.summary},
         {L"ResultRestartPending", &texts.restartPending},
+        {L"ResultRetry", &texts.retry},
     };
     for (const auto& [key, text] : keys)
         *text = pack.Text(key, *text);
@@ -73,13 +74,15 @@ std::wstring ShownCaption(const TreeNode& node, const ResultTexts& texts)
     return outcome.empty() ? node.text : node.text + L" \u2014 " + outcome;
 }
 
-std::wstring ResultSummary(const RunTally& tally, const ResultTexts& texts)
+std::wstring ResultSummary(const RunTally& tally, int ticked, const ResultTexts& texts)
 {
     std::wstring line = FillPlaceholders(
         texts.summary, {std::to_wstring(tally.succeeded), std::to_wstring(tally.failed),
                         std::to_wstring(tally.timedOut), std::to_wstring(tally.skipped)});
     if (tally.restartPending)
         line += L". " + texts.restartPending;
+    if (ticked > 0 && !tally.AllSucceeded())
+        line += L". " + FillPlaceholders(texts.retry, {std::to_wstring(ticked)});
     return line;
 }
 

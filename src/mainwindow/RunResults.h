@@ -24,9 +24,11 @@ struct ResultTexts {
     std::wstring notReached = L"not reached";
     std::wstring installedVersion = L"installed, version %1";
     std::wstring installerMissing = L"installer missing";
-    // %1 succeeded, %2 failed, %3 timed out, %4 not done
-    std::wstring summary = L"Succeeded: %1, failed: %2, timed out: %3, not done: %4";
+    // %1 succeeded, %2 failed, %3 timed out, %4 skipped (the event log's word for them)
+    std::wstring summary = L"Succeeded: %1, failed: %2, timed out: %3, skipped: %4";
     std::wstring restartPending = L"Windows must restart";
+    // %1: how many applications are still ticked after a run that did not wholly succeed.
+    std::wstring retry = L"Install tries the %1 ticked applications again.";
 };
 
 // The texts from the [FrmMain] section of the pack (keys "Result..."); the built-in English for
@@ -38,8 +40,9 @@ ResultTexts LoadResultTexts(SystemServices& sys, const std::wstring& language,
 // installer is missing.
 std::wstring ShownCaption(const TreeNode& node, const ResultTexts& texts);
 
-// The summary line under the tree after a run.
-std::wstring ResultSummary(const RunTally& tally, const ResultTexts& texts);
+// The summary line under the tree after a run; with applications still ticked, that Install
+// tries them again.
+std::wstring ResultSummary(const RunTally& tally, int ticked, const ResultTexts& texts);
 
 enum class ResultTone { Plain, Good, Bad, Muted };
 ResultTone ToneOf(const TreeNode& node);

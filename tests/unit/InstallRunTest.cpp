@@ -54,11 +54,11 @@ struct FakeWindows : RunWindows {
         counter = text;
         counters.push_back(text);
     }
-    void SetInstallProgram(const std::wstring& name) override
+    void SetInstallProgram(const std::wstring& caption, int, int) override
     {
-        if (failOnProgram == name)
+        if (failOnProgram == caption)
             throw AppError(kOsError, L"The window is gone.");
-        program = name;
+        program = caption;
     }
     void SetWaitNote(const std::wstring& text) override { notes.push_back(text); }
     std::vector<std::wstring> counters, notes;
@@ -432,6 +432,8 @@ TEST_F(InstallRunTest, AFileThatCannotStartIsLoggedAndTheRunGoesOn)
     };
     RunIt();
     EXPECT_EQ(sys.runs.size(), 2u);
+    // A is still ticked, and Install stays there to try it again.
+    EXPECT_EQ(std::count(windows.calls.begin(), windows.calls.end(), L"disable"), 0);
     const auto lines = ctx.ErrorLog.Lines();
     EXPECT_NE(std::find(lines.begin(), lines.end(),
                         L"14:03:22 D:\\Software\\A\\A.exe Error: The system cannot find the file "
@@ -481,8 +483,8 @@ TEST_F(InstallRunTest, TheCounterEndsAtTheTotal)
 {
     Load({{L"A", L""}, {L"B", L""}, {L"C", L""}});
     RunIt();
-    EXPECT_EQ(windows.counters, (std::vector<std::wstring>{L"1/3", L"2/3", L"3/3", L"3/3"}));
-    EXPECT_EQ(windows.position, 4);
+    EXPECT_EQ(windows.counters, (std::vector<std::wstring>{L"0/3", L"1/3", L"2/3", L"3/3"}));
+    EXPECT_EQ(windows.position, 3);
 }
 
 // RunOnce names the program file that runs, whatever it is called.
@@ -541,7 +543,7 @@ TEST_F(InstallRunTest, UnwritableStateIsReportedAndTheRunGoesOn)
 TEST_F(InstallRunTest, AnUnexpectedFailureEndsTheRunCleanly)
 {
     Load({{L"A", L""}, {L"B", L""}});
-    windows.failOnProgram = L"B.exe";
+    windows.failOnProgram = L"B";
     RunIt();
     EXPECT_EQ(sys.runs.size(), 1u);
     const auto lines = ctx.ErrorLog.Lines();

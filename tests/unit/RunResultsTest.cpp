@@ -48,12 +48,24 @@ TEST(RunResults, EachOutcomeStandsBesideItsCaption)
 TEST(RunResults, SummaryAndTextsFromThePack)
 {
     const RunTally tally{.succeeded = 2, .failed = 1, .timedOut = 1, .skipped = 3};
-    EXPECT_EQ(ResultSummary(tally, ResultTexts{}),
-              L"Succeeded: 2, failed: 1, timed out: 1, not done: 3");
-    RunTally restart = tally;
-    restart.restartPending = true;
-    EXPECT_EQ(ResultSummary(restart, ResultTexts{}),
-              L"Succeeded: 2, failed: 1, timed out: 1, not done: 3. Windows must restart");
+    // Applications still ticked after a run that did not wholly succeed are what Install tries
+    // again; after a run that succeeded nothing is offered.
+    const struct {
+        RunTally tally;
+        int ticked;
+        const wchar_t* line;
+    } cases[] = {
+        {tally, 0, L"Succeeded: 2, failed: 1, timed out: 1, skipped: 3"},
+        {{.succeeded = 2, .failed = 1, .timedOut = 1, .skipped = 3, .restartPending = true},
+         0,
+         L"Succeeded: 2, failed: 1, timed out: 1, skipped: 3. Windows must restart"},
+        {tally, 2,
+         L"Succeeded: 2, failed: 1, timed out: 1, skipped: 3. Install tries the 2 ticked "
+         L"applications again."},
+        {{.succeeded = 4}, 1, L"Succeeded: 4, failed: 0, timed out: 0, skipped: 0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ResultSummary(c.tally, c.ticked, ResultTexts{}), c.line);
 
     test::FakeSystem sys;
     const std::wstring pack = L"D:\\Lang\\RUS.lng";
@@ -68,7 +80,7 @@ TEST(RunResults, SummaryAndTextsFromThePack)
     node.exitCode = 5;
     EXPECT_EQ(ShownCaption(node, russian), L"App \u2014 ошибка, код 5");
     EXPECT_EQ(russian.installerMissing, L"установщик не найден");
-    EXPECT_EQ(ResultSummary(tally, russian), L"3 не выполнено, 2 успешно");
+    EXPECT_EQ(ResultSummary(tally, 0, russian), L"3 не выполнено, 2 успешно");
     // A key that is missing or empty keeps the English text.
     EXPECT_EQ(russian.timedOut, L"timed out");
     EXPECT_EQ(russian.notReached, L"not reached");

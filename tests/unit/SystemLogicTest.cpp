@@ -45,9 +45,11 @@ TEST(FormatSize, LargestWholeUnitWithTwoDecimals)
     for (const auto& c : cases)
         EXPECT_EQ(FormatSize(c.size, c.separator), c.expected) << c.size;
 
+    // The windows show "GB"; the module files' Size key keeps "Gb".
     test::FakeSystem sys;
-    EXPECT_EQ(GetFreeSpaceText(sys), L" -  5.00 Gb");
-    EXPECT_EQ(GetTotalSpaceText(sys), L" -  64.00 Gb");
+    EXPECT_EQ(GetFreeSpaceText(sys), L" -  5.00 GB");
+    EXPECT_EQ(GetTotalSpaceText(sys), L" -  64.00 GB");
+    EXPECT_EQ(GetFreeSpaceText(sys, {L"Кб", L"Мб", L"Гб"}), L" -  5.00 Гб");
     EXPECT_EQ(GetWindowsDriveRoot(sys), L"C:\\");
 }
 

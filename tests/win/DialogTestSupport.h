@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,70 @@ inline std::vector<COLORREF> WindowPixels(HWND window)
     ::ReleaseDC(window, dc);
     return pixels;
 }
+
+// Keys as the keyboard gives them, to the window in front: each key pressed and released in
+// turn, with Alt held around them when asked (an access key).
+inline void PressKeys(std::initializer_list<WORD> keys, bool withAlt = false)
+{
+    std::vector<INPUT> inputs;
+    const auto add = [&inputs](WORD key, DWORD flags) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = key;
+        input.ki.dwFlags = flags;
+        inputs.push_back(input);
+    };
+    if (withAlt)
+        add(VK_MENU, 0);
+    for (const WORD key : keys) {
+        add(key, 0);
+        add(key, KEYEVENTF_KEYUP);
+    }
+    if (withAlt)
+        add(VK_MENU, KEYEVENTF_KEYUP);
+    ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+// A left click as the mouse gives it, in the middle of the control.
+inline void MouseClick(const Control& control)
+{
+    RECT rect{};
+    ::GetWindowRect(control.Handle(), &rect);
+    ::SetCursorPos((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    INPUT inputs[2]{};
+    inputs[0].type = INPUT_MOUSE;
+    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    inputs[1].type = INPUT_MOUSE;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ::SendInput(2, inputs, sizeof(INPUT));
+}
+
+// Closes a window of the class that still shows after the time, so that a key or click that did
+// nothing fails its test instead of hanging it. One at a time; it ends with its scope.
+class Watchdog {
+public:
+    Watchdog(const wchar_t* className, UINT milliseconds)
+    {
+        className_ = className;
+        fired_ = false;
+        timer_ = ::SetTimer(nullptr, 0, milliseconds, [](HWND, UINT, UINT_PTR id, DWORD) {
+            ::KillTimer(nullptr, id);
+            if (const Form* form = FindShownForm(className_)) {
+                fired_ = true;
+                ::PostMessageW(form->Handle(), WM_CLOSE, 0, 0);
+            }
+        });
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+    ~Watchdog() { ::KillTimer(nullptr, timer_); }
+    bool Fired() const { return fired_; }
+
+private:
+    static inline const wchar_t* className_ = nullptr;
+    static inline bool fired_ = false;
+    UINT_PTR timer_ = 0;
+};
 
 // Whether an enabled button's face changes while it is disabled and comes back after.
 inline bool FadesWhileDisabled(Control& button)

@@ -9,6 +9,7 @@
 #include "foundation/TextCodec.h"
 #include "install/win/uInstall.h"
 #include "mainwindow/win/aMain.h"
+#include "platform/AppError.h"
 #include "platform/SystemRestore.h"
 #include "platform/win/Menu.h"
 #include "platform/win/MenuBar.h"
@@ -345,7 +346,9 @@ TEST_F(Dialogs, SettingsInRussian)
     ASSERT_EQ(form->cbbTypeInstall.Count(), 3);
     EXPECT_EQ(form->cbbTypeInstall.SelectedText().value_or(L""),
               L"без файлов настроек (Pre/PostInstall)");
-    EXPECT_EQ(form->btnNext.Hint(), L"Далее");
+    EXPECT_EQ(form->btnNext.Text(), L"&Далее");
+    EXPECT_EQ(form->btnNext.Hint(), L"Следующая страница");
+    EXPECT_EQ(form->lblAutoinstall.Text(), L"Автоматическая установка");
 }
 
 // The settings button: what each mode stores after OK, and nothing after Cancel.
@@ -469,18 +472,34 @@ TEST_F(Dialogs, PackGroupsAreShownInFileOrderAndRenumbered)
     EXPECT_FALSE(sys.DirectoryExists(ctx.paths.SoftwareDir + L"\\Мультимедиа"));
 }
 
+// OK creates the folder and hands over to a copy in edit mode. Cancel creates nothing and starts
+// nothing: without its folder the start ends as it does for any medium without one.
 TEST_F(Dialogs, MissingSoftwareFolderAsksForItAndStartsEditMode)
 {
-    MakeMain(false);
-    main.reset();
-    sys.DeleteDirectoryTree(ctx.paths.SoftwareDir);
-    WhenShown(L"TFrmSource", [](Form& form) { Click(static_cast<TFrmSource&>(form).btnOk); });
-    main = std::make_unique<TFrmMain>(
-        MainFormArgs{ctx, font.Handle(), flags, restore, false,
-                     [this](const std::wstring& arguments) { restarts.push_back(arguments); }});
-    EXPECT_TRUE(sys.DirectoryExists(ctx.paths.ProgramDir + L"Software"));
-    EXPECT_EQ(restarts, (Names{L"/edit"}));
-    EXPECT_TRUE(main->EndRequested());
+    for (const bool ok : {true, false}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        MakeMain(false);
+        main.reset();
+        restarts.clear();
+        sys.DeleteDirectoryTree(ctx.paths.SoftwareDir);
+        WhenShown(L"TFrmSource", [ok](Form& form) {
+            auto& source = static_cast<TFrmSource&>(form);
+            Click(ok ? source.btnOk : source.btnCancel);
+        });
+        const auto start = [this] {
+            main = std::make_unique<TFrmMain>(MainFormArgs{
+                ctx, font.Handle(), flags, restore, false,
+                [this](const std::wstring& arguments) { restarts.push_back(arguments); }});
+        };
+        if (ok) {
+            start();
+            EXPECT_TRUE(main->EndRequested());
+        } else {
+            EXPECT_THROW(start(), AppError);
+        }
+        EXPECT_EQ(sys.DirectoryExists(ctx.paths.ProgramDir + L"Software"), ok);
+        EXPECT_EQ(restarts, ok ? Names{L"/edit"} : Names{});
+    }
 }
 
 // About window ------------------------------------------------------------------------------
@@ -557,7 +576,9 @@ TEST_F(Dialogs, EveryShownTextHasARussianLine)
     const std::set<std::wstring> values = {
         L"FrmMain/lblURL",           L"FrmMain/lblResult",   L"FrmMain/lblOS",
         L"FrmMain/lblMainInstaller", L"FrmAbout/lblURL",     L"FrmAbout/lblMainInstaller",
-        L"FrmInstall/lblFree",       L"FrmInstall/lblTotal", L"FrmEditor/lblLongFileName"};
+        L"FrmInstall/lblFree",       L"FrmInstall/lblTotal", L"FrmEditor/lblLongFileName",
+        // the note over an empty tree: one of several texts of the pack, chosen by why
+        L"FrmMain/lblEmptyTree"};
     const auto hasWords = [](const std::wstring& text) {
         return std::any_of(text.begin(), text.end(), [](wchar_t c) { return std::iswalpha(c); });
     };
@@ -568,8 +589,9 @@ TEST_F(Dialogs, EveryShownTextHasARussianLine)
             if (name.empty() || values.contains(std::wstring(section) + L"/" + name))
                 continue;
             std::wstring text;
-            // A picture button's text is only its accessible name; its tool tip is what it says.
-            if (dynamic_cast<const PictureButton*>(c))
+            // A picture button without a caption shows no text: its tool tip is what it says.
+            if (const auto* button = dynamic_cast<const PictureButton*>(c);
+                button && !button->Captioned())
                 text.clear();
             else if (const auto* control = dynamic_cast<const Control*>(c))
                 text = control->Text();

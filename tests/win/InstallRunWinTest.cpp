@@ -27,7 +27,7 @@ struct QuietWindows : NoRunWindows {
     std::vector<std::wstring> notes;
     bool installerNamed = false;
     void SetWaitNote(const std::wstring& text) override { notes.push_back(text); }
-    void SetInstallProgram(const std::wstring&) override { installerNamed = true; }
+    void SetInstallProgram(const std::wstring&, int, int) override { installerNamed = true; }
 };
 
 struct NoRestore : SystemRestoreProvider {

@@ -585,7 +585,11 @@ TEST_F(MainWindow, FoldersDialogAtStartHandsOverAtOnce)
     sys.DeleteDirectoryTree(ctx.paths.SoftwareDir);
     ASSERT_FALSE(sys.FileExists(ctx.paths.EventLogFile));
     sys.WriteFileAtomic(SelectedStatesFile(ctx), "1,1,1,3,1,2,0");
-    WhenShown(L"TFrmSource", [](Form& dialog) { ::PostMessageW(dialog.Handle(), WM_CLOSE, 0, 0); });
+    // OK creates the folder; closing the dialog would cancel it.
+    WhenShown(L"TFrmSource", [](Form& dialog) {
+        const HWND ok = ::FindWindowExW(dialog.Handle(), nullptr, L"Button", L"&OK");
+        ::PostMessageW(ok, BM_CLICK, 0, 0);
+    });
     Make();
     EXPECT_EQ(restarts, std::vector<std::wstring>{L"/edit"});
     EXPECT_TRUE(form->EndRequested());

@@ -205,6 +205,8 @@ protected:
     // Settings for both files; the window reads the local one.
     void Make(const std::wstring& settings = L"", bool edit = false)
     {
+        // A finished run deletes the local folder; the next window of a test finds it again.
+        sys.ForceDirectories(ctx.paths.LocalSetDir);
         test::WriteScratchSettings(sys, ctx.paths, settings, L"Test");
         ctx.LogToFile = !edit;
         form = std::make_unique<TFrmMain>(

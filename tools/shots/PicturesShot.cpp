@@ -19,7 +19,8 @@ using namespace zlv;
 constexpr int kColumns = 6;
 constexpr int kCellWidth = 126;
 constexpr int kCellHeight = 62;
-constexpr int kPanelHeight = 4 * kCellHeight + 8;
+constexpr int kRows = (kPictureCount + kColumns - 1) / kColumns;
+constexpr int kPanelHeight = kRows * kCellHeight + 8;
 
 struct Shot {
     ImageList buttons = MakeButtonImages(16);

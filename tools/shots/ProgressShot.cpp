@@ -2,6 +2,7 @@
 // seconds, for screenshots of its layout in English or in a language pack; with "wait", as it
 // waits for a busy Windows Installer.
 
+#include "foundation/LanguagePacks.h"
 #include "install/win/uInstall.h"
 #include "platform/AppError.h"
 #include "platform/win/UiFont.h"
@@ -23,14 +24,17 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
             {sys, font.Handle(), pack, stopRequested, [&sys](const std::wstring& message) {
                  sys.ShowMessageBox(message, L"ProgressShot", zlv::MessageIcon::Error);
              }});
-        form.SetSpaceTexts(L" -  12.40 Gb", L" -  237.90 Gb");
+        const zlv::PackTexts texts(sys, pack, L"FrmInstall");
+        const std::wstring gb = texts.Text(L"UnitGb", L"GB");
+        form.SetSpaceTexts(L" -  12.40 " + gb, L" -  237.90 " + gb);
         form.SetProgressRange(12, 0);
-        form.SetProgressPosition(3);
-        form.SetCounter(L"3/12");
-        form.SetInstallProgram(L"setup.exe");
+        form.SetProgressPosition(2);
+        form.SetCounter(L"2/12");
         form.ShowProgressWindow();
+        form.SetInstallProgram(L"DemoClock 2.1", 3, 12);
         if (waiting)
-            form.SetWaitNote(L"Waiting: Windows Installer is busy");
+            form.SetWaitNote(
+                texts.Text(L"MsgInstallerBusy", L"Waiting: Windows Installer is busy"));
 
         const ULONGLONG end = ::GetTickCount64() + 6000;
         while (::GetTickCount64() < end) {

@@ -47,10 +47,6 @@ void DrawShape(HDC dc, const RECT& rect, ButtonShape shape, PictureId picture)
         FillShape(dc, rect, {{14, 8}, {8, 2}, {8, 5}, {2, 5}, {2, 11}, {8, 11}, {8, 14}},
                   kArrowBlue);
         break;
-    case ButtonShape::ArrowDown:
-        FillShape(dc, rect, {{8, 14}, {2, 8}, {5, 8}, {5, 2}, {11, 2}, {11, 8}, {14, 8}},
-                  kArrowBlue);
-        break;
     case ButtonShape::Plus:
         FillShape(dc, rect,
                   {{6, 2},
@@ -102,6 +98,40 @@ void PaintDialogButton(PictureButton& button, ButtonShape shape, PictureId pictu
         if (!::IsWindowEnabled(button.Handle()))
             Fade(dc, rect);
     };
+}
+
+int ButtonRow::Width96() const
+{
+    int width = 0;
+    for (const PictureButton* button : buttons)
+        width += std::max(minWidth, button->NeededWidth96(height));
+    return width + gap * std::max(0, static_cast<int>(buttons.size()) - 1);
+}
+
+void ButtonRow::PlaceFrom(int left, int top) const
+{
+    for (PictureButton* button : buttons) {
+        const int width = std::max(minWidth, button->NeededWidth96(height));
+        button->SetBounds96({left, top, width, height});
+        left += width + gap;
+    }
+}
+
+void ButtonRow::PlaceTo(int right, int top) const
+{
+    PlaceFrom(right - Width96(), top);
+}
+
+bool SetClientSize96(Form& form, SIZE size96)
+{
+    const HWND window = form.Handle();
+    RECT rect{0, 0, form.Scale(size96.cx), form.Scale(size96.cy)};
+    const auto style = static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_STYLE));
+    const auto exStyle = static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_EXSTYLE));
+    if (!AdjustWindowRectForDpi(rect, style, exStyle, form.Dpi()))
+        return false;
+    return ::SetWindowPos(window, nullptr, 0, 0, rect.right - rect.left, rect.bottom - rect.top,
+                          SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE) != FALSE;
 }
 
 } // namespace zlv

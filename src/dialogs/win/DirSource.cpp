@@ -6,7 +6,17 @@
 #include "foundation/LanguagePacks.h"
 #include "platform/SystemServices.h"
 
+#include <algorithm>
+
 namespace zlv {
+
+namespace {
+
+constexpr int kMinClientWidth = 320;
+constexpr int kClientHeight = 480;
+constexpr int kMargin = 12;
+
+} // namespace
 
 TFrmSource::TFrmSource(const SourceFormArgs& args) : ctx_(args.ctx)
 {
@@ -22,7 +32,7 @@ void TFrmSource::FormCreate(const SourceFormArgs& args)
     FormArgs form;
     form.className = L"TFrmSource";
     form.title = L"Folders and groups";
-    form.clientSize96 = {320, 418};
+    form.clientSize96 = {kMinClientWidth, kClientHeight};
     form.style = WS_POPUP | WS_CAPTION;
     form.exStyle = WS_EX_TOOLWINDOW | WS_EX_CONTROLPARENT;
     form.uiFont = args.uiFont;
@@ -35,6 +45,7 @@ void TFrmSource::FormCreate(const SourceFormArgs& args)
     names_ = LoadGroupNames(ctx_);
     ShowNames(-1);
     chkGroupClick();
+    Relayout(); // the buttons take the room their translated texts need
     CenterOver(args.owner);
 }
 
@@ -56,52 +67,89 @@ void TFrmSource::CreateControls()
                          {.name = L"lblGroupNames", .bounds = {12, 80}, .text = L"Group names"});
     chkGroup.Create(*this, {.name = L"chkGroup",
                             .bounds = {24, 100, 284, 18},
-                            .text = L"change the order and names of groups",
+                            .text = L"Change the names and order of the groups",
                             .style = WS_GROUP});
     chkGroup.onClick = [this] { chkGroupClick(); };
-    edt1.Create(*this, {.name = L"edt1", .bounds = {12, 126, 200, 23}});
+    edt1.Create(*this, {.name = L"edt1", .bounds = {12, 126, 296, 23}});
     struct Spec {
         PictureButton& button;
         const wchar_t* name;
-        int x;
+        const wchar_t* text;
         const wchar_t* hint;
         ButtonShape shape;
+        PictureId picture;
+        int id;
     };
     const Spec specs[] = {
-        {btnAdd, L"btnAdd", 221, L"Add", ButtonShape::ArrowDown},
-        {btnInsert, L"btnInsert", 252, L"Insert", ButtonShape::Plus},
-        {btnDelete, L"btnDelete", 283, L"Delete", ButtonShape::Minus},
+        {btnAdd, L"btnAdd", L"&Rename", L"Give the selected group the name typed above",
+         ButtonShape::Picture, PictureId::Rename, 0},
+        {btnInsert, L"btnInsert", L"&Insert",
+         L"Insert the name typed above before the selected group", ButtonShape::Plus,
+         PictureId::Apply, 0},
+        {btnDelete, L"btnDelete", L"&Delete", L"Delete the selected group", ButtonShape::Minus,
+         PictureId::Apply, 0},
+        {btnOk, L"btnOk", L"&OK", L"Create the folders and write the groups", ButtonShape::Picture,
+         PictureId::Ok, 0},
+        {btnCancel, L"btnCancel", L"&Cancel", L"Close without creating anything",
+         ButtonShape::Picture, PictureId::Cancel, IDCANCEL},
     };
     for (const Spec& spec : specs) {
-        spec.button.Create(*this, {.name = spec.name, .bounds = {spec.x, 125, 25, 25}});
+        spec.button.Create(
+            *this,
+            {.name = spec.name, .bounds = {12, 156, 25, 25}, .text = spec.text, .id = spec.id});
         spec.button.SetHint(spec.hint);
-        PaintDialogButton(spec.button, spec.shape);
+        PaintDialogButton(spec.button, spec.shape, spec.picture);
     }
     btnAdd.onClick = [this] { btnAddClick(); };
     btnInsert.onClick = [this] { btnInsertClick(); };
     btnDelete.onClick = [this] { btnDeleteClick(); };
-    lstGroup.Create(*this, {.name = L"lstGroup", .bounds = {12, 158, 296, 184}});
+    lstGroup.Create(*this, {.name = L"lstGroup", .bounds = {12, 190, 296, 184}});
     lstGroup.SetDragging(true);
     lstGroup.onClick = [this] { lstGroupClick(); };
     lstGroup.onDragDrop = [this](int from, int to) { lstGroupDragDrop(from, to); };
     lblGroupOrder.Create(*this,
                          {.name = L"lblGroupOrder",
-                          .bounds = {12, 348, 296, 30},
+                          .bounds = {12, 380, 296, 32},
                           .text = L"The position of the group in the list determines the "
                                   L"installation order"},
                          {.autoSize = false});
     chkCreateFolderGroup.Create(*this, {.name = L"chkCreateFolderGroup",
-                                        .bounds = {12, 388, 262, 18},
+                                        .bounds = {12, 418, 296, 18},
                                         .text = L"Create folders from group names"});
     chkCreateFolderGroup.SetChecked(true);
-    btnOk.Create(*this, {.name = L"btnOk", .bounds = {283, 384, 25, 25}, .id = IDCANCEL});
-    btnOk.SetHint(L"OK");
-    PaintDialogButton(btnOk, ButtonShape::Picture, PictureId::Apply);
+    // OK has no IDOK: Enter in the name field must not create the folders. Esc is IDCANCEL's.
     btnOk.onClick = [this] { btnOkClick(); };
+    btnCancel.onClick = [this] { btnCancelClick(); };
     for (Control* control :
          std::initializer_list<Control*>{&lblSoftwareFolder, &rbRoot, &rbProgramm, &lblGroupNames,
                                          &chkGroup, &lblGroupOrder, &chkCreateFolderGroup})
         control->SetBackColor(::GetSysColor(COLOR_WINDOW));
+}
+
+void TFrmSource::Relayout()
+{
+    Form::Relayout();
+    RECT client{};
+    if (!btnCancel.Handle() || !::GetClientRect(Handle(), &client))
+        return;
+    const ButtonRow editRow{{&btnAdd, &btnInsert, &btnDelete}};
+    const ButtonRow endRow{{&btnOk, &btnCancel}, 25, 80};
+    const int needed = std::max(
+        {kMinClientWidth, editRow.Width96() + 2 * kMargin, endRow.Width96() + 2 * kMargin});
+    // Wider where a language's button texts need it; the new size lays the window out again.
+    if (client.right < Scale(needed) && SetClientSize96(*this, {needed, kClientHeight}))
+        return;
+    const int width = UnscaleForDpi(client.right, Dpi());
+    const int inner = width - 2 * kMargin;
+    rbRoot.SetBounds96({24, 30, inner - 12, 18});
+    rbProgramm.SetBounds96({24, 50, inner - 12, 18});
+    chkGroup.SetBounds96({24, 100, inner - 12, 18});
+    edt1.SetBounds96({kMargin, 126, inner, 23});
+    editRow.PlaceFrom(kMargin, 156);
+    lstGroup.SetBounds96({kMargin, 190, inner, 184});
+    lblGroupOrder.SetBounds96({kMargin, 380, inner, 32});
+    chkCreateFolderGroup.SetBounds96({kMargin, 418, inner, 18});
+    endRow.PlaceTo(width - kMargin, kClientHeight - 37);
 }
 
 ModalResult TFrmSource::Execute()
@@ -162,6 +210,11 @@ void TFrmSource::lstGroupDragDrop(int from, int to)
         ShowNames(to);
 }
 
+void TFrmSource::btnCancelClick()
+{
+    EndModal(ModalResult::Cancel);
+}
+
 void TFrmSource::btnOkClick()
 {
     const std::wstring message =
@@ -181,10 +234,6 @@ bool TFrmSource::OnMessage(UINT msg, WPARAM wParam, LPARAM, LRESULT& result)
         result = 1;
         return true;
     }
-    case WM_CLOSE:
-        btnOkClick();
-        result = 0;
-        return true;
     default:
         return false;
     }

@@ -1,7 +1,7 @@
 #pragma once
 // TFrmSource: "Folders and groups", shown at start when the applications folder is missing.
-// Where the folder goes, the names and order of the groups, and a folder per group. It has no
-// Cancel: OK, Esc and closing all create the folder and write the groups.
+// Where the folder goes, the names and order of the groups, and a folder per group. Only OK
+// creates the folder and writes the groups; Cancel, Esc and closing leave everything as it was.
 
 #include "platform/win/Controls.h"
 #include "platform/win/Window.h"
@@ -29,6 +29,7 @@ public:
     ModalResult Execute();
 
     void btnOkClick();
+    void btnCancelClick();
     void chkGroupClick();
     void lstGroupClick();
     void btnAddClick();
@@ -49,8 +50,10 @@ public:
     Label lblGroupOrder;
     CheckBox chkCreateFolderGroup;
     PictureButton btnOk;
+    PictureButton btnCancel;
 
 protected:
+    void Relayout() override;
     bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
 private:

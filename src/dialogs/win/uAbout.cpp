@@ -8,6 +8,8 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
+
 namespace zlv {
 
 namespace {
@@ -76,8 +78,8 @@ void TFrmAbout::CreateControls()
     lblURL.onMouseMove = [this] { lblURLMouseMove(); };
     lblURL.onMouseLeave = [this] { lblURLMouseLeave(); };
     lblURL.onDoubleClick = [this] { lblURLDblClick(); };
-    btnCancel.Create(*this, {.name = L"btnCancel", .id = IDCANCEL});
-    btnCancel.SetHint(L"Cancel");
+    btnCancel.Create(*this, {.name = L"btnCancel", .text = L"&Close", .id = IDCANCEL});
+    btnCancel.SetHint(L"Close this window");
     PaintDialogButton(btnCancel, ButtonShape::Picture, PictureId::Cancel);
     btnCancel.onClick = [this] { EndModal(ModalResult::Cancel); };
 }
@@ -97,9 +99,11 @@ void TFrmAbout::Relayout()
     lblVer.SetBounds96({8, 168, 134, 18});
     redt1.SetBounds96(
         {textLeft, 10, std::max(40, width - textLeft - 10), std::max(40, height - 56)});
-    lblCopyright.SetBounds96({11, height - 38, std::max(40, width - 60), 16});
-    lblURL.SetBounds96({11, height - 21, std::max(40, width - 60), 16});
-    btnCancel.SetBounds96({width - 36, height - 35, 25, 25});
+    const int buttonWidth = std::max(80, btnCancel.NeededWidth96(25));
+    const int lineWidth = std::max(40, width - buttonWidth - 30);
+    lblCopyright.SetBounds96({11, height - 38, lineWidth, 16});
+    lblURL.SetBounds96({11, height - 21, lineWidth, 16});
+    btnCancel.SetBounds96({width - 11 - buttonWidth, height - 35, buttonWidth, 25});
 }
 
 ModalResult TFrmAbout::Execute()

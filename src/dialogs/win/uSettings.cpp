@@ -9,6 +9,7 @@
 
 #include <shobjidl.h>
 
+#include <algorithm>
 #include <cwchar>
 
 namespace zlv {
@@ -17,6 +18,11 @@ namespace {
 
 constexpr int kFadeMilliseconds = 250;
 constexpr int kWide = 315;
+constexpr int kClientWidth = 339;
+constexpr int kClientHeight = 349;
+constexpr int kPageHeight = 308;
+constexpr int kButtonTop = 316;
+constexpr int kButtonMargin = 8;
 
 // The items a box holds at the moment, for the choices made before it is shown.
 std::vector<std::wstring> ItemsOf(const ComboBox& box)
@@ -99,7 +105,7 @@ void TFrmSettings::FormCreate(const SettingsFormArgs& args)
     FormArgs form;
     form.className = L"TFrmSettings";
     form.title = L"Settings";
-    form.clientSize96 = {339, 349};
+    form.clientSize96 = {kClientWidth, kClientHeight};
     form.style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
     form.exStyle = WS_EX_TOOLWINDOW | WS_EX_CONTROLPARENT;
     form.uiFont = args.uiFont;
@@ -121,13 +127,15 @@ void TFrmSettings::FormCreate(const SettingsFormArgs& args)
     // The system's look is the one style there is.
     cbbStyle.Add(args.styleInEffect);
     ShowSettings(args);
+    Relayout(); // the buttons take the room their translated texts need
     CenterOver(args.owner);
 }
 
 void TFrmSettings::CreateInstallPage()
 {
-    crdInstall.Create(
-        *this, {.name = L"crdInstall", .bounds = {0, 0, 339, 308}, .exStyle = WS_EX_CONTROLPARENT});
+    crdInstall.Create(*this, {.name = L"crdInstall",
+                              .bounds = {0, 0, kClientWidth, kPageHeight},
+                              .exStyle = WS_EX_CONTROLPARENT});
     Control* page = &crdInstall;
     lblProfile.Create(
         *this, {.name = L"lblProfile", .parent = page, .bounds = {12, 12}, .text = L"Profile"});
@@ -175,19 +183,17 @@ void TFrmSettings::CreateInstallPage()
 
 void TFrmSettings::CreateAppearancePage()
 {
-    crdAppearance.Create(
-        *this,
-        {.name = L"crdAppearance", .bounds = {0, 0, 339, 308}, .exStyle = WS_EX_CONTROLPARENT});
+    crdAppearance.Create(*this, {.name = L"crdAppearance",
+                                 .bounds = {0, 0, kClientWidth, kPageHeight},
+                                 .exStyle = WS_EX_CONTROLPARENT});
     Control* page = &crdAppearance;
     lblDefStyle.Create(
         *this,
         {.name = L"lblDefStyle", .parent = page, .bounds = {12, 12}, .text = L"Application style"});
     cbbStyle.Create(*this, {.name = L"cbbStyle", .parent = page, .bounds = {12, 30, 150, 21}},
                     {.sorted = true});
-    lblLanguage.Create(*this, {.name = L"lblLanguage",
-                               .parent = page,
-                               .bounds = {177, 12},
-                               .text = L"Select default language"});
+    lblLanguage.Create(
+        *this, {.name = L"lblLanguage", .parent = page, .bounds = {177, 12}, .text = L"Language"});
     // Not sorted by the box: "Default" stays first, as the choice by index expects.
     cbblLanguage.Create(*this,
                         {.name = L"cbblLanguage", .parent = page, .bounds = {177, 30, 150, 21}});
@@ -197,9 +203,10 @@ void TFrmSettings::CreateAppearancePage()
                                .parent = page,
                                .bounds = {12, 60, kWide, 18},
                                .text = L"Auto language detection"});
-    lblAutoinstall.Create(
-        *this,
-        {.name = L"lblAutoinstall", .parent = page, .bounds = {12, 88}, .text = L"Autoinstall"});
+    lblAutoinstall.Create(*this, {.name = L"lblAutoinstall",
+                                  .parent = page,
+                                  .bounds = {12, 88},
+                                  .text = L"Automatic installation"});
     bvlAutoinstall.Create(
         *this, {.name = L"bvlAutoinstall", .parent = page, .bounds = {12, 106, kWide, 158}});
     lblMinVersion.Create(*this, {.name = L"lblMinVersion",
@@ -250,22 +257,27 @@ void TFrmSettings::CreateButtons()
     struct Spec {
         PictureButton& button;
         const wchar_t* name;
-        int x;
+        const wchar_t* text;
         const wchar_t* hint;
         ButtonShape shape;
         PictureId picture;
         int id;
     };
     const Spec specs[] = {
-        {btnPrevious, L"btnPrevious", 8, L"Back", ButtonShape::ArrowLeft, PictureId::Apply, 0},
-        {btnNext, L"btnNext", 38, L"Next", ButtonShape::ArrowRight, PictureId::Apply, 0},
-        {btnApply, L"btnApply", 275, L"Apply", ButtonShape::Picture, PictureId::Apply, 0},
-        {btnCancel, L"btnCancel", 306, L"Cancel", ButtonShape::Picture, PictureId::Cancel,
-         IDCANCEL},
+        {btnPrevious, L"btnPrevious", L"&Back", L"The previous page", ButtonShape::ArrowLeft,
+         PictureId::Apply, 0},
+        {btnNext, L"btnNext", L"&Next", L"The next page", ButtonShape::ArrowRight, PictureId::Apply,
+         0},
+        {btnApply, L"btnApply", L"&OK", L"Keep the settings and close", ButtonShape::Picture,
+         PictureId::Ok, 0},
+        {btnCancel, L"btnCancel", L"&Cancel", L"Close without changing the settings",
+         ButtonShape::Picture, PictureId::Cancel, IDCANCEL},
     };
     for (const Spec& spec : specs) {
-        spec.button.Create(*this,
-                           {.name = spec.name, .bounds = {spec.x, 316, 25, 25}, .id = spec.id});
+        spec.button.Create(*this, {.name = spec.name,
+                                   .bounds = {8, kButtonTop, 25, 25},
+                                   .text = spec.text,
+                                   .id = spec.id});
         spec.button.SetHint(spec.hint);
         PaintDialogButton(spec.button, spec.shape, spec.picture);
     }
@@ -274,6 +286,28 @@ void TFrmSettings::CreateButtons()
     btnApply.onClick = [this] { EndModal(ModalResult::Ok); };
     btnCancel.onClick = [this] { EndModal(ModalResult::Cancel); };
     btnPrevious.SetEnabled(false);
+}
+
+void TFrmSettings::Relayout()
+{
+    Form::Relayout();
+    RECT client{};
+    if (!btnCancel.Handle() || !::GetClientRect(Handle(), &client))
+        return;
+    const ButtonRow pagesRow{{&btnPrevious, &btnNext}, 25, 70};
+    const ButtonRow endRow{{&btnApply, &btnCancel}, 25, 80};
+    const int needed =
+        std::max(kClientWidth, pagesRow.Width96() + endRow.Width96() + 2 * kButtonMargin + 16);
+    // Wider where a language's button texts need it; the new size lays the window out again.
+    if (client.right < Scale(needed) && SetClientSize96(*this, {needed, kClientHeight}))
+        return;
+    const int width = UnscaleForDpi(client.right, Dpi());
+    // The pages keep their size, in the middle of a window made wider.
+    const int pageLeft = std::max(0, (width - kClientWidth) / 2);
+    for (Panel* page : {&crdInstall, &crdAppearance})
+        page->SetBounds96({pageLeft, 0, kClientWidth, kPageHeight});
+    pagesRow.PlaceFrom(kButtonMargin, kButtonTop);
+    endRow.PlaceTo(width - kButtonMargin, kButtonTop);
 }
 
 void TFrmSettings::ShowSettings(const SettingsFormArgs& args)

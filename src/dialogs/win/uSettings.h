@@ -100,6 +100,7 @@ public:
     Pages pages;
 
 protected:
+    void Relayout() override;
     void HideModal() override;
 
 private:

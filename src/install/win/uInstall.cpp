@@ -4,13 +4,30 @@
 #include "platform/win/Pictures.h"
 
 #include <algorithm>
+#include <cwctype>
 
 namespace zlv {
 
 namespace {
 
 constexpr const wchar_t* kCredits = L"Zelvarin \x2014 unattended installation of applications";
+constexpr const wchar_t* kInstallingTitle = L"Installing %1 of %2";
 constexpr int kAnimationMilliseconds = 50;
+constexpr int kClientWidth = 365;
+constexpr int kButtonTop = 148;
+
+// The letter after the single "&" of a button's text, in capitals; 0 when it has none.
+wchar_t AccessKey(const std::wstring& text)
+{
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != L'&')
+            continue;
+        if (text[i + 1] != L'&')
+            return static_cast<wchar_t>(::towupper(text[i + 1]));
+        ++i;
+    }
+    return 0;
+}
 
 } // namespace
 
@@ -24,8 +41,8 @@ void TFrmInstall::FormCreate(const InstallFormArgs& args)
 {
     FormArgs form;
     form.className = L"TFrmInstall";
-    form.title = L"User";
-    form.clientSize96 = {365, 184};
+    form.title = L"Installing";
+    form.clientSize96 = {kClientWidth, 184};
     form.style = WS_OVERLAPPED | WS_CAPTION;
     // Stays on top until it has been activated once.
     form.exStyle = WS_EX_DLGMODALFRAME | WS_EX_TOPMOST | WS_EX_CONTROLPARENT;
@@ -35,13 +52,12 @@ void TFrmInstall::FormCreate(const InstallFormArgs& args)
 
     lblMain.SetText(kCredits); // a pack may word it in its language
     TranslateForm(args.sys, *this, args.languageFile, L"FrmInstall");
-    SetTitle(Title() + L" :  < " + args.sys.GetCurrentUserName() + L" >");
+    texts_ = PackTexts(args.sys, args.languageFile, L"FrmInstall");
+    idleTitle_ = Title();
     lblInstallProgram.SetBold(true);
     nameCaption_ = lblNameInstall.Text();
     mainCaption_ = lblMain.Text();
-    const Bounds name = lblNameInstall.Bounds96();
-    const int programLeft = name.x + lblNameInstall.TextWidth96() + 12;
-    lblInstallProgram.SetBounds96({programLeft, name.y, std::max(0, 338 - programLeft), 16});
+    Relayout(); // the name and the button take the room their translated texts need
     actvPB1.Start();
 }
 
@@ -84,20 +100,33 @@ void TFrmInstall::CreateControls()
         {.name = L"lblCounter", .parent = panel, .bounds = {270, 111, 68, 16}, .style = SS_RIGHT},
         {.autoSize = false});
     actvPB1.Create(*this, {.name = L"actvPB1", .parent = panel, .bounds = {322, 11, 32, 32}});
-    lblMain.Create(*this,
-                   {.name = L"lblMain",
-                    .parent = panel,
-                    .bounds = {12, 152, 310, 16},
-                    .style = SS_ENDELLIPSIS},
+    // Two lines where the credits or a note need them, beside the button.
+    lblMain.Create(*this, {.name = L"lblMain", .parent = panel, .bounds = {12, 146, 254, 30}},
                    {.autoSize = false});
-    btnCancel.Create(
-        *this,
-        {.name = L"btnCancel", .parent = panel, .bounds = {329, 148, 25, 25}, .id = IDCANCEL});
-    btnCancel.SetHint(L"Cancel");
+    btnCancel.Create(*this, {.name = L"btnCancel",
+                             .parent = panel,
+                             .bounds = {274, kButtonTop, 80, 25},
+                             .text = L"&Cancel",
+                             .id = IDCANCEL});
+    btnCancel.SetHint(L"Stop the installation");
     btnCancel.onClick = [this] { btnCancelClick(); };
     btnCancel.onPaintPicture = [](HDC dc, const RECT& rect) {
         DrawPicture(dc, rect, PictureId::Cancel);
     };
+}
+
+void TFrmInstall::Relayout()
+{
+    Form::Relayout();
+    if (!btnCancel.Handle())
+        return;
+    const Bounds name = lblNameInstall.Bounds96();
+    const int programLeft = name.x + lblNameInstall.TextWidth96() + 12;
+    lblInstallProgram.SetBounds96({programLeft, name.y, std::max(0, 338 - programLeft), 16});
+    const int buttonWidth = std::max(80, btnCancel.NeededWidth96(25));
+    const int buttonLeft = kClientWidth - 11 - buttonWidth;
+    btnCancel.SetBounds96({buttonLeft, kButtonTop, buttonWidth, 25});
+    lblMain.SetBounds96({12, 146, std::max(0, buttonLeft - 8 - 12), 30});
 }
 
 void TFrmInstall::imgMainPaint(HDC dc, const RECT& rect)
@@ -129,9 +158,11 @@ void TFrmInstall::SetCounter(const std::wstring& text)
     lblCounter.SetText(text);
 }
 
-void TFrmInstall::SetInstallProgram(const std::wstring& fileName)
+void TFrmInstall::SetInstallProgram(const std::wstring& caption, int number, int total)
 {
-    lblInstallProgram.SetText(fileName);
+    SetTitle(texts_.Text(L"TitleInstalling", kInstallingTitle,
+                         {std::to_wstring(number), std::to_wstring(total)}));
+    lblInstallProgram.SetText(caption);
 }
 
 void TFrmInstall::SetWaitNote(const std::wstring& text)
@@ -141,7 +172,10 @@ void TFrmInstall::SetWaitNote(const std::wstring& text)
 
 bool TFrmInstall::ShowProgressWindow()
 {
-    // The end of an earlier run cleared the caption and stopped the indicator.
+    // The end of an earlier run cleared the caption and stopped the indicator; its title and
+    // application are no longer this run's.
+    SetTitle(idleTitle_);
+    lblInstallProgram.SetText(L"");
     lblNameInstall.SetText(nameCaption_);
     if (!actvPB1.Running())
         actvPB1.Start();
@@ -154,7 +188,6 @@ bool TFrmInstall::ShowProgressWindow()
 
 void TFrmInstall::HideProgressWindow()
 {
-    prgbOwerallProgress.SetPosition(0);
     actvPB1.Stop();
     lblNameInstall.SetText(L"");
     FormHide();
@@ -216,6 +249,15 @@ bool TFrmInstall::OnMessage(UINT msg, WPARAM wParam, LPARAM, LRESULT& result)
         return false;
     case WM_CLOSE:
         // No close button: only the program closes this window.
+        result = 0;
+        return true;
+    case WM_SYSCHAR:
+        // The run handles the messages without dialog handling: the button's access key is
+        // looked for here, where the keys arrive while no control has the focus.
+        if (AccessKey(btnCancel.Text()) !=
+            static_cast<wchar_t>(::towupper(static_cast<wint_t>(wParam))))
+            return false;
+        btnCancelClick();
         result = 0;
         return true;
     default:

@@ -1,7 +1,9 @@
 #pragma once
 // TFrmInstall: the small window that stands in for the main window while a run installs, with
-// the free space, the program being installed, the overall progress and a cancel button.
+// the free space, the application being installed (in the title, "Installing 3 of 7", and by its
+// name in the tree), the overall progress and a cancel button.
 
+#include "foundation/LanguagePacks.h"
 #include "platform/SystemServices.h"
 #include "platform/win/Handles.h"
 #include "platform/win/Window.h"
@@ -31,11 +33,14 @@ public:
     void SetProgressRange(int maximum, int step);
     void SetProgressPosition(int position);
     void SetCounter(const std::wstring& text);
-    void SetInstallProgram(const std::wstring& fileName);
+    // The application at work: its name as the tree shows it, its number in the run and how many
+    // the run installs.
+    void SetInstallProgram(const std::wstring& caption, int number, int total);
     // Shows the note in lblMain's place; empty gives lblMain its own text back.
     void SetWaitNote(const std::wstring& text);
     // Shows the window over the active window (or the screen); true when it became active.
     bool ShowProgressWindow();
+    // Stops the indicator and hides the window; the bar and the counter keep what was done.
     void HideProgressWindow();
 
     // Centres over the given window (nullptr: the screen), fades in and activates.
@@ -60,6 +65,7 @@ public:
     PictureButton btnCancel;
 
 protected:
+    void Relayout() override;
     bool KeyPreview(UINT key) override;
     bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
@@ -70,6 +76,8 @@ private:
     void imgMainPaint(HDC dc, const RECT& rect);
 
     bool& stopRequested_;
+    PackTexts texts_;          // the title while an application installs
+    std::wstring idleTitle_;   // the title before the first application
     std::wstring nameCaption_; // lblNameInstall's text, shown again by every run
     std::wstring mainCaption_; // lblMain's text, shown again after a wait
     IconHandle ownIcon_;       // the program's icon; the system's when the program has none

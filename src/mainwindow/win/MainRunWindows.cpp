@@ -25,6 +25,10 @@ void TFrmMain::SetEnabledCom(bool enabled)
     for (PictureButton* button : {&btnAllChk, &btnEditor, &btnExit, &btnExpand, &btnFilter,
                                   &btnHelp, &btnInstall, &btnOptions})
         button->SetEnabled(enabled);
+    // A run shows every application it takes: no search hides one.
+    if (!enabled)
+        ClearSearch();
+    edtSearch.SetEnabled(enabled);
     tv1.SetRedraw(enabled);
 }
 
@@ -58,14 +62,15 @@ void TFrmMain::ShowMainWindow(const std::wstring& counter)
 
 void TFrmMain::ShowResults(const RunTally& tally)
 {
-    lblResult.SetText(ResultSummary(tally, resultTexts_));
+    ClearSearch();
+    lblResult.SetText(ResultSummary(tally, CountChecked(session_.tree), resultTexts_));
     lblResult.SetTextColor(tally.AllSucceeded() ? kResultGood : kResultBad);
     lblResult.SetVisible(true);
     btnLog.SetVisible(true);
     Relayout();
-    // Every application's outcome in view, the tree from its top.
-    if (session_.ExpandNext)
-        btnExpandClick();
+    // Every application's outcome in view, whatever the groups were before the run, the tree
+    // from its top.
+    SetAllGroupsExpanded(true);
     tv1.SetFocus();
 }
 
@@ -110,10 +115,10 @@ void TFrmMain::SetCounter(const std::wstring& text)
         progress_->SetCounter(text);
 }
 
-void TFrmMain::SetInstallProgram(const std::wstring& fileName)
+void TFrmMain::SetInstallProgram(const std::wstring& caption, int number, int total)
 {
     if (progress_)
-        progress_->SetInstallProgram(fileName);
+        progress_->SetInstallProgram(caption, number, total);
 }
 
 bool TFrmMain::ShowProgressWindow()

@@ -56,9 +56,23 @@ void TFrmMain::MirrorTree()
     for (const Icon16& icon : session_.profileIcons)
         ilTree_.AddPixels(icon.pixels.data(), Icon16::kSize);
 
+    // A search shows the applications that match and the groups that hold them.
+    std::vector<bool> shown(tree.Count(), search_.empty());
+    for (size_t i = 0; i < tree.Count() && !search_.empty(); ++i) {
+        if (Matches(i)) {
+            shown[i] = true;
+            if (const std::optional<size_t> parent = tree.Parent(i))
+                shown[*parent] = true;
+        }
+    }
     HTREEITEM group = nullptr;
     for (size_t i = 0; i < tree.Count(); ++i) {
         const TreeNode& node = tree[i];
+        if (!shown[i]) {
+            items_.push_back(nullptr);
+            shownTexts_.emplace_back();
+            continue;
+        }
         std::wstring caption = ShownCaption(node, resultTexts_);
         const HTREEITEM item = tv1.Add(node.level == 0 ? nullptr : group, caption, node.image,
                                        node.selectedImage, node.state + 1, static_cast<LPARAM>(i));
@@ -92,12 +106,13 @@ void TFrmMain::TreeChanged()
     const TreeModel& tree = session_.tree;
     for (size_t i = 0; i < tree.Count() && i < items_.size(); ++i) {
         RefreshNode(i);
-        if (tree[i].level == 0)
-            tv1.Expand(items_[i], tree[i].expanded);
+        if (tree[i].level == 0 && items_[i])
+            tv1.Expand(items_[i], tree[i].expanded || !search_.empty());
     }
-    if (tree.selected)
+    if (tree.selected && ItemOfNode(*tree.selected))
         tv1.Select(ItemOfNode(*tree.selected));
     RefreshCounter();
+    RefreshExpandCaption();
 }
 
 void TFrmMain::RefreshCounter()
@@ -111,6 +126,7 @@ void TFrmMain::LoadTreeAndMirror()
     LoadTree(ctx_, session_);
     ApplyTreeControls();
     MirrorTree();
+    RefreshEmptyNote();
 }
 
 // Toggling ---------------------------------------------------------------------------------------
@@ -216,27 +232,37 @@ void TFrmMain::pmDefIconsClick()
 
 // Expanding and the information panel ------------------------------------------------------------
 
+// The button acts on what is shown: with any group closed it opens them all, else it closes
+// them, so the first click always changes the view.
 void TFrmMain::btnExpandClick()
 {
     if (session_.tree.Empty())
         return;
     tv1.SetFocus();
-    tv1.SetRedraw(false);
-    if (session_.ExpandNext) {
-        tv1.SetAutoExpand(false);
-        session_.tree.ExpandAll();
-        session_.ExpandNext = false;
-    } else {
-        tv1.SetAutoExpand(true);
-        session_.tree.CollapseAll();
-        session_.ExpandNext = true;
-    }
+    bool anyClosed = false;
     for (size_t i = 0; i < items_.size(); ++i) {
-        if (session_.tree[i].level == 0)
+        anyClosed = anyClosed ||
+                    (items_[i] && session_.tree[i].level == 0 && !tv1.IsExpanded(items_[i]));
+    }
+    SetAllGroupsExpanded(anyClosed);
+}
+
+void TFrmMain::SetAllGroupsExpanded(bool expanded)
+{
+    tv1.SetRedraw(false);
+    tv1.SetAutoExpand(!expanded);
+    if (expanded)
+        session_.tree.ExpandAll();
+    else
+        session_.tree.CollapseAll();
+    session_.ExpandNext = !expanded;
+    for (size_t i = 0; i < items_.size(); ++i) {
+        if (session_.tree[i].level == 0 && items_[i])
             tv1.Expand(items_[i], session_.tree[i].expanded);
     }
     tv1.SetRedraw(true);
     tv1.ScrollToTop();
+    RefreshExpandCaption();
     if (pnlAppInfo.Visible())
         FormResize();
 }
@@ -250,6 +276,7 @@ void TFrmMain::tv1ExpandedChanged(HTREEITEM item, bool expanded)
         group.image = group.selectedImage = expanded ? kImageGroupExpanded : kImageGroupCollapsed;
         tv1.SetImages(item, group.image, group.selectedImage);
     }
+    RefreshExpandCaption();
     if (pnlAppInfo.Visible())
         FormResize();
 }

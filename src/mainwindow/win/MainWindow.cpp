@@ -13,6 +13,7 @@
 #include "install/win/uInstall.h"
 #include "mainwindow/MainWindowLogic.h"
 #include "platform/AppError.h"
+#include "platform/TextCase.h"
 
 #include <shellapi.h>
 
@@ -33,6 +34,8 @@ constexpr int kButtonBand = 33;
 constexpr int kButton = 25;
 constexpr int kLogButtonWidth = 120;
 constexpr int kResultLine = 18;
+constexpr int kEditBand = 20;
+constexpr int kCounterWidth = 44;
 
 } // namespace
 
@@ -119,6 +122,10 @@ void TFrmMain::FormCreate(const MainFormArgs& args)
     ctx_.paths.LanguageFile = ctx_.paths.LangDir + settings.Language + L".lng";
     TranslateForm(sys, *this, ctx_.paths.LanguageFile, L"FrmMain");
     resultTexts_ = LoadResultTexts(sys, settings.Language, ctx_.paths.LanguageFile);
+    if (!settings.Language.empty() && !SameText(settings.Language, L"Default"))
+        texts_ = PackTexts(sys, ctx_.paths.LanguageFile, L"FrmMain");
+    edtSearch.SetCueBanner(texts_.Text(L"SearchCue", L"Search (Ctrl+F)"));
+    RefreshExpandCaption();
     Relayout(); // the translated texts take their room
 
     if (!sys.DirectoryExists(ctx_.paths.SoftwareDir)) {
@@ -179,7 +186,12 @@ void TFrmMain::FormCreate(const MainFormArgs& args)
                                  L"/\"edit\""))
             ReportErrorText(ctx_, L"Cannot create the shortcut " + link);
         btnEditor.SetVisible(true);
+        // Edit mode does not look like the technician's: its title and a band say so.
+        SetTitle(Title() + L" \u2014 " + texts_.Text(L"EditModeTitle", L"edit mode"));
+        lblEditMode.SetVisible(true);
+        Relayout();
     }
+    RefreshEmptyNote();
     sys.TrimWorkingSet();
 }
 
@@ -221,22 +233,37 @@ void TFrmMain::CreateControls()
         {.name = L"lblOS", .text = L"System information", .style = SS_CENTER | SS_ENDELLIPSIS},
         {.autoSize = false});
 
-    const auto button = [this](PictureButton& control, const wchar_t* name, const wchar_t* hint,
-                               PictureId picture, std::function<void()> click) {
-        control.Create(*this, {.name = name, .bounds = {0, 0, kButton, kButton}});
+    // Each button says what it does beside its picture; the hint says a little more.
+    const auto button = [this](PictureButton& control, const wchar_t* name, const wchar_t* text,
+                               const wchar_t* hint, PictureId picture,
+                               std::function<void()> click) {
+        control.Create(*this, {.name = name, .bounds = {0, 0, kButton, kButton}, .text = text});
         control.SetHint(hint);
         // Install and Settings are disabled during a run and for an empty profile: faded faces.
         PaintDialogButton(control, ButtonShape::Picture, picture);
         control.onClick = std::move(click);
     };
-    button(btnAllChk, L"btnAllChk", L"Expert mode", PictureId::ExpertMode,
-           [this] { btnAllChkClick(); });
-    button(btnFilter, L"btnFilter", L"Filter", PictureId::Filter, [this] { btnFilterClick(); });
-    button(btnExpand, L"btnExpand", L"Expand / Collapse All", PictureId::ExpandCollapse,
-           [this] { btnExpandClick(); });
+    button(btnAllChk, L"btnAllChk", L"&Ticks", L"Expert mode: tick all, none or the defaults",
+           PictureId::ExpertMode, [this] { btnAllChkClick(); });
+    button(btnFilter, L"btnFilter", L"&Filter", L"Show applications by licence",
+           PictureId::Filter, [this] { btnFilterClick(); });
+    button(btnExpand, L"btnExpand", L"Ex&pand all", L"Expand / Collapse All",
+           PictureId::ExpandCollapse, [this] { btnExpandClick(); });
     lblChkCount.Create(*this, {.name = L"lblChkCount", .text = L"0/0"});
-    button(btnHelp, L"btnHelp", L"Information", PictureId::Information, [this] { btnHelpClick(); });
+    button(btnHelp, L"btnHelp", L"&Help", L"Information", PictureId::Information,
+           [this] { btnHelpClick(); });
     btnHelp.onRightClick = [this] { btnHelpClick(); };
+    edtSearch.Create(*this, {.name = L"edtSearch"});
+    edtSearch.SetHint(L"Shows the applications of every group whose name holds the text");
+    edtSearch.onChange = [this] { SearchChanged(); };
+    lblEditMode.Create(*this,
+                       {.name = L"lblEditMode",
+                        .text = L"Edit mode: Install tries the run and installs nothing",
+                        .style = SS_CENTER | SS_CENTERIMAGE},
+                       {.autoSize = false});
+    lblEditMode.SetFontSpec({.bold = true});
+    lblEditMode.SetBackColor(RGB(255, 236, 179));
+    lblEditMode.SetVisible(false);
 
     tv1.Create(*this, {.name = L"tv1"});
     tv1.SetImageLists(ilTree_.Get(), treeStates_.Get());
@@ -254,10 +281,9 @@ void TFrmMain::CreateControls()
         if (!node)
             return style;
         const TreeNode& shown = session_.tree[*node];
-        if (tv1.Selected() && shown.level == 0) {
-            style.bold = true;
+        // Every row in the tree's one font: groups stand out by colour.
+        if (shown.level == 0)
             style.color = kTitleBlue;
-        }
         switch (ToneOf(shown)) {
         case ResultTone::Good:
             style.color = kResultGood;
@@ -274,14 +300,22 @@ void TFrmMain::CreateControls()
         return style;
     };
 
-    button(btnEditor, L"btnEditor", L"Editor", PictureId::Editor, [this] { btnEditorClick(); });
-    btnEditor.SetVisible(false);
-    button(btnOptions, L"btnOptions", L"Options", PictureId::Options,
-           [this] { btnOptionsClick(); });
-    button(btnInstall, L"btnInstall", L"Setup", PictureId::Install, [this] { btnInstallClick(); });
-    button(btnExit, L"btnExit", L"Exit", PictureId::Exit, [this] { btnExitClick(); });
+    lblEmptyTree.Create(*this, {.name = L"lblEmptyTree", .style = SS_CENTER},
+                        {.autoSize = false});
+    lblEmptyTree.SetBackColor(::GetSysColor(COLOR_WINDOW));
+    lblEmptyTree.SetTextColor(::GetSysColor(COLOR_GRAYTEXT));
+    lblEmptyTree.SetVisible(false);
 
-    btnLog.Create(*this, {.name = L"btnLog", .text = L"Event log"});
+    button(btnEditor, L"btnEditor", L"&Editor", L"Edit modules and profiles", PictureId::Editor,
+           [this] { btnEditorClick(); });
+    btnEditor.SetVisible(false);
+    button(btnOptions, L"btnOptions", L"&Settings", L"Options", PictureId::Options,
+           [this] { btnOptionsClick(); });
+    button(btnInstall, L"btnInstall", L"&Install", L"Install the ticked applications",
+           PictureId::Install, [this] { btnInstallClick(); });
+    button(btnExit, L"btnExit", L"E&xit", L"Exit", PictureId::Exit, [this] { btnExitClick(); });
+
+    btnLog.Create(*this, {.name = L"btnLog", .text = L"Event &log"});
     btnLog.onClick = [this] { btnLogClick(); };
     btnLog.SetVisible(false);
     lblResult.Create(*this, {.name = L"lblResult"}, {.autoSize = false});
@@ -344,14 +378,18 @@ void TFrmMain::CreateOverlayPanels()
                     {.autoSize = false});
     lblTimer.SetFontSpec({.height96 = 36, .bold = true});
     lblTimer.SetTextColor(kTitleBlue);
-    btnApply.Create(
-        *this, {.name = L"btnApply", .parent = &pnlStart, .bounds = {206, 88, kButton, kButton}});
+    btnApply.Create(*this, {.name = L"btnApply",
+                            .parent = &pnlStart,
+                            .bounds = {206, 88, kButton, kButton},
+                            .text = L"Install &now"});
     btnApply.SetHint(L"Install now");
     PaintDialogButton(btnApply, ButtonShape::Picture, PictureId::Apply);
     btnApply.onClick = [this] { btnApplyClick(); };
-    btnCancel.Create(
-        *this, {.name = L"btnCancel", .parent = &pnlStart, .bounds = {237, 88, kButton, kButton}});
-    btnCancel.SetHint(L"Cancel");
+    btnCancel.Create(*this, {.name = L"btnCancel",
+                             .parent = &pnlStart,
+                             .bounds = {237, 88, kButton, kButton},
+                             .text = L"&Cancel"});
+    btnCancel.SetHint(L"Cancel the countdown");
     PaintDialogButton(btnCancel, ButtonShape::Picture, PictureId::Cancel);
     btnCancel.onClick = [this] { btnCancelClick(); };
 
@@ -452,42 +490,76 @@ void TFrmMain::Relayout()
     const int height = UnscaleForDpi(client.bottom, Dpi());
 
     lblTitle.SetBounds96({60, 10, std::max(0, width - 120), 20});
-    lblOS.SetBounds96({60, 33, std::max(0, width - 120), 16});
-    btnAllChk.SetBounds96({4, 56, kButton, kButton});
-    btnFilter.SetBounds96({32, 56, kButton, kButton});
-    btnExpand.SetBounds96({60, 56, kButton, kButton});
-    lblChkCount.SetBounds96({94, 61});
-    btnHelp.SetBounds96({width - 29, 56, kButton, kButton});
+    lblOS.SetBounds96({60, 33, std::max(0, width - 64), 16});
+    int treeTop = LayoutTopRow(width);
+    if (lblEditMode.Visible()) {
+        lblEditMode.SetBounds96({0, treeTop, width, kEditBand});
+        treeTop += kEditBand + 2;
+    }
     // After a run the summary takes a band of its own under the tree, on two lines when one is
     // too short for it.
     int resultHeight = 0;
     if (lblResult.Visible())
         resultHeight = lblResult.TextWidth96() > width - 8 ? 2 * kResultLine : kResultLine;
-    const int treeHeight = std::max(0, height - kTreeTop - kButtonBand - resultHeight);
-    tv1.SetBounds96({0, kTreeTop, width, treeHeight});
-    lblResult.SetBounds96({4, kTreeTop + treeHeight + 2, std::max(0, width - 8), resultHeight - 2});
-    const int buttonTop = height - kButtonBand + 4;
-    btnExit.SetBounds96({width - 29, buttonTop, kButton, kButton});
-    btnInstall.SetBounds96({width - 58, buttonTop, kButton, kButton});
-    btnOptions.SetBounds96({width - 87, buttonTop, kButton, kButton});
-    btnEditor.SetBounds96({width - 116, buttonTop, kButton, kButton});
-    btnLog.SetBounds96({4, buttonTop, kLogButtonWidth, kButton});
+    const int treeHeight = std::max(0, height - treeTop - kButtonBand - resultHeight);
+    tv1.SetBounds96({0, treeTop, width, treeHeight});
+    lblEmptyTree.SetBounds96({16, treeTop + 24, std::max(0, width - 32), 54});
+    lblResult.SetBounds96({4, treeTop + treeHeight + 2, std::max(0, width - 8), resultHeight - 2});
+    LayoutButtonBand(width, height - kButtonBand + 4);
     Form::Relayout();
     LayoutCountdownPanel();
     FormResize();
 }
 
+// The row over the tree: the buttons that act on the tree, the counter, the search box and
+// Help; returns where the tree begins.
+int TFrmMain::LayoutTopRow(int width)
+{
+    constexpr int top = 56;
+    int x = 4;
+    for (PictureButton* button : {&btnAllChk, &btnFilter, &btnExpand}) {
+        const int buttonWidth = button->NeededWidth96(kButton);
+        button->SetBounds96({x, top, buttonWidth, kButton});
+        x += buttonWidth + 3;
+    }
+    lblChkCount.SetBounds96({x + 4, top + 5});
+    // The counter's room holds "000/000", so that the search box keeps its place as it counts.
+    x += 4 + std::max(kCounterWidth, lblChkCount.TextWidth96()) + 6;
+    const int helpWidth = btnHelp.NeededWidth96(kButton);
+    btnHelp.SetBounds96({width - 4 - helpWidth, top, helpWidth, kButton});
+    edtSearch.SetBounds96({x, top + 1, std::max(0, width - 4 - helpWidth - 6 - x), kButton - 2});
+    return kTreeTop;
+}
+
+// The band under the tree: the event log at the left after a run, the window's buttons at the
+// right, each as wide as its text needs.
+void TFrmMain::LayoutButtonBand(int width, int top)
+{
+    int right = width - 4;
+    for (PictureButton* button : {&btnExit, &btnInstall, &btnOptions, &btnEditor}) {
+        if (button == &btnEditor && !btnEditor.Visible())
+            continue;
+        const int buttonWidth = button->NeededWidth96(kButton);
+        button->SetBounds96({right - buttonWidth, top, buttonWidth, kButton});
+        right -= buttonWidth + 3;
+    }
+    btnLog.SetBounds96({4, top, kLogButtonWidth, kButton});
+}
+
 void TFrmMain::LayoutCountdownPanel()
 {
     // The number stands right of the text, however long the language makes it; the panel
-    // widens when the two don't fit its usual width.
+    // widens when the two, or the two buttons, don't fit its usual width.
     constexpr int textLeft = 56;
     constexpr int timerWidth = 56;
     const int timerLeft = std::max(212, textLeft + lblDelay.TextWidth96() + 8);
-    startWidth_ = std::max(kOverlayWidth, timerLeft + timerWidth + 8);
+    const int applyWidth = btnApply.NeededWidth96(kButton);
+    const int cancelWidth = btnCancel.NeededWidth96(kButton);
+    startWidth_ = std::max({kOverlayWidth, timerLeft + timerWidth + 8,
+                            12 + applyWidth + 4 + cancelWidth + 8});
     lblTimer.SetBounds96({timerLeft, 30, timerWidth, 50});
-    btnApply.SetBounds96({startWidth_ - 70, 88, kButton, kButton});
-    btnCancel.SetBounds96({startWidth_ - 39, 88, kButton, kButton});
+    btnCancel.SetBounds96({startWidth_ - 8 - cancelWidth, 88, cancelWidth, kButton});
+    btnApply.SetBounds96({startWidth_ - 8 - cancelWidth - 4 - applyWidth, 88, applyWidth, kButton});
     pnlDelay.SetBounds96({0, 0, startWidth_, kHeadingHeight});
 }
 
@@ -576,10 +648,24 @@ bool TFrmMain::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result
 // Alt+F4 close the window.
 bool TFrmMain::KeyPreview(UINT key)
 {
-    if (key != VK_ESCAPE || !countdownRunning_)
+    if (key == 'F' && ::GetKeyState(VK_CONTROL) < 0 && edtSearch.Enabled()) {
+        edtSearch.SetFocus();
+        ::SendMessageW(edtSearch.Handle(), EM_SETSEL, 0, -1);
+        return true;
+    }
+    if (key != VK_ESCAPE)
         return false;
-    btnCancelClick();
-    return true;
+    if (countdownRunning_) {
+        btnCancelClick();
+        return true;
+    }
+    // In the search box, or with a search shown, Esc clears it.
+    if (!search_.empty() || ::GetFocus() == edtSearch.Handle()) {
+        ClearSearch();
+        tv1.SetFocus();
+        return true;
+    }
+    return false;
 }
 
 void TFrmMain::Show()

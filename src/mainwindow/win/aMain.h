@@ -5,6 +5,7 @@
 // (RunWindows) and what the stored placement describes (PlacementTarget).
 
 #include "catalogue/TreeLoading.h"
+#include "foundation/LanguagePacks.h"
 #include "foundation/Settings.h"
 #include "install/InstallRun.h"
 #include "install/RunWindows.h"
@@ -81,6 +82,8 @@ public:
     void pmFreewareClick(MenuItem& item);
     void pmDefIconsClick();
     void btnExpandClick();
+    // Opens or closes every group, and the tree's automatic opening with them.
+    void SetAllGroupsExpanded(bool expanded);
     void RefreshCounter();
     // The view after a load: items, images and states from the model.
     void MirrorTree();
@@ -116,7 +119,7 @@ public:
     void SetProgressRange(int maximum, int step) override;
     void SetProgressPosition(int position) override;
     void SetCounter(const std::wstring& text) override;
-    void SetInstallProgram(const std::wstring& fileName) override;
+    void SetInstallProgram(const std::wstring& caption, int number, int total) override;
     void SetWaitNote(const std::wstring& text) override;
     bool ShowProgressWindow() override;
     void HideProgressWindow() override;
@@ -141,7 +144,13 @@ public:
     Label lblResult;
     Button btnLog;
     PictureButton btnHelp;
+    // Typing here shows the applications of every group whose caption holds the text.
+    Edit edtSearch;
+    // Under the header in edit mode: what Install does there.
+    Label lblEditMode;
     TreeView tv1;
+    // Over an empty tree: why it is empty.
+    Label lblEmptyTree;
     PictureButton btnEditor;
     PictureButton btnOptions;
     PictureButton btnInstall;
@@ -204,6 +213,14 @@ private:
     std::optional<size_t> NodeOfItem(HTREEITEM item) const;
     void ShowOverlay(Panel& panel, bool visible);
     void LayoutCountdownPanel();
+    int LayoutTopRow(int width);
+    void LayoutButtonBand(int width, int top);
+    // Search, the expand button's caption and the empty tree's note.
+    void SearchChanged();
+    void ClearSearch();
+    bool Matches(size_t node) const;
+    void RefreshExpandCaption();
+    void RefreshEmptyNote();
     void StopCountdown();
     void DropPendingKeys();
     void lblURLMouseMove();
@@ -223,6 +240,9 @@ private:
     std::vector<HTREEITEM> items_;
     std::vector<std::wstring> shownTexts_; // each item's caption as the view shows it
     ResultTexts resultTexts_;
+    PackTexts texts_; // the [FrmMain] texts that name no control
+    std::wstring search_;     // the search box's text, folded for comparing
+    std::wstring expandText_; // the expand button's caption, as translated
     bool endRequested_ = false;
     bool handedOver_ = false; // a new copy was started at creation: this one writes nothing
     bool editSwitch_ = false;

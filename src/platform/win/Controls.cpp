@@ -188,6 +188,12 @@ bool Edit::Create(Form& form, const ControlArgs& args)
                          WS_EX_CLIENTEDGE);
 }
 
+void Edit::SetCueBanner(const std::wstring& text)
+{
+    // TRUE: the cue stays while the edit has the focus, until something is typed.
+    ::SendMessageW(Handle(), EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
 void Edit::SetReadOnly(bool readOnly)
 {
     ::SendMessageW(Handle(), EM_SETREADONLY, readOnly ? TRUE : FALSE, 0);

@@ -83,6 +83,8 @@ class Edit : public Control {
 public:
     bool Create(Form& form, const ControlArgs& args);
     void SetReadOnly(bool readOnly);
+    // The grey text an empty edit shows until something is typed.
+    void SetCueBanner(const std::wstring& text);
     std::function<void()> onChange;
 
 protected:

@@ -366,6 +366,18 @@ std::span<const Art, kPictureCount> PictureArts()
         },
         Logo,
         Clock,
+        [](const Painter& p) { // Ok: a tick, its dark edge drawn under it
+            const Poly tick = {{2.3f, 8.6f}, {6.2f, 12.5f}, {13.9f, 3.8f}};
+            p.Stroke(tick, 3.6f, kGreenEdge);
+            p.Stroke(tick, 2.2f, kGreen);
+        },
+        [](const Painter& p) { // Rename: a text field with a line of text and the cursor
+            p.Fill({Box(0.5f, 3.5f, 15.5f, 12.5f, 1.5f)}, kWhite, kGreyEdge);
+            p.Fill({Box(2.5f, 7, 8.5f, 9, 0.5f)}, kInk);
+            p.Fill({Box(10, 1.5f, 11.5f, 14.5f)}, kBlue);
+            p.Fill({Box(8.5f, 1, 13, 2.2f)}, kBlue);
+            p.Fill({Box(8.5f, 13.8f, 13, 15)}, kBlue);
+        },
     };
     return arts;
 }

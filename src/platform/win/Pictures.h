@@ -35,8 +35,10 @@ enum class PictureId : int {
     NoCheckBox,
     ProgramLogo,
     Countdown,
+    Ok,     // a tick: a dialog's OK, where Apply's arrow would read as "start"
+    Rename, // a text field with its cursor: a name is changed in place
 };
-inline constexpr int kPictureCount = 23;
+inline constexpr int kPictureCount = 25;
 
 // Draws the picture in the largest square centred in the rectangle, blended over what is there.
 // Never throws: a picture that cannot be drawn is left out, as fits a paint handler.
