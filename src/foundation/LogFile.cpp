@@ -1,6 +1,7 @@
 #include "foundation/LogFile.h"
 
 #include "foundation/AppContext.h"
+#include "foundation/LanguagePacks.h"
 #include "foundation/TextCodec.h"
 #include "platform/AppError.h"
 #include "platform/SystemServices.h"
@@ -114,13 +115,19 @@ void AddErrorBlock(AppContext& ctx, std::wstring_view message)
     ctx.ErrorLog.Add(EventLine(ctx.sys.TimeStamp(), L"Error", message));
 }
 
+std::wstring ErrorBoxTitle(AppContext& ctx)
+{
+    return PackTexts(ctx.sys, ctx.paths.LanguageFile, L"Message").Text(L"ErrorTitle", L"ZLV");
+}
+
 void ReportError(AppContext& ctx, const AppError& error)
 {
     if (ctx.LogToFile) {
         ctx.ErrorLog.Add(EventLine(ctx.sys.TimeStamp(), L"Error", error.Message()));
         return;
     }
-    ctx.sys.ShowMessageBox(error.Kind() + L": \r" + error.Message(), L"ZLV", MessageIcon::Error);
+    ctx.sys.ShowMessageBox(error.Kind() + L": \r" + error.Message(), ErrorBoxTitle(ctx),
+                           MessageIcon::Error);
 }
 
 void ReportErrorText(AppContext& ctx, std::wstring_view message)
@@ -134,7 +141,7 @@ void ReportErrorText(AppContext& ctx, std::wstring_view logMessage, std::wstring
         ctx.ErrorLog.Add(EventLine(ctx.sys.TimeStamp(), L"Error", logMessage));
         return;
     }
-    ctx.sys.ShowMessageBox(std::wstring(boxMessage), L"ZLV", MessageIcon::Error);
+    ctx.sys.ShowMessageBox(std::wstring(boxMessage), ErrorBoxTitle(ctx), MessageIcon::Error);
 }
 
 } // namespace zlv

@@ -61,6 +61,8 @@ void AddErrorBlock(AppContext& ctx, std::wstring_view message);
 
 // The error convention. With LogToFile the message becomes one " Error: " event line; in edit
 // mode it is shown in a "ZLV" message box. For a caught error the box shows its kind first.
+// The error box's title: the pack's ErrorTitle in the [Message] section, else "ZLV".
+std::wstring ErrorBoxTitle(AppContext& ctx);
 void ReportError(AppContext& ctx, const AppError& error);
 void ReportErrorText(AppContext& ctx, std::wstring_view message);
 // The same where the log line and the message box word the condition differently.

@@ -351,7 +351,8 @@ HelpText=Отметьте в дереве приложения для устан
 
 [Message]
 MinVerWindows=Эта программа не поддерживает версию Windows установленную на этом компьютере!
-NoAdminPrivileges=Для установки нужны права Администратора!)pack";
+NoAdminPrivileges=Для установки нужны права Администратора!
+ErrorTitle=Zelvarin: ошибка)pack";
 }
 
 } // namespace zlv

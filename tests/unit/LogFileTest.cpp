@@ -88,6 +88,13 @@ TEST(ErrorConvention, LogsInNormalModeAndShowsABoxInEditMode)
     EXPECT_EQ(sys.messageBoxes[0].caption, L"ZLV");
     EXPECT_EQ(sys.messageBoxes[1].text, L"File not found");
     EXPECT_EQ(ctx.ErrorLog.Lines().size(), 2u);
+
+    // In another language the box's title is the pack's.
+    ctx.paths.LanguageFile = L"D:\\Lang\\Rus.lng";
+    sys.AddFile(ctx.paths.LanguageFile,
+                test::Utf16Bom(L"[Message]\r\nErrorTitle=Zelvarin: ошибка\r\n"));
+    ReportErrorText(ctx, L"File not found");
+    EXPECT_EQ(sys.messageBoxes.back().caption, L"Zelvarin: ошибка");
 }
 
 TEST(ErrorConvention, ErrorBlock)

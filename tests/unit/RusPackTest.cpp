@@ -277,7 +277,7 @@ const std::vector<SectionKeys> kLayout = {
     {L"FrmAbout",
      {L"Caption", L"btnCancel", L"btnCancelHint", L"lblVer", L"lblCopyright", L"AboutText",
       L"HelpText"}},
-    {L"Message", {L"MinVerWindows", L"NoAdminPrivileges"}},
+    {L"Message", {L"MinVerWindows", L"NoAdminPrivileges", L"ErrorTitle"}},
 };
 
 struct FixedValue {

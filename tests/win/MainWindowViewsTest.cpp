@@ -292,9 +292,12 @@ TEST_F(MainWindowViews, EveryTextIsWholeAtEachDpiAndLanguage)
                 const Bounds exit = form->btnExit.Bounds96();
                 const Bounds install = form->btnInstall.Bounds96();
                 EXPECT_LE(install.x + install.width, exit.x);
+                // The search box is beside the buttons or on a row of its own, never short.
                 const Bounds expand = form->btnExpand.Bounds96();
-                EXPECT_LE(expand.x + expand.width, form->edtSearch.Bounds96().x);
-                EXPECT_GE(form->edtSearch.Bounds96().width, 60);
+                const Bounds search = form->edtSearch.Bounds96();
+                EXPECT_TRUE(expand.x + expand.width <= search.x || search.y > expand.y);
+                EXPECT_GE(search.width, 150);
+                EXPECT_GE(form->tv1.Bounds96().y, search.y + search.height);
             }
         }
     }

@@ -36,6 +36,7 @@ constexpr int kLogButtonWidth = 120;
 constexpr int kResultLine = 18;
 constexpr int kEditBand = 20;
 constexpr int kCounterWidth = 44;
+constexpr int kSearchWidth = 150; // the least the search box shows its cue whole in
 
 } // namespace
 
@@ -527,8 +528,14 @@ int TFrmMain::LayoutTopRow(int width)
     x += 4 + std::max(kCounterWidth, lblChkCount.TextWidth96()) + 6;
     const int helpWidth = btnHelp.NeededWidth96(kButton);
     btnHelp.SetBounds96({width - 4 - helpWidth, top, helpWidth, kButton});
-    edtSearch.SetBounds96({x, top + 1, std::max(0, width - 4 - helpWidth - 6 - x), kButton - 2});
-    return kTreeTop;
+    const int room = width - 4 - helpWidth - 6 - x;
+    if (room >= kSearchWidth) {
+        edtSearch.SetBounds96({x, top + 1, room, kButton - 2});
+        return kTreeTop;
+    }
+    // Long texts or a narrow window: the search box takes a row of its own.
+    edtSearch.SetBounds96({4, kTreeTop, std::max(0, width - 8), kButton - 2});
+    return kTreeTop + kButton + 1;
 }
 
 // The band under the tree: the event log at the left after a run, the window's buttons at the

@@ -56,14 +56,15 @@ int Run(zlv::Win32System& sys, const zlv::UiFont& uiFont)
 
     zlv::TRunFlags flags;
     zlv::WmiSystemRestore restore;
-    const auto restart = [&sys, &instance](const std::wstring& parameters) {
+    const auto restart = [&sys, &ctx, &instance](const std::wstring& parameters) {
         // The new copy must not find this one's mutex while this one is still ending.
         instance.Release();
         const std::wstring exe = sys.ExecutablePath();
         const auto result = reinterpret_cast<INT_PTR>(::ShellExecuteW(
             nullptr, L"open", exe.c_str(), parameters.c_str(), nullptr, SW_SHOWNORMAL));
         if (result <= 32)
-            sys.ShowMessageBox(L"Cannot start " + exe, L"ZLV", zlv::MessageIcon::Error);
+            sys.ShowMessageBox(L"Cannot start " + exe, zlv::ErrorBoxTitle(ctx),
+                               zlv::MessageIcon::Error);
     };
     zlv::TFrmMain main(
         {ctx, uiFont.Handle(), flags, restore, zlv::HasEditSwitch(arguments), restart});
