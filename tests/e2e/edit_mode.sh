@@ -57,7 +57,7 @@ grep -q '^Information: ' <<< "$log" || fail "no header in the new log:"$'\n'"$lo
 
 # 2. The Editor button shows; no countdown comes (Delay=1, three ticked entries).
 children="$(probe children TFrmMain)"
-grep -qP '^1\t1\tButton\tEditor$' <<< "$children" || fail "no visible Editor button:"$'\n'"$children"
+grep -qP '^1\t1\tButton\t&Editor$' <<< "$children" || fail "no visible Editor button:"$'\n'"$children"
 grep -qP '^1\t1\tStatic\t2/3$' <<< "$children" || fail "counter is not 2/3:"$'\n'"$children"
 for _ in $(seq 1 8); do
     [ -z "$(countdown_shown)" ] || fail "a countdown started in edit mode"
@@ -65,7 +65,7 @@ for _ in $(seq 1 8); do
 done
 
 # 3. Install is a test run: logged, nothing run, the program stays open.
-probe click TFrmMain Setup || fail "cannot press Install"
+probe click TFrmMain Install || fail "cannot press Install"
 end=$((SECONDS + 60))
 until utf8 "$roaming/Zelvarin/Zelvarin.log" | grep -q ' (EndTest)$'; do
     [ $SECONDS -lt $end ] || fail "the test run did not end:"$'\n'"$(utf8 "$roaming/Zelvarin/Zelvarin.log")"

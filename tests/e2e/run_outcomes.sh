@@ -62,7 +62,7 @@ for line in "Fail — failed, exit code 1603" "Hang — timed out" "Restart — 
     grep -qxF "$line" <<< "$shown" || fail "no tree item '$line':"$'\n'"$shown"
 done
 children="$(probe children TFrmMain)"
-grep -qF "Succeeded: 2, failed: 2, timed out: 1, not done: 0. Windows must restart" <<< "$children" ||
+grep -qF "Succeeded: 2, failed: 2, timed out: 1, skipped: 0. Windows must restart" <<< "$children" ||
     fail "no summary:"$'\n'"$children"
 [ -n "${ZLV_SHOT_DIR:-}" ] && import -window root "$ZLV_SHOT_DIR/results.png"
 probe click TFrmMain "Event log" || fail "no event log button"

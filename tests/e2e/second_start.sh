@@ -81,7 +81,7 @@ probe close Notepad || fail "cannot close Notepad"
 wait $notepad || true
 
 # 4. During a run the progress window stands in for the main window.
-probe click TFrmMain Setup || fail "cannot press Install"
+probe click TFrmMain Install || fail "cannot press Install"
 probe wait TFrmInstall 30 || fail "no progress window"
 poll 10 test -e "$work/record.txt" || fail "the installer did not start"
 "$WINE64" notepad &
