@@ -78,18 +78,7 @@ protected:
     {
         sys.wow64 = true; // the 32-bit program on 64-bit Windows 7
         sys.version = {6, 1};
-        ctx.paths.ProgramDir = L"D:\\Tools\\";
-        ctx.paths.DataDir = L"D:\\Tools\\AppZLV";
-        ctx.paths.ConfigDir = L"D:\\Tools\\AppZLV\\Config";
-        ctx.paths.ProfileDir = L"D:\\Tools\\AppZLV\\Profile";
-        ctx.paths.SoftwareDir = L"D:\\Software";
-        ctx.paths.UserDataDir = L"C:\\Roaming\\Zelvarin";
-        ctx.paths.LocalSetDir = L"C:\\Roaming\\Zelvarin\\LocalSet";
-        ctx.paths.LocalSettingsFile = L"C:\\Roaming\\Zelvarin\\LocalSet\\Setting.ini";
-        ctx.paths.EventLogFile = L"C:\\Roaming\\Zelvarin\\Zelvarin.log";
-        ctx.ProgramSettings.Language = L"Default";
-        ctx.ProgramSettings.Profile = L"Run";
-        ctx.ProgramSettings.EndInstall = 5; // no end action unless a test asks for one
+        test::UseRunMedium(ctx);
         sys.AddFile(ctx.paths.ConfigDir + L"\\DefGroup.txt",
                     test::Utf16Bom(L"0=Drivers\r\n1=Tools\r\n"));
         sys.AddFile(ctx.paths.LocalSettingsFile,

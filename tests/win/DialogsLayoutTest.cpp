@@ -28,21 +28,6 @@ void Pump(DWORD milliseconds)
     } while (::GetTickCount64() < end);
 }
 
-// Moves the form to a monitor of the DPI as Windows does: WM_DPICHANGED with its size scaled.
-void ChangeDpi(Form& form, UINT dpi)
-{
-    if (dpi == form.Dpi())
-        return;
-    RECT window{};
-    ::GetWindowRect(form.Handle(), &window);
-    const int from = static_cast<int>(form.Dpi());
-    RECT suggested{window.left, window.top,
-                   window.left + ::MulDiv(window.right - window.left, static_cast<int>(dpi), from),
-                   window.top + ::MulDiv(window.bottom - window.top, static_cast<int>(dpi), from)};
-    ::SendMessageW(form.Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
-                   reinterpret_cast<LPARAM>(&suggested));
-}
-
 RECT RectInForm(const Form& form, HWND control)
 {
     RECT rect{};
@@ -144,7 +129,7 @@ TEST_F(DialogsLayout, EveryTextIsWholeAtEachDpiAndLanguage)
                 } else {
                     ::ShowWindow(form->Handle(), SW_SHOWNA);
                 }
-                ChangeDpi(*form, dpi);
+                test::ChangeDpi(*form, dpi);
                 Pump(30);
                 ASSERT_EQ(form->Dpi(), dpi);
                 const std::vector<std::wstring> cut = test::CutTexts(*form);

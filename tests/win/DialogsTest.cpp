@@ -574,9 +574,9 @@ TEST_F(Dialogs, EveryShownTextHasARussianLine)
     pack.Parse(std::wstring(RusPackText()));
     // Controls that show values (numbers, names, paths) filled in while the window runs.
     const std::set<std::wstring> values = {
-        L"FrmMain/lblURL",           L"FrmMain/lblResult",   L"FrmMain/lblOS",
-        L"FrmMain/lblMainInstaller", L"FrmAbout/lblURL",     L"FrmAbout/lblMainInstaller",
-        L"FrmInstall/lblFree",       L"FrmInstall/lblTotal", L"FrmEditor/lblLongFileName",
+        L"FrmMain/lblURL", L"FrmMain/lblResult", L"FrmMain/lblOS", L"FrmMain/lblMainInstaller",
+        L"FrmAbout/lblURL", L"FrmAbout/lblMainInstaller", L"FrmInstall/lblFree",
+        L"FrmInstall/lblTotal", L"FrmEditor/lblLongFileName",
         // the note over an empty tree: one of several texts of the pack, chosen by why
         L"FrmMain/lblEmptyTree"};
     const auto hasWords = [](const std::wstring& text) {

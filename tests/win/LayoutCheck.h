@@ -20,7 +20,8 @@ inline SIZE MeasureText(HWND control, const std::wstring& text, UINT format, int
 {
     WindowDc dc(control);
     const auto font = reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0));
-    SelectIn selected(dc.Get(), font ? font : static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT)));
+    SelectIn selected(dc.Get(),
+                      font ? font : static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT)));
     RECT rect{0, 0, wrapWidth, 0};
     ::DrawTextW(dc.Get(), text.c_str(), static_cast<int>(text.size()), &rect, format | DT_CALCRECT);
     return {rect.right - rect.left, rect.bottom - rect.top};
@@ -40,6 +41,21 @@ inline std::wstring Describe(const Control& control, const std::wstring& text, S
 }
 
 } // namespace layout_detail
+
+// Moves the form to a monitor of the DPI as Windows does: WM_DPICHANGED with its size scaled.
+inline void ChangeDpi(Form& form, UINT dpi)
+{
+    if (dpi == form.Dpi())
+        return;
+    RECT window{};
+    ::GetWindowRect(form.Handle(), &window);
+    const int from = static_cast<int>(form.Dpi());
+    RECT suggested{window.left, window.top,
+                   window.left + ::MulDiv(window.right - window.left, static_cast<int>(dpi), from),
+                   window.top + ::MulDiv(window.bottom - window.top, static_cast<int>(dpi), from)};
+    ::SendMessageW(form.Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                   reinterpret_cast<LPARAM>(&suggested));
+}
 
 // The controls of the form whose text does not fit, described for a failure message; empty
 // when every shown text is whole. Picture buttons without a text of their own, edits, lists and
@@ -66,7 +82,8 @@ inline std::vector<std::wstring> CutTexts(Form& form)
         if (auto* button = dynamic_cast<PictureButton*>(control)) {
             if (!button->Captioned())
                 continue;
-            const int need = ScaleForDpi(button->NeededWidth96(UnscaleForDpi(room.bottom, dpi)), dpi);
+            const int need =
+                ScaleForDpi(button->NeededWidth96(UnscaleForDpi(room.bottom, dpi)), dpi);
             if (need > room.right + 1)
                 cut.push_back(Describe(*control, text, {need, room.bottom}, room));
             continue;
@@ -99,9 +116,8 @@ inline std::vector<std::wstring> CutTexts(Form& form)
             const UINT prefix = (style & SS_NOPREFIX) ? DT_NOPREFIX : 0;
             const bool oneLine = type == SS_LEFTNOWORDWRAP || type == SS_SIMPLE ||
                                  (style & SS_ENDELLIPSIS) != 0 || (style & SS_CENTERIMAGE) != 0;
-            const SIZE need =
-                MeasureText(hwnd, text, prefix | (oneLine ? DT_SINGLELINE : DT_WORDBREAK),
-                            room.right);
+            const SIZE need = MeasureText(
+                hwnd, text, prefix | (oneLine ? DT_SINGLELINE : DT_WORDBREAK), room.right);
             if (need.cx > room.right || need.cy > room.bottom)
                 cut.push_back(Describe(*control, text, need, room));
             continue;

@@ -94,8 +94,10 @@ TEST_F(MainWindowViews, ResultsShowEveryApplicationAndExpandActsAtOnce)
         const char* name;
         bool stop;
         bool expandFirst; // the user opened every group before the run
-    } runs[] = {{"failed", false, false}, {"failed after expand", false, true},
-                {"stopped", true, false}, {"stopped after expand", true, true}};
+    } runs[] = {{"failed", false, false},
+                {"failed after expand", false, true},
+                {"stopped", true, false},
+                {"stopped after expand", true, true}};
     for (const auto& run : runs) {
         SCOPED_TRACE(run.name);
         form.reset();
@@ -107,9 +109,10 @@ TEST_F(MainWindowViews, ResultsShowEveryApplicationAndExpandActsAtOnce)
         static TRunFlags* stopFlags = nullptr;
         stopFlags = &flags;
         const UINT_PTR timer =
-            run.stop ? ::SetTimer(nullptr, 0, 600,
-                                  [](HWND, UINT, UINT_PTR, DWORD) { stopFlags->StopRequested = true; })
-                     : 0;
+            run.stop
+                ? ::SetTimer(nullptr, 0, 600,
+                             [](HWND, UINT, UINT_PTR, DWORD) { stopFlags->StopRequested = true; })
+                : 0;
         form->btnInstallClick();
         if (timer)
             ::KillTimer(nullptr, timer);
@@ -181,8 +184,8 @@ TEST_F(MainWindowViews, EditModeAndTheEmptyTreeSayWhatTheyAre)
     MakeShown(L"", true);
     EXPECT_NE(form->Title().find(L"edit mode"), std::wstring::npos) << Utf16(form->Title());
     EXPECT_TRUE(form->lblEditMode.Visible());
-    EXPECT_GE(form->tv1.Bounds96().y, form->lblEditMode.Bounds96().y +
-                                          form->lblEditMode.Bounds96().height);
+    EXPECT_GE(form->tv1.Bounds96().y,
+              form->lblEditMode.Bounds96().y + form->lblEditMode.Bounds96().height);
     EXPECT_FALSE(form->lblEmptyTree.Visible());
 
     const struct {
@@ -214,19 +217,36 @@ TEST_F(MainWindowViews, EveryButtonHasItsOwnAccessKey)
         form.reset();
         progress.reset();
         MakeShown(std::wstring(L"Language=") + language + L"\r\nDelay=5", true);
-        std::map<wchar_t, std::wstring> keys;
-        for (const PictureButton* button : {&form->btnAllChk, &form->btnFilter, &form->btnExpand,
-                                            &form->btnHelp, &form->btnEditor, &form->btnOptions,
-                                            &form->btnInstall, &form->btnExit, &form->btnApply,
-                                            &form->btnCancel}) {
-            const std::wstring text = button->Text();
-            const size_t amp = text.find(L'&');
-            ASSERT_NE(amp, std::wstring::npos) << Utf16(button->Name());
-            EXPECT_EQ(text.find(L'&', amp + 1), std::wstring::npos) << Utf16(text);
-            const wchar_t key = static_cast<wchar_t>(std::towlower(text[amp + 1]));
-            EXPECT_TRUE(keys.emplace(key, button->Name()).second)
-                << Utf16(button->Name()) << " shares its key with " << Utf16(keys[key]);
-        }
+        // Within one window, or one menu, no two share a key.
+        const auto ownKeys = [](const std::vector<std::pair<std::wstring, std::wstring>>& named) {
+            std::map<wchar_t, std::wstring> keys;
+            for (const auto& [name, text] : named) {
+                const size_t amp = text.find(L'&');
+                ASSERT_NE(amp, std::wstring::npos) << Utf16(name);
+                EXPECT_EQ(text.find(L'&', amp + 1), std::wstring::npos) << Utf16(text);
+                const wchar_t key = static_cast<wchar_t>(std::towlower(text[amp + 1]));
+                EXPECT_TRUE(keys.emplace(key, name).second)
+                    << Utf16(name) << " shares its key with " << Utf16(keys[key]);
+            }
+        };
+        std::vector<std::pair<std::wstring, std::wstring>> buttons;
+        for (const PictureButton* button :
+             {&form->btnAllChk, &form->btnFilter, &form->btnExpand, &form->btnHelp,
+              &form->btnEditor, &form->btnOptions, &form->btnInstall, &form->btnExit,
+              &form->btnApply, &form->btnCancel})
+            buttons.emplace_back(button->Name(), button->Text());
+        buttons.emplace_back(form->btnLog.Name(), form->btnLog.Text());
+        ownKeys(buttons);
+        const auto items = [](std::initializer_list<const MenuItem*> menu) {
+            std::vector<std::pair<std::wstring, std::wstring>> named;
+            for (const MenuItem* item : menu)
+                named.emplace_back(item->Name(), item->Text());
+            return named;
+        };
+        ownKeys(items({form->pmHelp, form->pmAbout, form->pmAppdiscription}));
+        ownKeys(items({form->pmCheckall, form->pmUnCheckAll, form->pmDefault, form->pmCancel}));
+        ownKeys(items({form->pmAll, form->pmFreeware, form->pmShareware, form->pmCommercial,
+                       form->pmDefIcons}));
     }
     // Alt+P opens every group, wherever the focus is.
     form.reset();
@@ -265,23 +285,12 @@ TEST_F(MainWindowViews, EveryTextIsWholeAtEachDpiAndLanguage)
                 form.reset();
                 progress.reset();
                 flags = TRunFlags{};
-                const std::wstring settings = std::wstring(L"Language=") + language + L"\r\n" +
-                                              (view == std::string("countdown") ? L"Delay=30\r\n"
-                                                                                 : L"") +
-                                              kRunSettings;
+                const std::wstring settings =
+                    std::wstring(L"Language=") + language + L"\r\n" +
+                    (view == std::string("countdown") ? L"Delay=30\r\n" : L"") + kRunSettings;
                 MakeShown(settings, view == std::string("edit"));
-                if (dpi != form->Dpi()) {
-                    RECT window{};
-                    ::GetWindowRect(form->Handle(), &window);
-                    RECT suggested{window.left, window.top,
-                                   window.left + ::MulDiv(window.right - window.left,
-                                                          static_cast<int>(dpi), 96),
-                                   window.top + ::MulDiv(window.bottom - window.top,
-                                                         static_cast<int>(dpi), 96)};
-                    ::SendMessageW(form->Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
-                                   reinterpret_cast<LPARAM>(&suggested));
-                    Pump(100);
-                }
+                test::ChangeDpi(*form, dpi);
+                Pump(100);
                 if (view == std::string("results")) {
                     form->btnInstallClick();
                     Pump(100);

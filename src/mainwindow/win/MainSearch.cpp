@@ -10,8 +10,8 @@ namespace zlv {
 bool TFrmMain::Matches(size_t node) const
 {
     const TreeNode& shown = session_.tree[node];
-    return search_.empty() || (shown.level == 1 && FoldCase(shown.text).find(search_) !=
-                                                       std::wstring::npos);
+    return search_.empty() ||
+           (shown.level == 1 && FoldCase(shown.text).find(search_) != std::wstring::npos);
 }
 
 void TFrmMain::SearchChanged()
@@ -42,8 +42,7 @@ void TFrmMain::RefreshExpandCaption()
     if (expandText_.empty())
         expandText_ = btnExpand.Text();
     const std::wstring caption =
-        anyClosed || items_.empty() ? expandText_
-                                    : texts_.Text(L"btnCollapse", L"Colla&pse all");
+        anyClosed || items_.empty() ? expandText_ : texts_.Text(L"btnCollapse", L"Colla&pse all");
     if (caption == btnExpand.Text())
         return;
     btnExpand.SetText(caption);

@@ -241,8 +241,8 @@ void TFrmMain::btnExpandClick()
     tv1.SetFocus();
     bool anyClosed = false;
     for (size_t i = 0; i < items_.size(); ++i) {
-        anyClosed = anyClosed ||
-                    (items_[i] && session_.tree[i].level == 0 && !tv1.IsExpanded(items_[i]));
+        anyClosed =
+            anyClosed || (items_[i] && session_.tree[i].level == 0 && !tv1.IsExpanded(items_[i]));
     }
     SetAllGroupsExpanded(anyClosed);
 }

@@ -246,8 +246,8 @@ void TFrmMain::CreateControls()
     };
     button(btnAllChk, L"btnAllChk", L"&Ticks", L"Expert mode: tick all, none or the defaults",
            PictureId::ExpertMode, [this] { btnAllChkClick(); });
-    button(btnFilter, L"btnFilter", L"&Filter", L"Show applications by licence",
-           PictureId::Filter, [this] { btnFilterClick(); });
+    button(btnFilter, L"btnFilter", L"&Filter", L"Show applications by licence", PictureId::Filter,
+           [this] { btnFilterClick(); });
     button(btnExpand, L"btnExpand", L"Ex&pand all", L"Expand / Collapse All",
            PictureId::ExpandCollapse, [this] { btnExpandClick(); });
     lblChkCount.Create(*this, {.name = L"lblChkCount", .text = L"0/0"});
@@ -301,8 +301,7 @@ void TFrmMain::CreateControls()
         return style;
     };
 
-    lblEmptyTree.Create(*this, {.name = L"lblEmptyTree", .style = SS_CENTER},
-                        {.autoSize = false});
+    lblEmptyTree.Create(*this, {.name = L"lblEmptyTree", .style = SS_CENTER}, {.autoSize = false});
     lblEmptyTree.SetBackColor(::GetSysColor(COLOR_WINDOW));
     lblEmptyTree.SetTextColor(::GetSysColor(COLOR_GRAYTEXT));
     lblEmptyTree.SetVisible(false);
@@ -448,20 +447,20 @@ void TFrmMain::CreateMenus()
         item.onClick = [this, &item] { pmHelpClick(item); };
         return &item;
     };
-    pmHelp = info(L"pmHelp", L"Help", PictureId::Help);
-    pmAbout = info(L"pmAbout", L"About", PictureId::About);
-    pmAppdiscription = info(L"pmAppdiscription", L"Information window", PictureId::Information);
+    pmHelp = info(L"pmHelp", L"&Help", PictureId::Help);
+    pmAbout = info(L"pmAbout", L"&About", PictureId::About);
+    pmAppdiscription = info(L"pmAppdiscription", L"&Information window", PictureId::Information);
     pmAppdiscription->SetEnabled(false);
 
     pmOptions.Create(*this);
-    pmCheckall = &pmOptions.AddItem(L"pmCheckall", L"Check All", &ilStatus_, StateChecked);
+    pmCheckall = &pmOptions.AddItem(L"pmCheckall", L"Check &all", &ilStatus_, StateChecked);
     pmCheckall->onClick = [this] { pmCheckallClick(); };
-    pmUnCheckAll = &pmOptions.AddItem(L"pmUnCheckAll", L"Uncheck All", &ilStatus_, StateUnchecked);
+    pmUnCheckAll = &pmOptions.AddItem(L"pmUnCheckAll", L"&Uncheck all", &ilStatus_, StateUnchecked);
     pmUnCheckAll->onClick = [this] { pmUnCheckAllClick(); };
-    pmDefault = &pmOptions.AddItem(L"pmDefault", L"Default", &ilStatus_, StateMixed);
+    pmDefault = &pmOptions.AddItem(L"pmDefault", L"&Default", &ilStatus_, StateMixed);
     pmDefault->onClick = [this] { pmDefaultClick(); };
     pmOptions.AddSeparator();
-    pmCancel = &pmOptions.AddItem(L"pmCancel", L"Close");
+    pmCancel = &pmOptions.AddItem(L"pmCancel", L"&Close");
     pmCheckall->SetEnabled(false);
     pmUnCheckAll->SetEnabled(false);
 
@@ -471,12 +470,12 @@ void TFrmMain::CreateMenus()
         item.onClick = [this, &item] { pmFreewareClick(item); };
         return &item;
     };
-    pmAll = category(L"pmAll", L"All", PictureId::AllCategories);
-    pmFreeware = category(L"pmFreeware", L"Freeware", PictureId::Freeware);
-    pmShareware = category(L"pmShareware", L"Shareware", PictureId::Shareware);
-    pmCommercial = category(L"pmCommercial", L"Commercial", PictureId::Commercial);
+    pmAll = category(L"pmAll", L"&All", PictureId::AllCategories);
+    pmFreeware = category(L"pmFreeware", L"&Freeware", PictureId::Freeware);
+    pmShareware = category(L"pmShareware", L"&Shareware", PictureId::Shareware);
+    pmCommercial = category(L"pmCommercial", L"&Commercial", PictureId::Commercial);
     pmFilter.AddSeparator();
-    pmDefIcons = &pmFilter.AddItem(L"pmDefIcons", L"Filter icons", nullptr, -1, true);
+    pmDefIcons = &pmFilter.AddItem(L"pmDefIcons", L"Filter &icons", nullptr, -1, true);
     pmDefIcons->SetChecked(true);
     pmDefIcons->onClick = [this] { pmDefIconsClick(); };
 }
@@ -562,8 +561,8 @@ void TFrmMain::LayoutCountdownPanel()
     const int timerLeft = std::max(212, textLeft + lblDelay.TextWidth96() + 8);
     const int applyWidth = btnApply.NeededWidth96(kButton);
     const int cancelWidth = btnCancel.NeededWidth96(kButton);
-    startWidth_ = std::max({kOverlayWidth, timerLeft + timerWidth + 8,
-                            12 + applyWidth + 4 + cancelWidth + 8});
+    startWidth_ = std::max(
+        {kOverlayWidth, timerLeft + timerWidth + 8, 12 + applyWidth + 4 + cancelWidth + 8});
     lblTimer.SetBounds96({timerLeft, 30, timerWidth, 50});
     btnCancel.SetBounds96({startWidth_ - 8 - cancelWidth, 88, cancelWidth, kButton});
     btnApply.SetBounds96({startWidth_ - 8 - cancelWidth - 4 - applyWidth, 88, applyWidth, kButton});

@@ -260,8 +260,8 @@ bool PictureButton::OnDrawItem(const DRAWITEMSTRUCT& item)
         SelectIn font(item.hDC, CurrentFont());
         const int oldMode = ::SetBkMode(item.hDC, TRANSPARENT);
         const bool disabled = (item.itemState & ODS_DISABLED) != 0;
-        const COLORREF oldColor = ::SetTextColor(
-            item.hDC, ::GetSysColor(disabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
+        const COLORREF oldColor =
+            ::SetTextColor(item.hDC, ::GetSysColor(disabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
         const UINT prefix = (item.itemState & ODS_NOACCEL) ? DT_HIDEPREFIX : 0;
         ::DrawTextW(item.hDC, caption.c_str(), static_cast<int>(caption.size()), &text,
                     DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_END_ELLIPSIS | prefix);
