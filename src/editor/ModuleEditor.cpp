@@ -261,9 +261,10 @@ InstallerOutcome ApplyInstallerFile(SystemServices& sys, const Paths& paths,
     FillFromInstaller(picked, keys, m);
     const std::wstring base = ExtractBaseName(path);
     if (m.Caption.empty()) {
-        m.Caption = base + L" - ";
-        const std::wstring line = Trim(m.Caption);
-        m.Description = m.Description.empty() ? line : m.Description + L"\r\n" + line;
+        // The file's name and, when the file tells it, its version; no part left empty.
+        const std::wstring version = Trim(m.Version);
+        m.Caption = version.empty() ? base : base + L" " + version;
+        m.Description = m.Description.empty() ? m.Caption : m.Description + L"\r\n" + m.Caption;
     }
 
     IconChoice& icon = outcome.icon;

@@ -9,6 +9,7 @@
 #include "foundation/Text.h"
 #include "foundation/TextCodec.h"
 #include "platform/AppError.h"
+#include "platform/FileLookup.h"
 #include "platform/ReadAhead.h"
 #include "platform/SystemServices.h"
 #include "platform/TextCase.h"
@@ -20,44 +21,31 @@ namespace zlv {
 
 namespace {
 
-// A module file's first four lines in UTF-16LE bytes, up to and including the fourth line end
-// (all of it when it has fewer): where the editor's layout keeps GroupId and Items.
-std::string_view FileHead(std::string_view bytes)
-{
-    int lines = 4;
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
-        if (bytes[i] == '\n' && bytes[i + 1] == '\0' && --lines == 0)
-            return bytes.substr(0, i + 2);
-    return bytes;
-}
-
-// A module file's GroupId and Items by key, as the profile writer finds them: the editor's lines
-// 2 and 3, and in an odd file nothing else taken for them and nothing read past its end.
+// A module file's GroupId and Items by key, as the profile writer finds them (the editor's lines
+// 2 and 3, and in an odd file nothing else taken for them), with the caption and the installer's
+// place that the check list shows.
 struct ModuleOrder {
     bool empty = true; // the file holds no text
     std::wstring group;
     std::wstring items;
+    std::wstring caption;
+    std::wstring folder;
+    std::wstring fileName;
 };
 
 ModuleOrder ReadModuleOrder(SystemServices& sys, std::string_view bytes)
 {
     ModuleOrder order;
-    const auto take = [&](std::wstring_view text) {
-        const auto group = ModuleKeyValue(text, L"GroupId");
-        const auto items = ModuleKeyValue(text, L"Items");
-        order.empty = text.empty();
-        order.group = group.value_or(L"");
-        order.items = items.value_or(L"");
-        return group && items;
+    const std::wstring text = DecodeModuleText(sys, bytes).text;
+    const auto value = [&text](std::wstring_view key) {
+        return std::wstring(ModuleKeyValue(text, key).value_or(L""));
     };
-    // In a UTF-16 file the head holds them; the rest is decoded only when it does not. Any other
-    // file is decoded whole in the encoding it has.
-    if (GuessEncoding(bytes).encoding == TextEncoding::Utf16LE) {
-        const std::string_view head = FileHead(bytes);
-        if (take(DecodeUtf16LE(head)) || head.size() == bytes.size())
-            return order;
-    }
-    take(DecodeModuleText(sys, bytes).text);
+    order.empty = text.empty();
+    order.group = value(L"GroupId");
+    order.items = value(L"Items");
+    order.caption = value(L"Caption");
+    order.folder = value(L"Folder");
+    order.fileName = value(L"FileName");
     return order;
 }
 
@@ -151,6 +139,13 @@ std::wstring ProfileBuilder::SelectedEntry() const
                                                                             : std::wstring();
 }
 
+std::wstring ProfileBuilder::InstallerPathOf(const std::wstring& folder,
+                                             const std::wstring& fileName) const
+{
+    // As the main window looks for it: SoftwareDir\Folder\FileName.
+    return ctx_.paths.SoftwareDir + L"\\" + folder + L"\\" + fileName;
+}
+
 void ProfileBuilder::Progress(int position, int max) const
 {
     if (onProgress)
@@ -184,7 +179,7 @@ void ProfileBuilder::LoadChecListModule(const std::vector<std::wstring>& moduleL
     // Sorted by "GroupId Items=Name" in natural order; a key equal to one before it is dropped.
     struct Keyed {
         std::wstring key;
-        std::wstring line;
+        CheckListLine line;
     };
     std::vector<Keyed> keyed;
     keyed.reserve(moduleList.size());
@@ -203,7 +198,10 @@ void ProfileBuilder::LoadChecListModule(const std::vector<std::wstring>& moduleL
             if (order.empty)
                 continue;
             std::wstring key = order.group + L" " + order.items + L"=" + name;
-            keyed.push_back({std::move(key), order.group + L"=" + Trim(name)});
+            CheckListLine line{order.group + L"=" + Trim(name), false,
+                               order.caption.empty() ? Trim(name) : order.caption,
+                               InstallerPathOf(order.folder, order.fileName), false};
+            keyed.push_back({std::move(key), std::move(line)});
         }
     } catch (const AppError& e) {
         ShowEditorError(ctx_.sys, L"LoadChecListModule", e);
@@ -220,8 +218,12 @@ void ProfileBuilder::LoadChecListModule(const std::vector<std::wstring>& moduleL
 
     Lines.clear();
     Lines.reserve(keyed.size());
-    for (Keyed& k : keyed)
-        Lines.push_back({std::move(k.line), false});
+    // One listing per installer folder: on a share far away a call per file would cost the most.
+    FileLookup installers(ctx_.sys);
+    for (Keyed& k : keyed) {
+        k.line.installerMissing = !installers.FileExists(k.line.installer);
+        Lines.push_back(std::move(k.line));
+    }
     Selected = Lines.empty() ? -1 : 0;
     CheckListClick();
 }
@@ -454,14 +456,26 @@ std::optional<BuilderCommands> ProfileBuilder::ProfileChange()
 void ProfileBuilder::LoadProfile(const std::wstring& file)
 {
     Entries.clear();
+    EntryDetails.clear();
     EntryIndex = -1;
     try {
         if (!file.empty() && ctx_.sys.FileExists(file)) {
             const IniFile profile = IniFile::Open(ctx_.sys, file, IniOpenMode::Guessed);
             const int count = static_cast<int>(profile.Sections().size());
             Entries.reserve(profile.Sections().size());
+            FileLookup installers(ctx_.sys);
             for (const IniFile::Section& section : profile.Sections()) {
                 Entries.emplace_back(section.name);
+                ProfileEntry entry;
+                entry.name = section.name;
+                entry.caption = std::wstring(profile.FindIn(section, L"Caption").value_or(L""));
+                if (entry.caption.empty())
+                    entry.caption = entry.name;
+                entry.installer = InstallerPathOf(
+                    std::wstring(profile.FindIn(section, L"Folder").value_or(L"")),
+                    std::wstring(profile.FindIn(section, L"FileName").value_or(L"")));
+                entry.installerMissing = !installers.FileExists(entry.installer);
+                EntryDetails.push_back(std::move(entry));
                 Progress(static_cast<int>(Entries.size()), count);
             }
         }

@@ -34,10 +34,24 @@ using ProgressFn = std::function<void(int position, int max)>;
 // Gives the 16 x 16 pixels of an existing .ico file (on Windows: LoadIconFile16).
 using IconLoader = std::function<Icon16(const std::wstring& icoPath)>;
 
-// A line of the check list: "GroupId=Name"; ticked when the module is in the profile.
+// A line of the check list: "GroupId=Name" (the line's key for ordering and lookups); ticked
+// when the module is in the profile. What the list shows is the module's caption (its name when
+// the caption is empty), and where its installer is expected, with whether it is missing there.
 struct CheckListLine {
     std::wstring text;
     bool ticked = false;
+    std::wstring caption;
+    std::wstring installer;
+    bool installerMissing = false;
+};
+
+// An entry of the Profile page: the section's name, its caption, and its installer as the
+// main window looks for it.
+struct ProfileEntry {
+    std::wstring name;
+    std::wstring caption;
+    std::wstring installer;
+    bool installerMissing = false;
 };
 
 // The text before the first "=" of a check-list line, trimmed: the module's group id.
@@ -72,8 +86,10 @@ public:
     // The profile list `cbbProfile` (base names of the .pf files) and its selection (-1: none).
     std::vector<std::wstring> Profiles;
     int ProfileIndex = -1;
-    // The Profile page's entry list `lstLink`: the selected profile's sections in file order.
+    // The Profile page's entry list `lstLink`: the selected profile's sections in file order,
+    // and what the page shows of each.
     std::vector<std::wstring> Entries;
+    std::vector<ProfileEntry> EntryDetails;
     int EntryIndex = -1;
     // The bar under the lists; may stay empty.
     ProgressFn onProgress;
@@ -157,6 +173,7 @@ public:
 
 private:
     void Progress(int position, int max) const;
+    std::wstring InstallerPathOf(const std::wstring& folder, const std::wstring& fileName) const;
     // The module folder's files by folded name, with the size and time of their last write; none
     // when it can't be listed.
     struct FileStamp {

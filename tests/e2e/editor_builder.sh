@@ -51,13 +51,13 @@ open_editor
 
 # 1. The builder: the modules by group and order, ticked as the profile holds them.
 press Next 1
-until_ok 30 "the builder's lines:"$'\n'"$(lines 1)" lines_are 1 $'1\t2=Alpha\n1\t2=Beta\n0\t2=Gamma\n0\t5=Tool'
+until_ok 30 "the builder's lines:"$'\n'"$(lines 1)" lines_are 1 $'1\tAlpha\n1\tBeta\n0\tGamma\n0\tTool'
 # Tick Gamma and Tool on their boxes, then drag Gamma to the head of its group.
 probe lineclick TFrmEditor 1 2 8
 probe lineclick TFrmEditor 1 3 8
-until_ok 30 "the ticks:"$'\n'"$(lines 1)" lines_are 1 $'1\t2=Alpha\n1\t2=Beta\n1\t2=Gamma\n1\t5=Tool'
+until_ok 30 "the ticks:"$'\n'"$(lines 1)" lines_are 1 $'1\tAlpha\n1\tBeta\n1\tGamma\n1\tTool'
 probe linedrag TFrmEditor 1 2 0
-until_ok 30 "the drop:"$'\n'"$(lines 1)" lines_are 1 $'1\t2=Gamma\n1\t2=Alpha\n1\t2=Beta\n1\t5=Tool'
+until_ok 30 "the drop:"$'\n'"$(lines 1)" lines_are 1 $'1\tGamma\n1\tAlpha\n1\tBeta\n1\tTool'
 items_of() { utf8 "$m/AppZLV/Module/$1.txt" | grep -x "Items=$2"; }
 until_ok 30 "Gamma's order in its file" items_of Gamma 0
 items_of Alpha 1 >/dev/null || fail "Alpha's order: $(utf8 "$m/AppZLV/Module/Alpha.txt" | grep Items)"

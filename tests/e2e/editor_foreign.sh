@@ -61,12 +61,12 @@ echo "module page: Short saved with Reboot=0 Shortcut=0; Cyr shown and left as i
 
 # 2. The Builder: Cyr and Short ticked, Cyr dragged to the head of its group, Save.
 until_ok 30 "cannot press Next" probe click TFrmEditor Next 1
-until_ok 30 "the builder's lines:"$'\n'"$(lines 1)" lines_are 1 $'1\t2=Alpha\n0\t2=Cyr\n0\t5=Short'
+until_ok 30 "the builder's lines:"$'\n'"$(lines 1)" lines_are 1 $'1\tAlpha\n0\t'"$caption"$'\n0\tShort'
 probe lineclick TFrmEditor 1 1 8
 probe lineclick TFrmEditor 1 2 8
-until_ok 30 "the ticks:"$'\n'"$(lines 1)" lines_are 1 $'1\t2=Alpha\n1\t2=Cyr\n1\t5=Short'
+until_ok 30 "the ticks:"$'\n'"$(lines 1)" lines_are 1 $'1\tAlpha\n1\t'"$caption"$'\n1\tShort'
 probe linedrag TFrmEditor 1 1 0
-until_ok 30 "the drop:"$'\n'"$(lines 1)" lines_are 1 $'1\t2=Cyr\n1\t2=Alpha\n1\t5=Short'
+until_ok 30 "the drop:"$'\n'"$(lines 1)" lines_are 1 $'1\t'"$caption"$'\n1\tAlpha\n1\tShort'
 cyr_dragged() { utf8 "$m/AppZLV/Module/Cyr.txt" | grep -qx "Items=0"; }
 until_ok 30 "Cyr's order:"$'\n'"$(utf8 "$m/AppZLV/Module/Cyr.txt" 2>&1)" cyr_dragged
 utf8 "$m/AppZLV/Module/Cyr.txt" | grep -qxF "Caption=$caption" \

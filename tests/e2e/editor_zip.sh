@@ -44,7 +44,7 @@ until_ok 30 "cannot press the folder button:"$'\n'"$(probe children TFrmZip)" \
 probe wait '#32770' 60 || fail "no folder dialog"
 folder_button="$(probe children '#32770' | awk -F'\t' '$1 == 1 && $3 == "Button" && $4 != "Cancel" && $4 != "" {gsub("&", "", $4); print $4; exit}')"
 answer_file_dialog "$(winpath "$m/Software/Portable")" "$folder_button"
-until_ok 30 "OK is not enabled:"$'\n'"$(probe children TFrmZip)" probe click TFrmZip OK
+until_ok 30 "Pack is not enabled:"$'\n'"$(probe children TFrmZip)" probe click TFrmZip Pack
 # The box that tells the archive is done.
 probe wait '#32770' 120 || fail "no box that the archive is made"
 probe children '#32770' | grep -qF 'Tool.zip is made.' \
@@ -60,7 +60,7 @@ unzip -tq "$zip" >/dev/null || fail "the archive does not test"
     || fail "the archive holds:"$'\n'"$(unzip -Z1 "$zip")"
 [ -s "$m/AppZLV/Module/Tool.ico" ] || fail "no Tool.ico in the Module folder"
 
-until_ok 30 "cannot press Exit" probe click TFrmZip Exit
+until_ok 30 "cannot press Close" probe click TFrmZip Close
 probe gone TFrmZip 60 || fail "the archive tool did not close"
 [ "$(probe foreground)" = "TFrmEditor" ] || fail "the editor is not in front again"
 
@@ -69,7 +69,7 @@ probe gone TFrmZip 60 || fail "the archive tool did not close"
 probe command TFrmEditor $MODULE_NEW || fail "no Module > New"
 until_ok 30 "cannot press the file button" probe click TFrmEditor "" 1
 answer_file_dialog "$(winpath "$zip")" Open
-until_ok 30 "cannot tick Creating shortcuts" probe click TFrmEditor "Creating shortcuts"
+until_ok 30 "cannot tick Create shortcuts" probe click TFrmEditor "Create shortcuts"
 probe command TFrmEditor $MODULE_SAVE_AS || fail "no Module > Save As..."
 answer_file_dialog "$(winpath "$m/AppZLV/Module/Tool.txt")" Save
 until_ok 60 "the module file was not written" test -s "$m/AppZLV/Module/Tool.txt"

@@ -719,3 +719,57 @@ TEST_F(Builder, SaveReadsOnlyModulesWrittenSinceThePageReadThem)
 }
 
 } // namespace zlv
+
+namespace zlv {
+
+// Each line and each profile entry carries what the pages show: the caption (the name when it
+// has none) and the installer's place, marked when no file is there. The installers' folders are
+// listed once each, whatever the number of modules in them.
+TEST_F(Builder, LinesAndEntriesTellTheCaptionAndAMissingInstaller)
+{
+    ModuleData here = Module(L"Here", L"1", L"0");
+    ModuleData gone = Module(L"Gone", L"1", L"1");
+    gone.Folder = here.Folder;
+    gone.Caption.clear();
+    AddModule(here);
+    AddModule(gone);
+    const std::wstring folder = ctx.paths.SoftwareDir + L"\\" + here.Folder;
+    sys.AddDirectory(folder);
+    sys.AddFile(folder + L"\\Here.exe", "MZ");
+    AddProfile(L"Home", L"[Here]\r\nFolder=" + here.Folder +
+                            L"\r\nFileName=Here.exe\r\nCaption="
+                            L"Here app\r\n[Gone]\r\nFolder=" +
+                            here.Folder + L"\r\nFileName=Gone.exe\r\n");
+    const int before = sys.folderListings;
+    builder.LoadChecListModule({L"Here", L"Gone"});
+    ASSERT_EQ(builder.Lines.size(), 2u);
+    struct Expected {
+        std::wstring caption;
+        std::wstring installer;
+        bool missing;
+    };
+    const Expected lines[] = {{L"Here - 1.0", folder + L"\\Here.exe", false},
+                              {L"Gone", folder + L"\\Gone.exe", true}};
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(builder.Lines[i].caption, lines[i].caption);
+        EXPECT_EQ(builder.Lines[i].installer, lines[i].installer);
+        EXPECT_EQ(builder.Lines[i].installerMissing, lines[i].missing);
+    }
+    // The module folder and the installers' folder, one listing each.
+    EXPECT_EQ(sys.folderListings - before, 2);
+
+    builder.LoadProfile(ProfilePath(L"Home"));
+    ASSERT_EQ(builder.EntryDetails.size(), 2u);
+    const Expected entries[] = {{L"Here app", folder + L"\\Here.exe", false},
+                                {L"Gone", folder + L"\\Gone.exe", true}};
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(builder.EntryDetails[i].name, builder.Entries[i]);
+        EXPECT_EQ(builder.EntryDetails[i].caption, entries[i].caption);
+        EXPECT_EQ(builder.EntryDetails[i].installer, entries[i].installer);
+        EXPECT_EQ(builder.EntryDetails[i].installerMissing, entries[i].missing);
+    }
+}
+
+} // namespace zlv

@@ -137,6 +137,7 @@ protected:
         m.UnInsallGUID = name == L"Firefox" ? L"{abc-DEF}" : L"";
         m.SilentKey = name == L"Firefox" ? L"/VERYSILENT /SP-" : L"/S";
         WriteModuleFile(sys, ModuleFilePath(ctx.paths, name), m);
+        sys.WriteFileAtomic(ctx.paths.SoftwareDir + L"\\Web\\" + m.FileName, "MZ");
     }
 
     void WriteProfile(const std::wstring& name, const std::wstring& text)
@@ -211,8 +212,10 @@ TEST_F(BuilderEditor, BuilderPageOrdersModulesAndTicksTheProfile)
 {
     TFrmEditor& f = OpenOnPage(kBuilderPage);
     EXPECT_EQ(f.chklstListFile.Items(),
-              (std::vector<std::wstring>{L"2=Firefox", L"2=Opera", L"2=Chrome", L"10=Tool"}));
-    EXPECT_EQ(Ticked(f.chklstListFile), (std::vector<std::wstring>{L"2=Firefox", L"2=Opera"}));
+              (std::vector<std::wstring>{L"Firefox caption", L"Opera caption", L"Chrome caption",
+                                         L"Tool caption"}));
+    EXPECT_EQ(Ticked(f.chklstListFile),
+              (std::vector<std::wstring>{L"Firefox caption", L"Opera caption"}));
     EXPECT_EQ(f.chklstListFile.ItemIndex(), 0);
     EXPECT_EQ(f.State.CurrentEntry, L"Firefox");
     EXPECT_EQ(f.State.GroupMembers, (std::vector<std::wstring>{L"Firefox", L"Opera", L"Chrome"}));
@@ -238,9 +241,11 @@ TEST_F(BuilderEditor, DraggingALineRenumbersItsGroupInTheModuleFiles)
     ::PostMessageW(list, WM_LBUTTONUP, 0, At(OnText(f.chklstListFile, 0)));
     Pump();
     EXPECT_EQ(f.chklstListFile.Items(),
-              (std::vector<std::wstring>{L"2=Chrome", L"2=Firefox", L"2=Opera", L"10=Tool"}));
+              (std::vector<std::wstring>{L"Chrome caption", L"Firefox caption", L"Opera caption",
+                                         L"Tool caption"}));
     // The ticks moved with their lines; the dropped line is selected and shown.
-    EXPECT_EQ(Ticked(f.chklstListFile), (std::vector<std::wstring>{L"2=Firefox", L"2=Opera"}));
+    EXPECT_EQ(Ticked(f.chklstListFile),
+              (std::vector<std::wstring>{L"Firefox caption", L"Opera caption"}));
     EXPECT_EQ(f.chklstListFile.ItemIndex(), 0);
     EXPECT_EQ(f.State.CurrentEntry, L"Chrome");
     EXPECT_EQ(ModuleItems(L"Chrome"), L"0");
@@ -252,7 +257,7 @@ TEST_F(BuilderEditor, DraggingALineRenumbersItsGroupInTheModuleFiles)
     // The order holds when the page is entered again; a release off the lines moves nothing.
     ClickControl(f.btnPrevious);
     ClickControl(f.btnNext);
-    EXPECT_EQ(f.chklstListFile.Items()[0], L"2=Chrome");
+    EXPECT_EQ(f.chklstListFile.Items()[0], L"Chrome caption");
     RECT client{};
     ::GetClientRect(list, &client);
     const POINT below{40, client.bottom - 4};
@@ -261,7 +266,8 @@ TEST_F(BuilderEditor, DraggingALineRenumbersItsGroupInTheModuleFiles)
     ::PostMessageW(list, WM_LBUTTONUP, 0, At(below));
     Pump();
     EXPECT_EQ(f.chklstListFile.Items(),
-              (std::vector<std::wstring>{L"2=Chrome", L"2=Firefox", L"2=Opera", L"10=Tool"}));
+              (std::vector<std::wstring>{L"Chrome caption", L"Firefox caption", L"Opera caption",
+                                         L"Tool caption"}));
     EXPECT_EQ(ModuleItems(L"Firefox"), L"1");
 }
 
@@ -271,7 +277,7 @@ TEST_F(BuilderEditor, TickAndSaveWriteTheProfileAndRebuildTheTree)
     const int before = rebuilt;
     TickLine(f.chklstListFile, 3);
     EXPECT_EQ(Ticked(f.chklstListFile),
-              (std::vector<std::wstring>{L"2=Firefox", L"2=Opera", L"10=Tool"}));
+              (std::vector<std::wstring>{L"Firefox caption", L"Opera caption", L"Tool caption"}));
     // A ticked line enables the Builder's commands; the profile has a name, so Save too.
     EXPECT_TRUE(f.btnSave.Enabled());
     EXPECT_TRUE(f.mmPfDelete->Enabled());
@@ -290,14 +296,14 @@ TEST_F(BuilderEditor, TickAndSaveWriteTheProfileAndRebuildTheTree)
     ASSERT_TRUE(f.Session().catalogue.CatalogueList);
     EXPECT_EQ(f.Session().catalogue.CatalogueList->size(), 3u);
     EXPECT_EQ(Ticked(f.chklstListFile),
-              (std::vector<std::wstring>{L"2=Firefox", L"2=Opera", L"10=Tool"}));
+              (std::vector<std::wstring>{L"Firefox caption", L"Opera caption", L"Tool caption"}));
     EXPECT_TRUE(sys.boxes.empty());
 
     // New ticks the first line only; with that unticked too, Save refuses an empty profile and
     // leaves the file and its icon store alone.
     const std::string bytes = sys.ReadFileBytes(ProfileFile(L"Home"));
     ChooseMenu(f, f.mmPfNew);
-    EXPECT_EQ(Ticked(f.chklstListFile), (std::vector<std::wstring>{L"2=Firefox"}));
+    EXPECT_EQ(Ticked(f.chklstListFile), (std::vector<std::wstring>{L"Firefox caption"}));
     TickLine(f.chklstListFile, 0);
     ChooseMenu(f, f.mmPfSave);
     ASSERT_EQ(sys.boxes.size(), 1u);
@@ -315,10 +321,11 @@ TEST_F(BuilderEditor, SaveNamesTheSectionsItWouldDropAndAsks)
                               Section(L"OPERA", L"2") + Section(L"Old One", L"10"));
     const std::string before = sys.ReadFileBytes(ProfileFile(L"Home"));
     TFrmEditor& f = OpenOnPage(kBuilderPage);
-    ASSERT_EQ(Ticked(f.chklstListFile), (std::vector<std::wstring>{L"2=Firefox", L"2=Opera"}));
+    ASSERT_EQ(Ticked(f.chklstListFile),
+              (std::vector<std::wstring>{L"Firefox caption", L"Opera caption"}));
     ClickControl(f.btnSave); // nothing queued: Cancel
     ASSERT_EQ(askers.questions.size(), 1u);
-    EXPECT_EQ(askers.questions[0].caption, L"PfSave");
+    EXPECT_EQ(askers.questions[0].caption, L"Editor");
     EXPECT_NE(askers.questions[0].text.find(L"    Hand Made\r\n    Old One\r\n"),
               std::wstring::npos);
     EXPECT_EQ(askers.questions[0].text.find(L"Firefox"), std::wstring::npos);
@@ -374,7 +381,7 @@ TEST_F(BuilderEditor, ProfileChangeSaveAsAndDelete)
     const int work = profiles[0] == L"Work" ? 0 : 1;
     f.cbbProfile.SetItemIndex(work);
     test::Notify(f.cbbProfile, CBN_SELCHANGE);
-    EXPECT_EQ(Ticked(f.chklstListFile), (std::vector<std::wstring>{L"10=Tool"}));
+    EXPECT_EQ(Ticked(f.chklstListFile), (std::vector<std::wstring>{L"Tool caption"}));
     EXPECT_EQ(f.chklstListFile.ItemIndex(), 0);
     ASSERT_TRUE(f.Session().catalogue.CatalogueList);
     EXPECT_EQ(f.Session().catalogue.CatalogueList->size(), 1u);

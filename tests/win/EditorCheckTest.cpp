@@ -38,11 +38,6 @@ namespace {
 using namespace zlv;
 using namespace zlv::wintest;
 
-std::string Utf16(const std::wstring& text)
-{
-    return EncodeUtf16LE(text, true);
-}
-
 POINT Middle(const RECT& rect)
 {
     return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
@@ -448,9 +443,9 @@ TEST_F(CheckEditor, WindowsSpeakTheChosenPack)
         const wchar_t* firstColumn;
     };
     const Case cases[] = {
-        {L"Default", L"Check the catalogue", L"Newer installers", L"Check the catalogue",
+        {L"Default", L"Check the catalogue", L"Newer installers", L"&Check the catalogue",
          L"Severity"},
-        {L"Rus", L"Проверка каталога", L"Новые версии установщиков", L"Проверка каталога",
+        {L"Rus", L"Проверка каталога", L"Новые версии установщиков", L"&Проверка каталога",
          L"Важность"},
     };
     const auto hasWords = [](const std::wstring& text) {
@@ -469,7 +464,7 @@ TEST_F(CheckEditor, WindowsSpeakTheChosenPack)
         EXPECT_EQ(check.lvFindings.ColumnTitle(0), c.firstColumn);
         if (std::wstring(c.language) != L"Rus")
             continue;
-        EXPECT_EQ(f.mmNewerInstallers->Text(), L"Новые версии установщиков");
+        EXPECT_EQ(f.mmNewerInstallers->Text(), L"&Новые версии установщиков");
         const auto everyText = [&](Form& window, const wchar_t* section) {
             for (TranslatableControl* control : window.Controls()) {
                 const auto* shown = dynamic_cast<const Control*>(control);

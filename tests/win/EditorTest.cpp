@@ -1,14 +1,14 @@
+// The editor's module page under Wine: reading, picking an installer, saving, deleting, the
+// questions about unsaved edits and the cards' buttons.
+
 #include "catalogue/ModuleFiles.h"
 #include "editor/ModuleEditor.h"
-#include "editor/win/uCreateZip.h"
 #include "editor/win/uEditor.h"
 #include "fakes/FakeAskers.h"
 #include "foundation/AppContext.h"
 #include "foundation/DefaultFiles.h"
 #include "foundation/Text.h"
 #include "foundation/TextCodec.h"
-#include "mainwindow/win/aMain.h"
-#include "platform/SystemRestore.h"
 #include "platform/win/UiFont.h"
 #include "platform/win/Win32System.h"
 #include "win/DialogTestSupport.h"
@@ -18,8 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <initializer_list>
-#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,79 +26,6 @@ namespace {
 
 using namespace zlv;
 using namespace zlv::wintest;
-
-bool MenuGreyed(const TFrmEditor& form, int position)
-{
-    const UINT state =
-        ::GetMenuState(::GetMenu(form.Handle()), static_cast<UINT>(position), MF_BYPOSITION);
-    return (state & (MF_GRAYED | MF_DISABLED)) != 0;
-}
-
-std::string Utf16(const std::wstring& text)
-{
-    return EncodeUtf16LE(text, true);
-}
-
-class Editor : public ::testing::Test {
-protected:
-    Editor()
-    {
-        root = MakeEditorMedium(sys, ctx, L"editor");
-        sys.WriteFileAtomic(ctx.paths.ConfigDir + L"\\DefGroup.txt",
-                            Utf16(L"10=Tools\r\n2=Browsers\r\n1=Drivers\r\n"));
-        sys.WriteFileAtomic(ctx.paths.ProfileDir + L"\\Home.pf", Utf16(L"[A]\r\n"));
-        ctx.ProgramSettings.Language = L"Default";
-        ctx.ProgramSettings.Profile = L"Home";
-        ctx.LogToFile = false;
-        WriteModule(L"Alpha", L"2", L"Web", L"alpha.exe", true);
-        WriteModule(L"Beta", L"10", L"Tools", L"beta.zip", false);
-    }
-    ~Editor() override
-    {
-        form.reset();
-        sys.DeleteDirectoryTree(root);
-    }
-
-    void WriteModule(const std::wstring& name, const std::wstring& group,
-                     const std::wstring& folder, const std::wstring& file, bool install)
-    {
-        ModuleData m;
-        m.Section = name;
-        m.GroupId = group;
-        m.Items = L"4";
-        m.Folder = folder;
-        m.FileName = file;
-        m.Size = L"1.00 Mb";
-        m.Version = L"1.2";
-        m.Caption = name + L" caption";
-        m.TypeProcess = install;
-        m.Reboot = install;
-        m.Shortcut = !install;
-        m.Description = name + L" description";
-        m.UnInsallGUID = install ? L"{GUID-" + name + L"}" : L"";
-        m.SilentKey = install ? L"/S" : L"";
-        m.URL = L"https://" + name + L".example";
-        WriteModuleFile(sys, ModuleFilePath(ctx.paths, name), m);
-    }
-
-    TFrmEditor& Open()
-    {
-        form = std::make_unique<TFrmEditor>(
-            EditorFormArgs{.ctx = ctx, .uiFont = font.Handle(), .askers = &askers});
-        form->FormShow();
-        Pump();
-        return *form;
-    }
-
-    std::string Bytes(const std::wstring& path) { return sys.ReadFileBytes(path); }
-
-    Win32System sys;
-    UiFont font = UiFont::Create(sys.GetWindowsVersion());
-    AppContext ctx{sys};
-    test::FakeAskers askers;
-    std::wstring root;
-    std::unique_ptr<TFrmEditor> form;
-};
 
 TEST_F(Editor, CreationShowsTheFirstModule)
 {
@@ -165,7 +90,8 @@ TEST_F(Editor, PagesAndEnablingTable)
                            {&f.chklstListFile, {false, true, false}},
                            {&f.lstLink, {false, false, true}},
                            {&f.cbbProfile, {false, true, true}},
-                           {&f.pbLoad, {false, true, true}}};
+                           // Shown only while a list is read.
+                           {&f.pbLoad, {false, false, false}}};
     // Menus by position: Module, Builder, Profile, Tools, Help.
     const bool menus[3][5] = {{true, false, false, true, true},
                               {false, true, false, true, true},
@@ -296,8 +222,12 @@ TEST_F(Editor, NewModuleFromAnInstallerSavedUnderAName)
     ClickControl(f.btndtFile.RightButton());
     ASSERT_EQ(askers.openRequests.size(), 1u);
     EXPECT_EQ(askers.openRequests[0].folder, ctx.paths.SoftwareDir);
-    EXPECT_EQ(f.btndtFile.Text(), L"Delta Setup - ");
-    EXPECT_EQ(f.mmoDiscription.Text(), L"Delta Setup -");
+    // The name is built of the parts the file gives; without a version it is the file's name.
+    EXPECT_EQ(f.btndtFile.Text(), L"Delta Setup");
+    EXPECT_EQ(f.mmoDiscription.Text(), L"Delta Setup");
+    // The page tells which file was picked.
+    EXPECT_NE(f.lblLongFileName.Text().find(L"Software\\Web\\Delta Setup.exe"), std::wstring::npos)
+        << testing::PrintToString(f.lblLongFileName.Text());
     EXPECT_EQ(f.State.EditBuffer.Folder, L"Web");
     EXPECT_EQ(f.State.EditBuffer.FileName, L"Delta Setup.exe");
     EXPECT_EQ(f.State.EditBuffer.Size, L"3.00 Kb");
@@ -310,15 +240,15 @@ TEST_F(Editor, NewModuleFromAnInstallerSavedUnderAName)
     askers.inputAnswers.push_back(L"https://delta.example");
     ClickControl(f.btndtFile.LeftButton());
     ASSERT_EQ(askers.inputs.size(), 1u);
-    EXPECT_EQ(askers.inputs[0].caption, L"URL");
-    EXPECT_EQ(askers.inputs[0].prompt, L"http:");
+    EXPECT_EQ(askers.inputs[0].caption, L"Download address");
+    EXPECT_EQ(askers.inputs[0].prompt, L"Where the installer is found:");
 
     // The installer is of no known kind and its silent key is empty: Save asks first.
     askers.answers.push_back(Answer::Yes);
     askers.saveAnswers.push_back(ctx.paths.ModuleDir + L"\\Delta 2.0");
     ClickControl(f.btnSaveAs);
     ASSERT_EQ(askers.questions.size(), 1u);
-    EXPECT_EQ(askers.questions[0].caption, L"Silent key");
+    EXPECT_EQ(askers.questions[0].caption, L"Editor");
     ASSERT_EQ(askers.saveRequests.size(), 1u);
     EXPECT_EQ(askers.saveRequests[0].fileName, L"Delta Setup");
     const std::optional<ModuleRead> read =
@@ -372,6 +302,23 @@ TEST_F(Editor, PickedInstallerFillsTheModuleFromItsContent)
     for (int row = 0; row < f.vlstKey.RowCount(); ++row)
         EXPECT_EQ(f.vlstKey.RowMarked(row), f.vlstKey.Key(row) == L"NSIS") << f.vlstKey.Key(row);
     ClickControl(f.btndtKeyApp.RightButton());
+    // The name holds only the parts the file gives, and the page names the file picked.
+    const std::wstring name = f.btndtFile.Text();
+    EXPECT_EQ(name.rfind(L"NsisProbe", 0), 0u) << testing::PrintToString(name);
+    EXPECT_EQ(name.find(L" -"), std::wstring::npos) << testing::PrintToString(name);
+    EXPECT_EQ(name, Trim(name));
+    EXPECT_NE(f.lblLongFileName.Text().find(L"Software\\Web\\NsisProbe.exe"), std::wstring::npos)
+        << testing::PrintToString(f.lblLongFileName.Text());
+    // Saved, and read back from its file, the module still tells its installer's kind.
+    askers.saveAnswers.push_back(ModuleFilePath(ctx.paths, L"NsisProbe"));
+    ClickControl(f.btnSaveAs);
+    ASSERT_TRUE(sys.FileExists(ModuleFilePath(ctx.paths, L"NsisProbe")));
+    ASSERT_EQ(f.lstModule.Items(), (std::vector<std::wstring>{L"Alpha", L"Beta", L"NsisProbe"}));
+    ClickLine(f.lstModule, 2);
+    ASSERT_EQ(f.State.CurrentEntry, L"NsisProbe");
+    EXPECT_EQ(f.lblKeyKind.Text(), L"Installer: NSIS, x64");
+    ClickLine(f.lstModule, 0);
+    EXPECT_EQ(f.lblKeyKind.Text(), L"");
 
     pick(msi);
     EXPECT_EQ(f.btndtGUID.Text(), L"{30E07363-2C80-40C2-A2E6-74EBF126151D}");
@@ -469,13 +416,13 @@ TEST_F(Editor, BadInputIsToldAndLosesNothing)
     askers.saveAnswers.push_back(ctx.paths.ModuleDir + L"\\Bad]Name.txt");
     ClickControl(f.btnSaveAs);
     ASSERT_EQ(askers.boxes.size(), 1u);
-    EXPECT_EQ(askers.boxes[0].caption, L"SaveAsModule");
+    EXPECT_EQ(askers.boxes[0].caption, L"Editor");
     EXPECT_EQ(f.lstModule.Count(), 2);
     // A file deleted behind the editor's back.
     sys.RemoveFile(ModuleFilePath(ctx.paths, L"Beta"));
     ClickLine(f.lstModule, 1);
     ASSERT_EQ(askers.boxes.size(), 2u);
-    EXPECT_EQ(askers.boxes[1].caption, L"ModuleListClick");
+    EXPECT_EQ(askers.boxes[1].caption, L"Editor");
     EXPECT_EQ(f.lstModule.Items(), (std::vector<std::wstring>{L"Alpha"}));
     // A module file in another encoding is read and named.
     sys.WriteFileAtomic(ModuleFilePath(ctx.paths, L"Ansi"),
@@ -486,7 +433,7 @@ TEST_F(Editor, BadInputIsToldAndLosesNothing)
     ASSERT_EQ(f.State.CurrentEntry, L"Ansi");
     EXPECT_EQ(f.btndtFile.Text(), L"Plain text");
     ASSERT_EQ(askers.boxes.size(), 3u);
-    EXPECT_EQ(askers.boxes[2].caption, L"ReadSection");
+    EXPECT_EQ(askers.boxes[2].caption, L"Editor");
     // An installer from outside the medium is taken with a warning.
     const std::wstring outside = root + L"\\Downloads\\eps.exe";
     sys.ForceDirectories(root + L"\\Downloads");
@@ -495,7 +442,7 @@ TEST_F(Editor, BadInputIsToldAndLosesNothing)
     askers.openAnswers.push_back(outside);
     ClickControl(f.btndtFile.RightButton());
     ASSERT_EQ(askers.boxes.size(), 4u);
-    EXPECT_EQ(askers.boxes[3].caption, L"AddModuleFile");
+    EXPECT_EQ(askers.boxes[3].caption, L"Editor");
     EXPECT_EQ(f.State.EditBuffer.FileName, L"eps.exe");
 }
 
@@ -516,20 +463,6 @@ TEST_F(Editor, FailedSaveKeepsWhatWasTyped)
     EXPECT_EQ(f.btndtFile.Text(), L"Typed caption");
     EXPECT_EQ(f.lstModule.ItemIndex(), -1);
     EXPECT_FALSE(sys.FileExists(ModuleIconPath(ctx.paths, L"Blocked")));
-}
-
-// A one-shot timer of the thread: `action` runs once from the message loop after `ms`.
-void Later(UINT ms, std::function<void()> action)
-{
-    static std::function<void()> pending;
-    pending = std::move(action);
-    ::SetTimer(nullptr, 0, ms, [](HWND, UINT, UINT_PTR id, DWORD) {
-        ::KillTimer(nullptr, id);
-        auto run = std::move(pending);
-        pending = nullptr;
-        if (run)
-            run();
-    });
 }
 
 // Edits the version with the mouse and keys, as the author does.
@@ -693,280 +626,16 @@ TEST_F(Editor, DroppedNewModuleLeavesNoIcon)
     ASSERT_TRUE(sys.FileExists(icon));
     askers.answers.push_back(Answer::Cancel);
     ClickControl(f.btnNew);
-    EXPECT_EQ(f.btndtFile.Text(), L"Delta Setup - ");
+    EXPECT_EQ(f.btndtFile.Text(), L"Delta Setup");
     EXPECT_TRUE(sys.FileExists(icon));
     askers.answers.push_back(Answer::No);
     ClickLine(f.lstModule, 1);
     ASSERT_EQ(askers.questions.size(), 2u);
-    EXPECT_EQ(askers.questions[1].text, L"Save the changes to Delta Setup -?");
+    EXPECT_EQ(askers.questions[1].text, L"Save the changes to Delta Setup?");
     EXPECT_EQ(f.State.CurrentEntry, L"Beta");
     EXPECT_FALSE(sys.FileExists(icon));
     // A module's own icon is never taken for a dropped one's.
     EXPECT_TRUE(sys.FileExists(ModuleFilePath(ctx.paths, L"Beta")));
-}
-
-// Each box of a row is wide enough for its check mark and whole text in its own font, and
-// ends before the next begins.
-void ExpectWholeTextsInARow(const TFrmEditor& f, std::initializer_list<const CheckBox*> row)
-{
-    int previousRight = std::numeric_limits<int>::min();
-    for (const CheckBox* box : row) {
-        SCOPED_TRACE(testing::PrintToString(box->Text()));
-        RECT r{};
-        ::GetWindowRect(box->Handle(), &r);
-        const HDC dc = ::GetDC(box->Handle());
-        const HGDIOBJ old = ::SelectObject(
-            dc, reinterpret_cast<HFONT>(::SendMessageW(box->Handle(), WM_GETFONT, 0, 0)));
-        const std::wstring text = box->Text();
-        SIZE size{};
-        ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-        ::SelectObject(dc, old);
-        ::ReleaseDC(box->Handle(), dc);
-        EXPECT_GE(r.right - r.left, size.cx + f.Scale(13) + f.Scale(4));
-        EXPECT_LE(previousRight, r.left);
-        previousRight = r.right;
-    }
-}
-
-// Every page is whole at 96, 144 and 192 DPI, in English and Russian: the window's client area
-// has its size below the menu bar, the bar has its height from the first show, and every shown
-// control lies inside the client area.
-TEST_F(Editor, EveryPageFitsItsWindowAtEachDpiAndLanguage)
-{
-    sys.ForceDirectories(ctx.paths.LangDir);
-    WriteDefaultFile(sys, ctx.paths.LangDir + L"Rus.lng", RusPackText(), kUtf16Bom);
-    for (const wchar_t* language : {L"Default", L"Rus"}) {
-        for (const UINT dpi : {96u, 144u, 192u}) {
-            SCOPED_TRACE(testing::Message() << language << " at " << dpi);
-            form.reset();
-            ctx.ProgramSettings.Language = language;
-            ctx.paths.LanguageFile = ctx.paths.LangDir + language + L".lng";
-            TFrmEditor& f = Open();
-            MENUBARINFO bar{};
-            bar.cbSize = sizeof(bar);
-            ASSERT_TRUE(::GetMenuBarInfo(f.Handle(), OBJID_MENU, 0, &bar));
-            EXPECT_GT(bar.rcBar.bottom - bar.rcBar.top, 10);
-            if (dpi != 96) {
-                RECT window{};
-                ::GetWindowRect(f.Handle(), &window);
-                RECT suggested{
-                    window.left, window.top,
-                    window.left + ::MulDiv(window.right - window.left, static_cast<int>(dpi), 96),
-                    window.top + ::MulDiv(window.bottom - window.top, static_cast<int>(dpi), 96)};
-                ::SendMessageW(f.Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
-                               reinterpret_cast<LPARAM>(&suggested));
-                Pump();
-            }
-            for (int page = kModulePage; page <= kProfilePage; ++page) {
-                SCOPED_TRACE(testing::Message() << "page " << page);
-                if (page != kModulePage)
-                    ClickControl(f.btnNext);
-                ASSERT_EQ(f.State.EditorPage, page);
-                RECT client{};
-                ::GetClientRect(f.Handle(), &client);
-                EXPECT_EQ(client.right, f.Scale(TFrmEditor::kClientWidth));
-                EXPECT_EQ(client.bottom, f.Scale(TFrmEditor::kClientHeight));
-                struct Walk {
-                    HWND form;
-                    RECT client;
-                    std::vector<std::wstring> outside;
-                } walk{f.Handle(), client, {}};
-                ::EnumChildWindows(
-                    f.Handle(),
-                    [](HWND child, LPARAM data) -> BOOL {
-                        auto& w = *reinterpret_cast<Walk*>(data);
-                        if (!::IsWindowVisible(child))
-                            return TRUE;
-                        RECT r{};
-                        ::GetWindowRect(child, &r);
-                        ::MapWindowPoints(nullptr, w.form, reinterpret_cast<POINT*>(&r), 2);
-                        if (r.left < 0 || r.top < 0 || r.right > w.client.right ||
-                            r.bottom > w.client.bottom) {
-                            wchar_t name[64]{};
-                            ::GetClassNameW(child, name, 64);
-                            w.outside.push_back(
-                                std::wstring(name) + L" " + std::to_wstring(r.left) + L"," +
-                                std::to_wstring(r.top) + L"-" + std::to_wstring(r.right) + L"," +
-                                std::to_wstring(r.bottom));
-                        }
-                        return TRUE;
-                    },
-                    reinterpret_cast<LPARAM>(&walk));
-                EXPECT_TRUE(walk.outside.empty()) << testing::PrintToString(walk.outside);
-                if (page == kModulePage) {
-                    ExpectWholeTextsInARow(f,
-                                           {&f.rbInstall, &f.rbCopy, &f.chkReboot, &f.chkShortcut});
-                    // A picker card over the fields hides the row whole: none of it peeks out.
-                    RECT row{}, card{};
-                    ::GetWindowRect(f.chkShortcut.Handle(), &row);
-                    ::GetWindowRect(f.crdHelper.Handle(), &card);
-                    EXPECT_LE(row.right, card.right);
-                }
-            }
-        }
-    }
-}
-
-// The Tools menu open: every item holds its picture column, its text in the menu font and the
-// menu's margins, the longest one (without a picture) too.
-TEST_F(Editor, ToolsMenuItemsHoldTheirTexts)
-{
-    TFrmEditor& f = Open();
-    static HWND owner = nullptr;
-    static std::vector<std::wstring> cut;
-    owner = f.Handle();
-    cut.clear();
-    const HMENU tools = ::GetSubMenu(::GetMenu(f.Handle()), 3);
-    ASSERT_NE(tools, nullptr);
-    ::SetTimer(nullptr, 0, 500, [](HWND, UINT, UINT_PTR timer, DWORD) {
-        ::KillTimer(nullptr, timer);
-        const HMENU menu = ::GetSubMenu(::GetMenu(owner), 3);
-        NONCLIENTMETRICSW metrics{};
-        metrics.cbSize = sizeof(metrics);
-        ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
-        const HFONT font = ::CreateFontIndirectW(&metrics.lfMenuFont);
-        const HDC dc = ::GetDC(owner);
-        const HGDIOBJ old = ::SelectObject(dc, font);
-        for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
-            wchar_t text[128]{};
-            ::GetMenuStringW(menu, static_cast<UINT>(i), text, 128, MF_BYPOSITION);
-            SIZE size{};
-            ::GetTextExtentPoint32W(dc, text, static_cast<int>(wcslen(text)), &size);
-            RECT item{};
-            ::GetMenuItemRect(owner, menu, static_cast<UINT>(i), &item);
-            // The picture column before the text and the margins around both, each at least a
-            // picture wide (16 pixels at the test's 96 DPI).
-            if (item.right - item.left < size.cx + 3 * 16)
-                cut.push_back(text);
-        }
-        ::SelectObject(dc, old);
-        ::ReleaseDC(owner, dc);
-        ::DeleteObject(font);
-        ::EndMenu();
-    });
-    RECT bar{};
-    ::GetMenuItemRect(f.Handle(), ::GetMenu(f.Handle()), 3, &bar);
-    ::TrackPopupMenu(tools, TPM_LEFTALIGN | TPM_TOPALIGN, bar.left, bar.bottom, 0, f.Handle(),
-                     nullptr);
-    EXPECT_TRUE(cut.empty()) << testing::PrintToString(cut);
-}
-
-// Tab leaves the description box as it leaves every other field (the dialog manager asks the
-// box whether it wants the key).
-TEST_F(Editor, TabLeavesTheDescription)
-{
-    TFrmEditor& f = Open();
-    f.mmoDiscription.SetFocus();
-    ASSERT_EQ(::GetFocus(), f.mmoDiscription.Handle());
-    MSG tab{f.mmoDiscription.Handle(), WM_KEYDOWN, VK_TAB, 0, 0, {}};
-    EXPECT_TRUE(::IsDialogMessageW(f.Handle(), &tab));
-    Pump();
-    EXPECT_NE(::GetFocus(), f.mmoDiscription.Handle());
-    EXPECT_EQ(f.mmoDiscription.Text().find(L'\t'), std::wstring::npos);
-}
-
-TEST_F(Editor, ModalUntilExit)
-{
-    form = std::make_unique<TFrmEditor>(
-        EditorFormArgs{.ctx = ctx, .uiFont = font.Handle(), .askers = &askers});
-    test::WhenShown(TFrmEditor::kClassName, [](Form& shown) {
-        auto& editor = static_cast<TFrmEditor&>(shown);
-        RECT rect{};
-        ::GetClientRect(editor.btnExit.Handle(), &rect);
-        const LPARAM at = MAKELPARAM(rect.right / 2, rect.bottom / 2);
-        ::PostMessageW(editor.btnExit.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
-        ::PostMessageW(editor.btnExit.Handle(), WM_LBUTTONUP, 0, at);
-    });
-    EXPECT_EQ(form->Execute(), ModalResult::Cancel);
-    EXPECT_FALSE(::IsWindowVisible(form->Handle()));
-}
-
-} // namespace
-
-namespace {
-
-struct NoRestorePoints : SystemRestoreProvider {
-    int Enable(const std::wstring&) override { return 0; }
-    int CreateRestorePoint(const std::wstring&, int, int) override { return 0; }
-};
-
-TEST_F(Editor, ToolsMenuOpensTheArchiveToolModally)
-{
-    const std::wstring tool = root + L"\\Apps\\Tool";
-    sys.ForceDirectories(tool);
-    ASSERT_TRUE(sys.CopyFileOver(sys.ExecutablePath(), tool + L"\\Tool.exe"));
-    sys.ForceDirectories(ctx.paths.SoftwareDir + L"\\Portable");
-    askers.openAnswers.push_back(tool + L"\\Tool.exe");
-    askers.folderAnswers.push_back(ctx.paths.SoftwareDir + L"\\Portable");
-    TFrmEditor& f = Open();
-    // The item's id as the menu bar holds it: Tools is the fourth top menu, the archive its first.
-    const HMENU tools = ::GetSubMenu(::GetMenu(f.Handle()), 3);
-    ASSERT_NE(tools, nullptr);
-    const UINT id = ::GetMenuItemID(tools, 0);
-    ASSERT_EQ(id, f.mmCreateZip->Id());
-
-    static bool zipShown = false;
-    zipShown = false;
-    test::WhenShown(L"TFrmZip", [&](Form& shown) {
-        zipShown = true;
-        auto& zip = static_cast<TFrmZip&>(shown);
-        // Modal over the editor: the editor is its owner and takes no input meanwhile.
-        EXPECT_EQ(::GetWindow(zip.Handle(), GW_OWNER), f.Handle());
-        EXPECT_FALSE(::IsWindowEnabled(f.Handle()));
-        test::Click(zip.edbtnSource.RightButton());
-        EXPECT_EQ(zip.edbtnSource.Text(), L"Tool.exe");
-        test::Click(zip.edbtnTarget.RightButton());
-        test::Click(zip.btnOk);
-        test::Click(zip.btnExit);
-    });
-    ::PostMessageW(f.Handle(), WM_COMMAND, MAKEWPARAM(id, 0), 0);
-    Pump();
-    EXPECT_TRUE(zipShown);
-    EXPECT_TRUE(::IsWindowEnabled(f.Handle()));
-    EXPECT_TRUE(sys.FileExists(ctx.paths.SoftwareDir + L"\\Portable\\Tool\\Tool.zip"));
-    EXPECT_TRUE(sys.FileExists(ctx.paths.ModuleDir + L"\\Tool.ico"));
-    // The program asker started in the program's folder; the done box went through the askers.
-    ASSERT_EQ(askers.openRequests.size(), 1u);
-    EXPECT_EQ(askers.openRequests[0].folder, ctx.paths.ProgramDir);
-    ASSERT_EQ(askers.boxes.size(), 1u);
-    EXPECT_EQ(askers.boxes[0].caption, L"Create a ZIP File");
-    EXPECT_NE(askers.boxes[0].text.find(L"Tool.zip is made."), std::wstring::npos);
-    // Tools stays usable on every page.
-    ClickControl(f.btnNext);
-    EXPECT_FALSE(MenuGreyed(f, 3));
-    EXPECT_FALSE(MenuGreyed(f, 4));
-}
-
-TEST_F(Editor, EditorButtonOpensItAndRebuildsTheTree)
-{
-    sys.WriteFileAtomic(ctx.paths.SoftwareDir + L"\\Web\\alpha.exe", "MZ");
-    sys.WriteFileAtomic(ctx.paths.SoftwareDir + L"\\Web\\beta.exe", "MZ");
-    const std::wstring profile = ctx.paths.ProfileDir + L"\\Home.pf";
-    sys.WriteFileAtomic(profile, Utf16(L"[Alpha]\r\nGroupId=2\r\nFolder=Web\r\nFileName=alpha.exe"
-                                       L"\r\nCaption=Alpha\r\n"));
-    sys.ForceDirectories(ctx.paths.LocalSetDir);
-    test::WriteScratchSettings(sys, ctx.paths, L"", L"Home");
-    TRunFlags flags;
-    NoRestorePoints restore;
-    TFrmMain main(MainFormArgs{ctx, font.Handle(), flags, restore, true, nullptr});
-    const HWND tree = main.tv1.Handle();
-    ASSERT_EQ(TreeView_GetCount(tree), 2u); // the group and Alpha
-    static bool editorShown = false;
-    editorShown = false;
-    test::WhenShown(TFrmEditor::kClassName, [profile, this](Form& shown) {
-        editorShown = true;
-        // What a profile saved in the editor does to the file.
-        sys.WriteFileAtomic(profile, Utf16(L"[Alpha]\r\nGroupId=2\r\nFolder=Web\r\nFileName="
-                                           L"alpha.exe\r\nCaption=Alpha\r\n[Beta]\r\nGroupId=2"
-                                           L"\r\nFolder=Web\r\nFileName=beta.exe\r\n"
-                                           L"Caption=Beta\r\n"));
-        ::PostMessageW(static_cast<TFrmEditor&>(shown).lstModule.Handle(), WM_KEYDOWN, VK_ESCAPE,
-                       0);
-    });
-    ClickControl(main.btnEditor);
-    EXPECT_TRUE(editorShown);
-    EXPECT_EQ(TreeView_GetCount(tree), 3u);
-    EXPECT_TRUE(::IsWindowEnabled(main.Handle()));
 }
 
 } // namespace

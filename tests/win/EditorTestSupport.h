@@ -1,14 +1,26 @@
 #pragma once
 // What the editor's window tests share: the message pump, mouse clicks posted to a control's
-// window as the mouse sends them, lines of list boxes, and the menu bar's items.
+// window as the mouse sends them, lines of list boxes, the menu bar's items, a one-shot timer,
+// and the fixture of an editor on a scratch medium with two modules.
 
+#include "catalogue/ModuleFiles.h"
+#include "editor/ModuleEditor.h"
 #include "editor/win/uEditor.h"
+#include "fakes/FakeAskers.h"
 #include "foundation/AppContext.h"
+#include "foundation/TextCodec.h"
 #include "platform/win/Controls.h"
+#include "platform/win/UiFont.h"
 #include "platform/win/Win32System.h"
 #include "win/ScratchFolder.h"
 
+#include <gtest/gtest.h>
+
 #include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
 
 namespace zlv::wintest {
 
@@ -84,5 +96,99 @@ inline void ChooseMenu(const TFrmEditor& form, const MenuBarItem* item)
     ::PostMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(item->Id(), 0), 0);
     Pump();
 }
+
+// A one-shot timer of the thread: `action` runs once from the message loop after `ms`. A timer
+// armed before and not yet fired is dropped: its action would otherwise run the new one early.
+inline void Later(UINT ms, std::function<void()> action)
+{
+    static std::function<void()> pending;
+    static UINT_PTR armed = 0;
+    if (armed)
+        ::KillTimer(nullptr, armed);
+    pending = std::move(action);
+    armed = ::SetTimer(nullptr, 0, ms, [](HWND, UINT, UINT_PTR id, DWORD) {
+        ::KillTimer(nullptr, id);
+        if (id != armed)
+            return;
+        armed = 0;
+        auto run = std::move(pending);
+        pending = nullptr;
+        if (run)
+            run();
+    });
+}
+
+inline bool MenuGreyed(const TFrmEditor& form, int position)
+{
+    const UINT state =
+        ::GetMenuState(::GetMenu(form.Handle()), static_cast<UINT>(position), MF_BYPOSITION);
+    return (state & (MF_GRAYED | MF_DISABLED)) != 0;
+}
+
+inline std::string Utf16(const std::wstring& text)
+{
+    return EncodeUtf16LE(text, true);
+}
+
+class Editor : public ::testing::Test {
+protected:
+    Editor()
+    {
+        root = MakeEditorMedium(sys, ctx, L"editor");
+        sys.WriteFileAtomic(ctx.paths.ConfigDir + L"\\DefGroup.txt",
+                            Utf16(L"10=Tools\r\n2=Browsers\r\n1=Drivers\r\n"));
+        sys.WriteFileAtomic(ctx.paths.ProfileDir + L"\\Home.pf", Utf16(L"[A]\r\n"));
+        ctx.ProgramSettings.Language = L"Default";
+        ctx.ProgramSettings.Profile = L"Home";
+        ctx.LogToFile = false;
+        WriteModule(L"Alpha", L"2", L"Web", L"alpha.exe", true);
+        WriteModule(L"Beta", L"10", L"Tools", L"beta.zip", false);
+    }
+    ~Editor() override
+    {
+        form.reset();
+        sys.DeleteDirectoryTree(root);
+    }
+
+    void WriteModule(const std::wstring& name, const std::wstring& group,
+                     const std::wstring& folder, const std::wstring& file, bool install)
+    {
+        ModuleData m;
+        m.Section = name;
+        m.GroupId = group;
+        m.Items = L"4";
+        m.Folder = folder;
+        m.FileName = file;
+        m.Size = L"1.00 Mb";
+        m.Version = L"1.2";
+        m.Caption = name + L" caption";
+        m.TypeProcess = install;
+        m.Reboot = install;
+        m.Shortcut = !install;
+        m.Description = name + L" description";
+        m.UnInsallGUID = install ? L"{GUID-" + name + L"}" : L"";
+        m.SilentKey = install ? L"/S" : L"";
+        m.URL = L"https://" + name + L".example";
+        WriteModuleFile(sys, ModuleFilePath(ctx.paths, name), m);
+    }
+
+    TFrmEditor& Open()
+    {
+        form = std::make_unique<TFrmEditor>(
+            EditorFormArgs{.ctx = ctx, .uiFont = font.Handle(), .askers = &askers});
+        form->FormShow();
+        Pump();
+        return *form;
+    }
+
+    std::string Bytes(const std::wstring& path) { return sys.ReadFileBytes(path); }
+
+    Win32System sys;
+    UiFont font = UiFont::Create(sys.GetWindowsVersion());
+    AppContext ctx{sys};
+    test::FakeAskers askers;
+    std::wstring root;
+    std::unique_ptr<TFrmEditor> form;
+};
 
 } // namespace zlv::wintest

@@ -4,6 +4,7 @@
 // wraps below its control or ends in an ellipsis is named with its control, so one check covers
 // every window, DPI and language.
 
+#include "platform/win/Dpi.h"
 #include "platform/win/GdiScope.h"
 #include "platform/win/Window.h"
 
@@ -42,19 +43,10 @@ inline std::wstring Describe(const Control& control, const std::wstring& text, S
 
 } // namespace layout_detail
 
-// Moves the form to a monitor of the DPI as Windows does: WM_DPICHANGED with its size scaled.
+// Moves the form to a monitor of the DPI as Windows does.
 inline void ChangeDpi(Form& form, UINT dpi)
 {
-    if (dpi == form.Dpi())
-        return;
-    RECT window{};
-    ::GetWindowRect(form.Handle(), &window);
-    const int from = static_cast<int>(form.Dpi());
-    RECT suggested{window.left, window.top,
-                   window.left + ::MulDiv(window.right - window.left, static_cast<int>(dpi), from),
-                   window.top + ::MulDiv(window.bottom - window.top, static_cast<int>(dpi), from)};
-    ::SendMessageW(form.Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
-                   reinterpret_cast<LPARAM>(&suggested));
+    SendDpiChange(form.Handle(), form.Dpi(), dpi);
 }
 
 // The controls of the form whose text does not fit, described for a failure message; empty

@@ -1,18 +1,24 @@
-// EditorShot.exe medium page [language]: shows the editor on a sample medium for six seconds,
-// for screenshots of its pages in English or with a language pack. Pages: module, new (the
-// module page after New), picked (a new module from the NSIS installer beside this program, its
-// kind beside the silent key), pickedkey (the same with the silent-key card open), builder,
-// profile, the pages with a card open: guid, key (module page), exclude, requires (profile
-// page), and tools (the Tools menu open).
+// EditorShot.exe medium page [language [dpi]]: shows the editor on a sample medium for six
+// seconds, for screenshots of its pages in English or with a language pack, at the screen's DPI
+// or moved to the DPI given (96, 144, 192). Pages: module, new (the module page after New),
+// picked (a new module from the NSIS installer beside this program, its kind beside the silent
+// key), pickedkey (the same with the silent-key card open), builder, profile, the pages with a
+// card open: guid, key (module page), exclude, requires (profile page), tools (the Tools menu
+// open), and the Tools windows over the editor: check (Check catalogue, after a check) and newer
+// (Newer installers). The medium lacks the installers of Notepad++, which the Builder and
+// Profile pages mark.
 
 #include "ShotProgram.h"
 #include "catalogue/ModuleFiles.h"
 #include "catalogue/TreeLoading.h"
+#include "editor/win/uCheckCatalogue.h"
 #include "editor/win/uEditor.h"
+#include "editor/win/uNewerInstallers.h"
 #include "foundation/AppContext.h"
 #include "foundation/DefaultFiles.h"
 #include "foundation/TextCodec.h"
 #include "platform/AppError.h"
+#include "platform/win/Dpi.h"
 #include "platform/win/UiFont.h"
 #include "platform/win/Win32System.h"
 
@@ -24,6 +30,12 @@
 #include <vector>
 
 namespace {
+
+// What the system does when the window moves to a monitor of another DPI.
+void MoveToDpi(zlv::Form& form, UINT dpi)
+{
+    zlv::SendDpiChange(form.Handle(), form.Dpi(), dpi);
+}
 
 // Answers the installer picker with one file and nothing else.
 class PickAskers : public zlv::Askers {
@@ -127,6 +139,11 @@ void PrepareMedium(zlv::AppContext& ctx, const std::wstring& language)
             m.SHA256 = L"9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08";
         zlv::WriteModuleFile(sys, ctx.paths.ModuleDir + L"\\" + s.name + L".txt", m);
     }
+    // Every installer but Notepad++'s is on the medium.
+    sys.ForceDirectories(ctx.paths.SoftwareDir + L"\\Apps");
+    for (const wchar_t* file : {L"Firefox Setup 115.exe", L"OperaSetup.exe", L"7z1900-x64.msi",
+                                L"PortableTool.zip", L"Firefox.exe", L"Opera.exe", L"7-Zip.exe"})
+        sys.WriteFileAtomic(ctx.paths.SoftwareDir + L"\\Apps\\" + file, "MZ");
     zlv::TProgramSettings& settings = ctx.ProgramSettings;
     settings.Language = language;
     settings.Profile = L"Home";
@@ -158,7 +175,9 @@ int Show(zlv::Win32System& sys, const std::vector<std::wstring>& args, HFONT fon
     }
     zlv::TFrmEditor form(
         {.ctx = ctx, .uiFont = font, .askers = picked ? &picker : nullptr, .session = &session});
+    const UINT dpi = args.size() > 3 ? static_cast<UINT>(std::stoi(args[3])) : form.Dpi();
     form.FormShow();
+    MoveToDpi(form, dpi);
     if (picked) {
         form.mmModuleNewClick();
         form.btndtFileRightButtonClick();
@@ -194,6 +213,16 @@ int Show(zlv::Win32System& sys, const std::vector<std::wstring>& args, HFONT fon
                              item.bottom, 0, form.Handle(), nullptr);
         });
         return 0;
+    } else if (page == L"check") {
+        zlv::TFrmCheckCatalogue check({ctx, font, form.Handle(), nullptr, picker});
+        MoveToDpi(check, dpi);
+        shots::ShowFor(check, sys, [&check] { check.btnRefreshClick(); });
+        return 0;
+    } else if (page == L"newer") {
+        zlv::TFrmNewerInstallers newer({ctx, font, form.Handle(), nullptr, picker});
+        MoveToDpi(newer, dpi);
+        shots::ShowFor(newer, sys, [&newer] { newer.Search(); });
+        return 0;
     } else if (page != L"module") {
         sys.ShowMessageBox(L"Unknown page " + page, L"EditorShot", zlv::MessageIcon::Error);
         return 1;
@@ -206,5 +235,5 @@ int Show(zlv::Win32System& sys, const std::vector<std::wstring>& args, HFONT fon
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
-    return shots::RunShot(L"EditorShot", L"EditorShot medium page [language]", Show);
+    return shots::RunShot(L"EditorShot", L"EditorShot medium page [language [dpi]]", Show);
 }

@@ -1,5 +1,6 @@
-// ZipShot.exe medium state [language]: shows the portable-archive tool for six seconds in one of
-// its states, for screenshots in English or with a language pack. States: idle, program (a
+// ZipShot.exe medium state [language [dpi]]: shows the portable-archive tool for six seconds in
+// one of its states, for screenshots in English or with a language pack, at the screen's DPI or
+// moved to the DPI given (96, 144, 192). States: idle, program (a
 // program chosen), target (a target chosen too), packing (packing a folder of 120 MB, which
 // lasts a few seconds). The medium folder receives Lang\Rus.lng, the program folder Apps\Tool
 // (this program as Tool.exe) and Software\Portable.
@@ -9,6 +10,7 @@
 #include "foundation/AppContext.h"
 #include "foundation/DefaultFiles.h"
 #include "platform/AppError.h"
+#include "platform/win/Dpi.h"
 #include "platform/win/UiFont.h"
 #include "platform/win/Win32System.h"
 
@@ -19,6 +21,12 @@
 #include <vector>
 
 namespace {
+
+// What the system does when the window moves to a monitor of another DPI.
+void MoveToDpi(zlv::Form& form, UINT dpi)
+{
+    zlv::SendDpiChange(form.Handle(), form.Dpi(), dpi);
+}
 
 int Show(zlv::Win32System& sys, const std::vector<std::wstring>& args, HFONT font)
 {
@@ -57,6 +65,8 @@ int Show(zlv::Win32System& sys, const std::vector<std::wstring>& args, HFONT fon
     };
     asker.done = [](HWND, const std::wstring&, const std::wstring&) {};
     zlv::TFrmZip form({ctx, font, nullptr, asker});
+    if (args.size() > 3)
+        MoveToDpi(form, static_cast<UINT>(std::stoi(args[3])));
     if (state != L"idle")
         form.edbtnSourceRightButtonClick();
     if (state == L"target" || state == L"packing")
@@ -71,5 +81,5 @@ int Show(zlv::Win32System& sys, const std::vector<std::wstring>& args, HFONT fon
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
-    return shots::RunShot(L"ZipShot", L"ZipShot medium state [language]", Show);
+    return shots::RunShot(L"ZipShot", L"ZipShot medium state [language [dpi]]", Show);
 }

@@ -17,14 +17,11 @@ constexpr int kCardGUID = 0;
 constexpr int kCardKey = 1;
 constexpr int kCardExclude = 2;
 constexpr int kCardRequires = 3;
-constexpr int kCardTop = 58;
-constexpr Bounds kGUIDPlace{3, kCardTop, 485, 214};
-constexpr Bounds kKeyPlace{3, kCardTop, 485, 260};
-// The tall cards start under the caption's edit, so their foot leaves the labels of their own
-// edits free.
-constexpr int kTallCardTop = 50;
-constexpr Bounds kExcludePlace{3, kTallCardTop, 240, 352};
-constexpr Bounds kRequiresPlace{248, kTallCardTop, 240, 352};
+constexpr int kCardTop = 64;
+constexpr Bounds kGUIDPlace{3, kCardTop, 485, 166};
+constexpr Bounds kKeyPlace{3, kCardTop, 485, 210};
+constexpr Bounds kExcludePlace{3, TFrmEditor::kTallCardTop, 485, TFrmEditor::kTallCardHeight};
+constexpr Bounds kRequiresPlace{3, TFrmEditor::kTallCardTop, 485, TFrmEditor::kTallCardHeight};
 
 Icon16 LoadModuleIcon(const std::wstring& icoPath)
 {
@@ -74,10 +71,12 @@ std::optional<size_t> Selection(int index)
 
 void TFrmEditor::CreateBuilderEvents()
 {
+    // The bar shows while a list is read and goes when the reading ends.
     builder_.onProgress = [this](int position, int max) {
         if (max > 0)
             pbLoad.SetRange(max);
         pbLoad.SetPosition(max > 0 ? position : 0);
+        pbLoad.SetVisible(max > 0 && cbbProfile.Visible());
     };
     chklstListFile.onClick = [this] { chklstListFileClick(); };
     chklstListFile.onClickCheck = [this](int index) { chklstListFileClickCheck(index); };
@@ -115,12 +114,20 @@ void TFrmEditor::CreateBuilderEvents()
 
 // Builder page ------------------------------------------------------------------------------------
 
+std::wstring TFrmEditor::ListedName(const std::wstring& caption, bool installerMissing) const
+{
+    return installerMissing
+               ? caption + L" \u2014 " + texts_.Text(L"InstallerMissing", L"installer missing")
+               : caption;
+}
+
 void TFrmEditor::ShowCheckList()
 {
     ::SendMessageW(chklstListFile.Handle(), WM_SETREDRAW, FALSE, 0);
     chklstListFile.Clear();
     for (const CheckListLine& line : builder_.Lines)
-        if (const int index = chklstListFile.Add(line.text); index >= 0)
+        if (const int index = chklstListFile.Add(ListedName(line.caption, line.installerMissing));
+            index >= 0)
             chklstListFile.SetChecked(index, line.ticked);
     chklstListFile.SetItemIndex(builder_.Selected);
     ::SendMessageW(chklstListFile.Handle(), WM_SETREDRAW, TRUE, 0);
@@ -209,17 +216,17 @@ void TFrmEditor::mmPfNewClick()
 
 // A save replaces the profile with the ticked modules: sections that no module can bring back
 // are named first, and the author may keep the file as it is.
-bool TFrmEditor::MayDropSections(const std::wstring& profile, const wchar_t* caption)
+bool TFrmEditor::MayDropSections(const std::wstring& profile)
 {
     const std::vector<std::wstring> dropped = builder_.SectionsWithoutModule(profile);
     return dropped.empty() ||
-           askers_->AskOkCancel(DroppedSectionsQuestion(profile, dropped, texts_), caption);
+           askers_->AskOkCancel(DroppedSectionsQuestion(profile, dropped, texts_), Title());
 }
 
 void TFrmEditor::mmPfSaveClick()
 {
     Guarded(*askers_, L"PfSave", [this] {
-        if (!MayDropSections(builder_.SelectedProfilePath(), L"PfSave"))
+        if (!MayDropSections(builder_.SelectedProfilePath()))
             return;
         if (builder_.BuilderSave(LoadModuleIcon))
             ProfileChanged();
@@ -233,7 +240,7 @@ void TFrmEditor::mmPfSaveAsClick()
                                                                 .fileName = {},
                                                                 .filters = {{L"", L"*.pf"}},
                                                                 .defaultExtension = L"pf"});
-        if (chosen && !MayDropSections(*chosen, L"PfSaveAs"))
+        if (chosen && !MayDropSections(*chosen))
             chosen.reset();
         builder_.BuilderSaveAs(chosen, LoadModuleIcon);
         ShowProfileList();
@@ -464,7 +471,7 @@ void TFrmEditor::btndtKeyAppLeftButtonClick()
 {
     const std::wstring preview =
         CommandLinePreview(ctx_.sys, buffer_.Folder, buffer_.FileName, btndtKeyApp.Text(), texts_);
-    askers_->ShowMessage(preview, L"ZLV", MessageIcon::Information);
+    askers_->ShowMessage(preview, Title(), MessageIcon::Information);
 }
 
 void TFrmEditor::lstGUIDDblClick()

@@ -6,17 +6,45 @@
 #include "editor/win/uEditor.h"
 
 #include <algorithm>
+#include <array>
 
 namespace zlv {
 
 namespace {
 
 constexpr int kLeftWidth = 210;
-constexpr int kPanelHeight = 456;
+constexpr int kPanelHeight = TFrmEditor::kClientHeight - TFrmEditor::kBarHeight;
 constexpr int kRightWidth = 506;
 constexpr int kColumn2 = 250;   // the right column of the field panel
 constexpr int kWideField = 480; // a card of the picker panel covers it whole
 constexpr int kHalfField = 234;
+// The version is short; the uninstall GUID beside it takes the rest of the row, room for a
+// whole "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" and its button.
+constexpr int kVersionWidth = 130;
+constexpr int kGuidLeft = 8 + kVersionWidth + 8;
+constexpr int kButtonHeight = 28;
+constexpr int kButtonGap = 4;
+constexpr int kFlagRow = 66;
+constexpr int kCardButtonTop = 264;
+
+} // namespace
+
+void TFrmEditor::LayoutCardButtons()
+{
+    // Cancel at the card's right edge, OK before it, Remove further left.
+    for (const auto& row :
+         {std::array<PictureButton*, 3>{&btnExcludeCancel, &btnExcludeOk, &btnExcludeDelete},
+          std::array<PictureButton*, 3>{&btnRequiresCancel, &btnRequiresOk, &btnRequiresDelete}}) {
+        int right = 485 - 6;
+        for (PictureButton* b : row) {
+            const int width = b->NeededWidth96(kButtonHeight);
+            b->SetBounds96({right - width, kCardButtonTop, width, kButtonHeight});
+            right -= width + kButtonGap;
+        }
+    }
+}
+
+namespace {
 
 } // namespace
 
@@ -29,26 +57,26 @@ void TFrmEditor::MakeImageLists()
 void TFrmEditor::CreateButtonPanel()
 {
     pnlButton.Create(*this, {.name = L"pnlButton",
-                             .bounds = {0, kPanelHeight, kLeftWidth + kRightWidth, 44},
+                             .bounds = {0, kPanelHeight, kLeftWidth + kRightWidth, kBarHeight},
                              .exStyle = WS_EX_CONTROLPARENT});
     Control* band = &pnlButton;
-    const auto button = [&](PictureButton& b, const wchar_t* name, int x) {
-        b.Create(*this, {.name = name, .parent = band, .bounds = {x, 8, 28, 28}});
+    // Each button's place and width follow its text in LayoutButtonBar.
+    const auto button = [&](PictureButton& b, const wchar_t* name, const wchar_t* text,
+                            const wchar_t* hint) {
+        b.Create(*this, {.name = name,
+                         .parent = band,
+                         .bounds = {8, 6, kButtonHeight, kButtonHeight},
+                         .text = text});
+        b.SetHint(hint);
     };
-    button(btnDelete, L"btnDelete", 8);
-    button(btnNew, L"btnNew", 40);
-    button(btnSaveAs, L"btnSaveAs", 72);
-    button(btnSave, L"btnSave", 104);
-    lblLongFileName.Create(
-        *this, {.name = L"lblLongFileName", .parent = band, .bounds = {142, 4, 440, 36}},
-        {.autoSize = false});
-    button(btnPrevious, L"btnPrevious", 600);
-    button(btnNext, L"btnNext", 632);
-    button(btnExit, L"btnExit", 680);
-    btnPrevious.SetHint(L"Back");
-    btnNext.SetHint(L"Next");
+    button(btnNew, L"btnNew", L"Ne&w", L"New");
+    button(btnSave, L"btnSave", L"&Save", L"Save");
+    button(btnSaveAs, L"btnSaveAs", L"Save &As...", L"Save As...");
+    button(btnDelete, L"btnDelete", L"&Delete", L"Delete");
+    button(btnPrevious, L"btnPrevious", L"&Back", L"The previous page");
+    button(btnNext, L"btnNext", L"&Next", L"The next page");
+    button(btnExit, L"btnExit", L"&Close", L"Close the editor");
     btnNext.SetEnabled(false);
-    btnExit.SetHint(L"Exit");
     btnDelete.onClick = [this] { btnDeleteClick(); };
     btnNew.onClick = [this] { btnNewClick(); };
     btnSaveAs.onClick = [this] { btnSaveAsClick(); };
@@ -59,6 +87,27 @@ void TFrmEditor::CreateButtonPanel()
     PaintButtons();
 }
 
+void TFrmEditor::LayoutButtonBar()
+{
+    // The file buttons from the left, the page buttons and Close from the right, each as wide
+    // as its picture and text need in the language and at the DPI.
+    int x = 6;
+    for (PictureButton* b : {&btnNew, &btnSave, &btnSaveAs, &btnDelete}) {
+        const int width = b->NeededWidth96(kButtonHeight);
+        b->SetBounds96({x, 6, width, kButtonHeight});
+        x += width + kButtonGap;
+    }
+    int right = kLeftWidth + kRightWidth - 6;
+    const int close = btnExit.NeededWidth96(kButtonHeight);
+    btnExit.SetBounds96({right - close, 6, close, kButtonHeight});
+    right -= close + 2 * kButtonGap;
+    for (PictureButton* b : {&btnNext, &btnPrevious}) {
+        const int width = b->NeededWidth96(kButtonHeight);
+        b->SetBounds96({right - width, 6, width, kButtonHeight});
+        right -= width + kButtonGap;
+    }
+}
+
 void TFrmEditor::PaintButtons()
 {
     const std::pair<PictureButton*, EditorPicture> files[] = {{&btnDelete, EditorPicture::Delete},
@@ -66,15 +115,16 @@ void TFrmEditor::PaintButtons()
                                                               {&btnSaveAs, EditorPicture::SaveAs},
                                                               {&btnSave, EditorPicture::Save}};
     for (auto [button, picture] : files) {
-        button->onPaintPicture = [button, picture](HDC dc, const RECT& rect) {
+        button->onPaintPicture = [this, button, picture](HDC dc, const RECT& rect) {
             RECT inner = rect;
-            ::InflateRect(&inner, -5, -5);
+            ::InflateRect(&inner, -Scale(2), -Scale(2));
             DrawEditorPicture(dc, inner, picture, ::IsWindowEnabled(button->Handle()) != FALSE);
         };
     }
     PaintDialogButton(btnPrevious, ButtonShape::ArrowLeft);
     PaintDialogButton(btnNext, ButtonShape::ArrowRight);
-    PaintDialogButton(btnExit, ButtonShape::Picture, PictureId::Exit);
+    // Closes the editor, not the program: the picture of closing a window.
+    PaintDialogButton(btnExit, ButtonShape::Picture, PictureId::Cancel);
     PaintDialogButton(btnExcludeOk, ButtonShape::Picture, PictureId::Apply);
     PaintDialogButton(btnExcludeCancel, ButtonShape::Picture, PictureId::Cancel);
     PaintDialogButton(btnExcludeDelete, ButtonShape::Minus);
@@ -92,14 +142,14 @@ void TFrmEditor::LayoutFlagBoxes()
     constexpr int kRowRight = kColumn2 + 238;
     const int install = rbInstall.TextWidth96();
     const int copy = rbCopy.TextWidth96();
-    rbInstall.SetBounds96({8, 60, install, 20});
-    rbCopy.SetBounds96({8 + install + kGap, 60, copy, 20});
+    rbInstall.SetBounds96({8, kFlagRow, install, 20});
+    rbCopy.SetBounds96({8 + install + kGap, kFlagRow, copy, 20});
     const int reboot = chkReboot.TextWidth96();
     const int shortcut = chkShortcut.TextWidth96();
     const int copyRight = 8 + install + kGap + copy;
     const int left = std::max(copyRight + kGap, kRowRight - shortcut - kGap - reboot);
-    chkReboot.SetBounds96({left, 60, reboot, 20});
-    chkShortcut.SetBounds96({left + reboot + kGap, 60, shortcut, 20});
+    chkReboot.SetBounds96({left, kFlagRow, reboot, 20});
+    chkShortcut.SetBounds96({left + reboot + kGap, kFlagRow, shortcut, 20});
 }
 
 void TFrmEditor::DrawListRow(const OwnerDrawListBox& list, const RowPaint& row)
@@ -109,6 +159,21 @@ void TFrmEditor::DrawListRow(const OwnerDrawListBox& list, const RowPaint& row)
     const RECT picture{row.rect.left + Scale(2), row.rect.top + Scale(1),
                        row.rect.left + Scale(2) + height, row.rect.top + Scale(1) + height};
     DrawPicture(row.dc, picture, PictureId::Application);
+    // A profile entry whose installer is missing is greyed and says so, as in the main window.
+    const auto& details = builder_.EntryDetails;
+    if (&list == &lstLink && row.index >= 0 && row.index < static_cast<int>(details.size()) &&
+        details[static_cast<size_t>(row.index)].installerMissing) {
+        const std::wstring text = ListedName(list.ItemText(row.index), true);
+        const HGDIOBJ old = ::SelectObject(row.dc, list.CurrentFont());
+        ::SetBkMode(row.dc, TRANSPARENT);
+        ::SetTextColor(row.dc, ::GetSysColor(row.selected ? COLOR_HIGHLIGHTTEXT : COLOR_GRAYTEXT));
+        RECT rect = row.rect;
+        rect.left += Scale(22);
+        ::DrawTextW(row.dc, text.c_str(), static_cast<int>(text.size()), &rect,
+                    DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+        ::SelectObject(row.dc, old);
+        return;
+    }
     PaintRowText(row, list.ItemText(row.index), Scale(22), list.CurrentFont());
 }
 
@@ -118,23 +183,25 @@ void TFrmEditor::CreateLeftPanel()
                            .bounds = {0, 0, kLeftWidth, kPanelHeight},
                            .exStyle = WS_EX_CONTROLPARENT});
     Control* panel = &pnlLeft;
-    lstModule.Create(*this, {.name = L"lstModule", .parent = panel, .bounds = {8, 8, 196, 440}});
+    lstModule.Create(
+        *this, {.name = L"lstModule", .parent = panel, .bounds = {8, 8, 196, kPanelHeight - 12}});
     lstModule.SetHint(L"All modules");
     lstModule.onDrawRow = [this](const RowPaint& row) { DrawListRow(lstModule, row); };
     lstModule.onClick = [this] { lstModuleClick(); };
     chklstListFile.Create(*this,
-                          {.name = L"chklstListFile", .parent = panel, .bounds = {8, 8, 196, 398}});
+                          {.name = L"chklstListFile", .parent = panel, .bounds = {8, 8, 196, 354}});
     chklstListFile.SetHint(L"Modules in profile");
     chklstListFile.SetDragging(true);
     chklstListFile.SetVisible(false);
-    lstLink.Create(*this, {.name = L"lstLink", .parent = panel, .bounds = {8, 8, 196, 398}});
+    lstLink.Create(*this, {.name = L"lstLink", .parent = panel, .bounds = {8, 8, 196, 354}});
     lstLink.SetHint(L"The application in the list");
     lstLink.onDrawRow = [this](const RowPaint& row) { DrawListRow(lstLink, row); };
     lstLink.SetVisible(false);
     // In the order of the folder listing, as the builder keeps them.
-    cbbProfile.Create(*this, {.name = L"cbbProfile", .parent = panel, .bounds = {8, 412, 196, 21}});
+    cbbProfile.Create(*this, {.name = L"cbbProfile", .parent = panel, .bounds = {8, 368, 196, 21}});
     cbbProfile.SetVisible(false);
-    pbLoad.Create(*this, {.name = L"pbLoad", .parent = panel, .bounds = {8, 440, 196, 6}});
+    // Shown only while a profile or the module list is read: at rest it would be an empty bar.
+    pbLoad.Create(*this, {.name = L"pbLoad", .parent = panel, .bounds = {8, 394, 196, 6}});
     pbLoad.SetVisible(false);
 }
 
@@ -147,16 +214,16 @@ void TFrmEditor::CreateFieldPanel()
     const auto label = [&](Label& l, const wchar_t* name, int x, int y, const wchar_t* text) {
         l.Create(*this, {.name = name, .parent = p, .bounds = {x, y}, .text = text});
     };
-    label(lblFile, L"lblFile", 8, 10, L"Name in installation list");
-    btndtFile.Create(*this, {.name = L"btndtFile", .parent = p, .bounds = {8, 28, 420, 22}},
+    label(lblFile, L"lblFile", 8, 4, L"Name in the installation list");
+    btndtFile.Create(*this, {.name = L"btndtFile", .parent = p, .bounds = {8, 20, 420, 22}},
                      {.leftButton = true});
     btndtFile.onRightButtonClick = [this] { btndtFileRightButtonClick(); };
     btndtFile.onLeftButtonClick = [this] { btndtFileLeftButtonClick(); };
     btndtFile.onChange = [this] { btndtFileChange(); };
     btndtFile.SetLeftButtonHint(L"URL");
-    chkSelected.Create(*this, {.name = L"chkSelected", .parent = p, .bounds = {436, 30, 18, 18}});
+    chkSelected.Create(*this, {.name = L"chkSelected", .parent = p, .bounds = {436, 22, 18, 18}});
     chkSelected.SetHint(L"Selected");
-    imgFile.Create(*this, {.name = L"imgFile", .parent = p, .bounds = {460, 10, 38, 38}});
+    imgFile.Create(*this, {.name = L"imgFile", .parent = p, .bounds = {460, 4, 38, 38}});
     imgFile.onPaint = [this](HDC dc, const RECT& rect) {
         ::DrawEdge(dc, const_cast<RECT*>(&rect), EDGE_ETCHED, BF_RECT);
         RECT inner = rect;
@@ -164,75 +231,86 @@ void TFrmEditor::CreateFieldPanel()
         icon_.Paint(dc, inner);
     };
 
+    // The installer the module runs or copies (or the long caption the field cuts), with its
+    // hash in short.
+    lblLongFileName.Create(*this,
+                           {.name = L"lblLongFileName",
+                            .parent = p,
+                            .bounds = {8, 46, kWideField, 16},
+                            .style = SS_NOPREFIX | SS_ENDELLIPSIS},
+                           {.autoSize = false});
+
     rbInstall.Create(*this, {.name = L"rbInstall",
                              .parent = p,
-                             .bounds = {8, 60, 110, 20},
+                             .bounds = {8, kFlagRow, 110, 20},
                              .text = L"Installation",
                              .style = WS_GROUP});
     rbCopy.Create(
-        *this, {.name = L"rbCopy", .parent = p, .bounds = {122, 60, 110, 20}, .text = L"Copying"});
+        *this,
+        {.name = L"rbCopy", .parent = p, .bounds = {122, kFlagRow, 110, 20}, .text = L"Copying"});
     rbInstall.onClick = [this] { rbInstallClick(); };
     rbCopy.onClick = [this] { rbInstallClick(); };
     chkReboot.Create(*this, {.name = L"chkReboot",
                              .parent = p,
-                             .bounds = {kColumn2 - 6, 60, 122, 20},
-                             .text = L"Reboot PC",
+                             .bounds = {kColumn2 - 6, kFlagRow, 122, 20},
+                             .text = L"Restart afterwards",
                              .style = WS_GROUP});
     chkShortcut.Create(*this, {.name = L"chkShortcut",
                                .parent = p,
-                               .bounds = {kColumn2 + 118, 60, 134, 20},
-                               .text = L"Creating shortcuts"});
+                               .bounds = {kColumn2 + 118, kFlagRow, 134, 20},
+                               .text = L"Create shortcuts"});
 
-    label(lblGroup, L"lblGroup", 8, 90, L"Group");
+    label(lblGroup, L"lblGroup", 8, 92, L"Group");
     cbbGroup.Create(*this, {.name = L"cbbGroup", .parent = p, .bounds = {8, 108, kHalfField, 21}});
     cbbGroup.SetVisibleRows(16);
     cbbGroup.onChange = [this] { cbbGroupChange(); };
-    label(lblLicense, L"lblLicense", kColumn2, 90, L"License");
+    label(lblLicense, L"lblLicense", kColumn2, 92, L"License");
     cbbLicense.Create(*this,
                       {.name = L"cbbLicense", .parent = p, .bounds = {kColumn2, 108, 114, 21}});
-    label(lblBit, L"lblBit", kColumn2 + 124, 90, L"Architecture");
+    label(lblBit, L"lblBit", kColumn2 + 124, 92, L"Architecture");
     cbbBit.Create(*this,
                   {.name = L"cbbBit", .parent = p, .bounds = {kColumn2 + 124, 108, 114, 21}});
 
-    label(lblDiscription, L"lblDiscription", 8, 140, L"Description");
+    label(lblDiscription, L"lblDiscription", 8, 134, L"Description");
     mmoDiscription.Create(
-        *this, {.name = L"mmoDiscription", .parent = p, .bounds = {8, 158, kWideField, 92}});
+        *this, {.name = L"mmoDiscription", .parent = p, .bounds = {8, 150, kWideField, 62}});
 
-    label(lblVersion, L"lblVersion", 8, 258, L"Version");
-    edtVer.Create(*this, {.name = L"edtVer", .parent = p, .bounds = {8, 276, kHalfField, 22}});
-    label(lblGUID, L"lblGUID", kColumn2, 258, L"UnInstall GUID");
-    btndtGUID.Create(*this,
-                     {.name = L"btndtGUID", .parent = p, .bounds = {kColumn2, 276, 238, 22}});
+    label(lblVersion, L"lblVersion", 8, 218, L"Version");
+    edtVer.Create(*this, {.name = L"edtVer", .parent = p, .bounds = {8, 234, kVersionWidth, 22}});
+    label(lblGUID, L"lblGUID", kGuidLeft, 218, L"Uninstall GUID");
+    btndtGUID.Create(*this, {.name = L"btndtGUID",
+                             .parent = p,
+                             .bounds = {kGuidLeft, 234, kWideField + 8 - kGuidLeft, 22}});
     btndtGUID.SetRightButtonHint(L"List GUID");
 
-    label(lblKeyApp, L"lblKeyApp", 8, 306, L"Silent Key");
+    label(lblKeyApp, L"lblKeyApp", 8, 262, L"Silent key");
     btndtKeyApp.Create(*this,
-                       {.name = L"btndtKeyApp", .parent = p, .bounds = {8, 324, kWideField, 22}},
+                       {.name = L"btndtKeyApp", .parent = p, .bounds = {8, 278, kWideField, 22}},
                        {.leftButton = true});
     btndtKeyApp.SetRightButtonHint(L"List silent key");
     // Right-aligned with the field's end, on the line of its label.
     lblKeyKind.Create(*this,
                       {.name = L"lblKeyKind",
                        .parent = p,
-                       .bounds = {kColumn2, 306, kWideField + 8 - kColumn2, 16},
+                       .bounds = {kColumn2, 262, kWideField + 8 - kColumn2, 16},
                        .style = SS_RIGHT},
                       {.autoSize = false});
 
-    label(lblPreInstall, L"lblPreInstall", 8, 354, L"PreInstall file");
-    btndtPre.Create(*this, {.name = L"btndtPre", .parent = p, .bounds = {8, 372, kHalfField, 22}});
+    label(lblPreInstall, L"lblPreInstall", 8, 306, L"Run before installing");
+    btndtPre.Create(*this, {.name = L"btndtPre", .parent = p, .bounds = {8, 322, kHalfField, 22}});
     btndtPre.SetRightButtonHint(L"File");
-    label(lblPostInstall, L"lblPostInstall", kColumn2, 354, L"PostInstall file ");
+    label(lblPostInstall, L"lblPostInstall", kColumn2, 306, L"Run after installing");
     btndtPost.Create(*this,
-                     {.name = L"btndtPost", .parent = p, .bounds = {kColumn2, 372, 238, 22}});
+                     {.name = L"btndtPost", .parent = p, .bounds = {kColumn2, 322, 238, 22}});
     btndtPost.SetRightButtonHint(L"File");
 
-    label(lblExclude, L"lblExclude", 8, 402, L"Excludes installation");
+    label(lblExclude, L"lblExclude", 8, 350, L"Excludes installing");
     btndtExclude.Create(*this,
-                        {.name = L"btndtExclude", .parent = p, .bounds = {8, 420, kHalfField, 22}});
+                        {.name = L"btndtExclude", .parent = p, .bounds = {8, 366, kHalfField, 22}});
     btndtExclude.SetReadOnly(true);
-    label(lblRequires, L"lblRequires", kColumn2, 402, L"Requires installation");
+    label(lblRequires, L"lblRequires", kColumn2, 350, L"Requires installing");
     btndtRequires.Create(
-        *this, {.name = L"btndtRequires", .parent = p, .bounds = {kColumn2, 420, 238, 22}});
+        *this, {.name = L"btndtRequires", .parent = p, .bounds = {kColumn2, 366, 238, 22}});
     btndtRequires.SetReadOnly(true);
 }
 
@@ -242,7 +320,7 @@ void TFrmEditor::CreatePickerPanel()
     // come sorted from the pickers, so their lines keep the pickers' order.
     crdHelper.Create(*this, {.name = L"crdHelper",
                              .parent = &pnlRight,
-                             .bounds = {3, 58, 485, 214},
+                             .bounds = {3, 64, 485, 166},
                              .exStyle = WS_EX_CONTROLPARENT});
     Control* panel = &crdHelper;
     const auto card = [&](Panel& c, const wchar_t* name, int width, int height) {
@@ -253,52 +331,57 @@ void TFrmEditor::CreatePickerPanel()
                          .exStyle = WS_EX_CONTROLPARENT});
         crdHelper.AddCard(c);
     };
-    card(crdGUID, L"crdGUID", 485, 214);
+    card(crdGUID, L"crdGUID", 485, 166);
     lblpnlGUID.Create(
-        *this, {.name = L"lblpnlGUID", .parent = &crdGUID, .bounds = {6, 4}, .text = L"GUID"});
-    lstGUID.Create(*this, {.name = L"lstGUID", .parent = &crdGUID, .bounds = {4, 22, 475, 186}});
+        *this,
+        {.name = L"lblpnlGUID", .parent = &crdGUID, .bounds = {6, 4}, .text = L"Uninstall GUID"});
+    lstGUID.Create(*this, {.name = L"lstGUID", .parent = &crdGUID, .bounds = {4, 22, 475, 138}});
 
-    card(crdKey, L"crdKey", 485, 260);
+    card(crdKey, L"crdKey", 485, 210);
     lblpnlKey.Create(
         *this, {.name = L"lblpnlKey", .parent = &crdKey, .bounds = {6, 4}, .text = L"Silent key"});
-    vlstKey.Create(*this, {.name = L"vlstKey", .parent = &crdKey, .bounds = {4, 22, 475, 232}});
+    vlstKey.Create(*this, {.name = L"vlstKey", .parent = &crdKey, .bounds = {4, 22, 475, 182}});
     // The card's label names the rows; a title row would only repeat it.
     ::SetWindowLongPtrW(vlstKey.Handle(), GWL_STYLE,
                         ::GetWindowLongPtrW(vlstKey.Handle(), GWL_STYLE) | LVS_NOCOLUMNHEADER);
 
-    card(crdExlude, L"crdExlude", 240, 352);
+    card(crdExlude, L"crdExlude", 485, kTallCardHeight);
     lblpnlExclude.Create(*this, {.name = L"lblpnlExclude",
                                  .parent = &crdExlude,
                                  .bounds = {6, 4},
                                  .text = L"Program group"});
     chklstExclude.Create(
-        *this, {.name = L"chklstExclude", .parent = &crdExlude, .bounds = {4, 22, 230, 170}});
+        *this, {.name = L"chklstExclude", .parent = &crdExlude, .bounds = {4, 22, 475, 130}});
     lblpnlExcludeSelected.Create(*this, {.name = L"lblpnlExcludeSelected",
                                          .parent = &crdExlude,
-                                         .bounds = {6, 196},
+                                         .bounds = {6, 156},
                                          .text = L"Selected"});
     chklstExcludeSelected.Create(
         *this,
-        {.name = L"chklstExcludeSelected", .parent = &crdExlude, .bounds = {4, 214, 230, 96}});
-    const auto cardButton = [&](PictureButton& b, const wchar_t* name, Panel& on, int x,
-                                const wchar_t* hint) {
-        b.Create(*this, {.name = name, .parent = &on, .bounds = {x, 316, 28, 28}});
+        {.name = L"chklstExcludeSelected", .parent = &crdExlude, .bounds = {4, 174, 475, 84}});
+    const auto cardButton = [&](PictureButton& b, const wchar_t* name, Panel& on,
+                                const wchar_t* text, const wchar_t* hint) {
+        b.Create(*this, {.name = name,
+                         .parent = &on,
+                         .bounds = {4, kCardButtonTop, kButtonHeight, kButtonHeight},
+                         .text = text});
         b.SetHint(hint);
     };
-    cardButton(btnExcludeOk, L"btnExcludeOk", crdExlude, 138, L"OK");
-    cardButton(btnExcludeCancel, L"btnExcludeCancel", crdExlude, 170, L"Cancel");
-    cardButton(btnExcludeDelete, L"btnExcludeDelete", crdExlude, 202, L"Delete");
+    cardButton(btnExcludeOk, L"btnExcludeOk", crdExlude, L"&OK", L"OK");
+    cardButton(btnExcludeCancel, L"btnExcludeCancel", crdExlude, L"Cance&l", L"Cancel");
+    cardButton(btnExcludeDelete, L"btnExcludeDelete", crdExlude, L"&Remove",
+               L"Remove the group of exclusions");
 
-    card(crdRequires, L"crdRequires", 240, 352);
+    card(crdRequires, L"crdRequires", 485, kTallCardHeight);
     lblpnlRequires.Create(*this, {.name = L"lblpnlRequires",
                                   .parent = &crdRequires,
                                   .bounds = {6, 4},
-                                  .text = L"Installation required "});
+                                  .text = L"Installing required"});
     chklstRequires.Create(
-        *this, {.name = L"chklstRequires", .parent = &crdRequires, .bounds = {4, 22, 230, 288}});
-    cardButton(btnRequiresOk, L"btnRequiresOk", crdRequires, 170, L"OK");
-    cardButton(btnRequiresCancel, L"btnRequiresCancel", crdRequires, 202, L"Cancel");
-    cardButton(btnRequiresDelete, L"btnRequiresDelete", crdRequires, 138, L"Delete");
+        *this, {.name = L"chklstRequires", .parent = &crdRequires, .bounds = {4, 22, 475, 236}});
+    cardButton(btnRequiresOk, L"btnRequiresOk", crdRequires, L"&OK", L"OK");
+    cardButton(btnRequiresCancel, L"btnRequiresCancel", crdRequires, L"Cance&l", L"Cancel");
+    cardButton(btnRequiresDelete, L"btnRequiresDelete", crdRequires, L"&Remove", L"Remove");
     btnRequiresDelete.SetVisible(false);
     crdHelper.SetActiveCard(0);
     crdHelper.SetVisible(false);

@@ -82,7 +82,7 @@ void TFrmEditor::ShowModule(const ModuleData& m)
     buffer_.GroupId = m.GroupId;
     buffer_.Items = m.Items;
     ShowText(btndtFile, m.Caption);
-    ShowLongCaption();
+    ShowInstallerLine();
     chkSelected.SetChecked(m.Selected);
     ShowText(mmoDiscription, m.Description);
     rbInstall.SetChecked(m.TypeProcess);
@@ -140,7 +140,7 @@ void TFrmEditor::ShowIcon(const ModuleData& m, bool profilePage, const std::wstr
     ::InvalidateRect(imgFile.Handle(), nullptr, TRUE);
 }
 
-void TFrmEditor::ShowLongCaption()
+void TFrmEditor::ShowInstallerLine()
 {
     const std::wstring caption = btndtFile.Text();
     WindowDc dc(btndtFile.Handle());
@@ -151,9 +151,26 @@ void TFrmEditor::ShowLongCaption()
     }
     RECT client{};
     ::GetClientRect(btndtFile.Handle(), &client);
-    // The installer's hash in short when the caption leaves the place free.
-    lblLongFileName.SetText(
-        size.cx > client.right - Scale(18) ? caption : ShortSha256Text(buffer_.SHA256, texts_));
+    if (size.cx > client.right - Scale(18)) {
+        lblLongFileName.SetText(caption);
+        return;
+    }
+    std::wstring line;
+    if (!buffer_.FileName.empty()) {
+        // Where the run looks for it, from the medium's applications folder on; one question
+        // for the one file shown.
+        const std::wstring folder = buffer_.Folder.empty() ? L"" : buffer_.Folder + L"\\";
+        const std::wstring path = ctx_.paths.SoftwareDir + L"\\" + folder + buffer_.FileName;
+        const std::wstring shown =
+            ExtractFileName(ctx_.paths.SoftwareDir) + L"\\" + folder + buffer_.FileName;
+        line = ctx_.sys.FileExists(path)
+                   ? texts_.Text(L"InstallerFile", L"File: %1", {shown})
+                   : texts_.Text(L"InstallerMissingAt", L"Installer missing: %1", {shown});
+    }
+    const std::wstring sha = ShortSha256Text(buffer_.SHA256, texts_);
+    if (!sha.empty())
+        line += line.empty() ? sha : L"    " + sha;
+    lblLongFileName.SetText(line);
 }
 
 void TFrmEditor::SetModuleCommands(bool enabled)

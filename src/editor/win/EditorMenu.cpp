@@ -22,40 +22,40 @@ void TFrmEditor::CreateMenu()
                                   MenuBarItem*& save, MenuBarItem*& saveAs,
                                   MenuBarItem*& deleteItem) {
         const std::wstring p = prefix;
-        newItem = &mmEditor.AddItem(menu, p + L"New", L"New", &ilMenu_,
+        newItem = &mmEditor.AddItem(menu, p + L"New", L"Ne&w", &ilMenu_,
                                     static_cast<int>(EditorPicture::New));
-        save = &mmEditor.AddItem(menu, p + L"Save", L"Save", &ilMenu_,
+        save = &mmEditor.AddItem(menu, p + L"Save", L"&Save", &ilMenu_,
                                  static_cast<int>(EditorPicture::Save));
-        saveAs = &mmEditor.AddItem(menu, p + L"SaveAs", L"Save As...", &ilMenu_,
+        saveAs = &mmEditor.AddItem(menu, p + L"SaveAs", L"Save &As...", &ilMenu_,
                                    static_cast<int>(EditorPicture::SaveAs));
         mmEditor.AddSeparator(menu);
-        deleteItem = &mmEditor.AddItem(menu, p + L"Delete", L"Delete", &ilMenu_,
+        deleteItem = &mmEditor.AddItem(menu, p + L"Delete", L"&Delete", &ilMenu_,
                                        static_cast<int>(EditorPicture::Delete));
     };
-    mmModule = &mmEditor.AddMenu(L"mmModule", L"Module");
+    mmModule = &mmEditor.AddMenu(L"mmModule", L"&Module");
     fileItems(*mmModule, L"mmModule", mmModuleNew, mmModuleSave, mmModuleSaveAs, mmModuleDelete);
     mmModuleNew->onClick = [this] { mmModuleNewClick(); };
     mmModuleSave->onClick = [this] { mmModuleSaveClick(); };
     mmModuleSaveAs->onClick = [this] { mmModuleSaveAsClick(); };
     mmModuleDelete->onClick = [this] { mmModuleDeleteClick(); };
 
-    mmPfCreate = &mmEditor.AddMenu(L"mmPfCreate", L"Builder");
+    mmPfCreate = &mmEditor.AddMenu(L"mmPfCreate", L"B&uilder");
     fileItems(*mmPfCreate, L"mmPf", mmPfNew, mmPfSave, mmPfSaveAs, mmPfDelete);
     mmPfCreate->SetEnabled(false);
 
     // The title of the third page: it has no items.
-    mmProfile = &mmEditor.AddMenu(L"mmProfile", L"Profile", false);
+    mmProfile = &mmEditor.AddMenu(L"mmProfile", L"&Profile", false);
     mmProfile->SetEnabled(false);
 
-    mmTools = &mmEditor.AddMenu(L"mmTools", L"Tools");
-    mmCreateZip = &mmEditor.AddItem(*mmTools, L"mmCreateZip", L"Create a ZIP File", &ilButton_,
+    mmTools = &mmEditor.AddMenu(L"mmTools", L"&Tools");
+    mmCreateZip = &mmEditor.AddItem(*mmTools, L"mmCreateZip", L"Create a &ZIP File", &ilButton_,
                                     static_cast<int>(PictureId::ZipArchive));
-    mmExportaRegKey =
-        &mmEditor.AddItem(*mmTools, L"mmExportaRegKey", L"Export a Registry Key (UnInstall GUID)");
-    mmEditiConfig = &mmEditor.AddItem(*mmTools, L"mmEditiConfig", L"Editing the config file");
+    mmExportaRegKey = &mmEditor.AddItem(*mmTools, L"mmExportaRegKey",
+                                        L"E&xport the uninstall keys of the registry");
+    mmEditiConfig = &mmEditor.AddItem(*mmTools, L"mmEditiConfig", L"&Edit the configuration file");
     mmEditor.AddSeparator(*mmTools);
-    mmCheckCatalogue = &mmEditor.AddItem(*mmTools, L"mmCheckCatalogue", L"Check the catalogue");
-    mmNewerInstallers = &mmEditor.AddItem(*mmTools, L"mmNewerInstallers", L"Newer installers");
+    mmCheckCatalogue = &mmEditor.AddItem(*mmTools, L"mmCheckCatalogue", L"&Check the catalogue");
+    mmNewerInstallers = &mmEditor.AddItem(*mmTools, L"mmNewerInstallers", L"&Newer installers");
 
     mmCreateZip->onClick = [this] { mmCreateZipClick(); };
     mmExportaRegKey->onClick = [this] { mmExportaRegKeyClick(); };
@@ -63,7 +63,7 @@ void TFrmEditor::CreateMenu()
     mmCheckCatalogue->onClick = [this] { mmCheckCatalogueClick(); };
     mmNewerInstallers->onClick = [this] { mmNewerInstallersClick(); };
 
-    mmHelp = &mmEditor.AddMenu(L"mmHelp", L"Help", false);
+    mmHelp = &mmEditor.AddMenu(L"mmHelp", L"&Help", false);
     mmHelp->onClick = [this] { mmHelpClick(); };
 }
 

@@ -6,6 +6,7 @@
 #include "editor/win/uEditor.h"
 #include "foundation/AppContext.h"
 #include "foundation/Text.h"
+#include "platform/TextCase.h"
 #include "platform/win/WaitCursor.h"
 
 #include <algorithm>
@@ -77,7 +78,7 @@ void TFrmEditor::lstModuleClick()
         State.CurrentEntry = name;
         const std::wstring file = ModuleFilePath(ctx_.paths, name);
         if (!ctx_.sys.FileExists(file)) {
-            ModuleFileGone(file, L"ModuleListClick");
+            ModuleFileGone(file);
             return;
         }
         ReadSection(file, name);
@@ -110,7 +111,7 @@ bool TFrmEditor::SettleModuleChanges()
     if (name.empty())
         name = texts_.Text(L"MsgNewModule", L"the new module");
     switch (askers_->AskYesNoCancel(
-        texts_.Text(L"MsgSaveChanges", L"Save the changes to %1?", {name}), L"Editor")) {
+        texts_.Text(L"MsgSaveChanges", L"Save the changes to %1?", {name}), Title())) {
     case Answer::Cancel:
         return false;
     case Answer::No:
@@ -145,12 +146,12 @@ void TFrmEditor::DropPickerIcons()
 
 // A module file deleted behind the editor's back: the author is told, and the list is read
 // again so that it shows what the folder holds.
-void TFrmEditor::ModuleFileGone(const std::wstring& file, const wchar_t* caption)
+void TFrmEditor::ModuleFileGone(const std::wstring& file)
 {
     askers_->ShowMessage(texts_.Text(L"MsgFileNotFound", L"File not found") + L"\r\n" + file +
                              L"\r\n" +
                              texts_.Text(L"MsgListReadAgain", L"The module list is read again."),
-                         caption, MessageIcon::Warning);
+                         Title(), MessageIcon::Warning);
     const std::vector<std::wstring> now = ListModules(ctx_.sys, ctx_.paths);
     // Read again only when that helps: the same list would show the same missing file.
     if (now != modules_)
@@ -172,7 +173,11 @@ void TFrmEditor::ShowPickedInstaller(std::optional<PickedInstaller> picked)
 
 void TFrmEditor::ReadSection(const std::wstring& file, const std::wstring& section)
 {
-    ShowPickedInstaller(std::nullopt);
+    // The module saved with a picked installer keeps telling its kind when it is read back.
+    if (savedPick_ && lstModule.Visible() && SameText(savedPick_->first, section))
+        ShowPickedInstaller(savedPick_->second);
+    else
+        ShowPickedInstaller(std::nullopt);
     Guarded(*askers_, L"ReadSection", [&] {
         const std::optional<ModuleRead> read = zlv::ReadSection(ctx_.sys, file, section, texts_);
         if (!read)
@@ -182,7 +187,7 @@ void TFrmEditor::ReadSection(const std::wstring& file, const std::wstring& secti
             askers_->ShowMessage(file + L"\r\n" + read->problem + L"\r\n" +
                                      texts_.Text(L"MsgEditorLayout",
                                                  L"Save writes the module in the editor's layout."),
-                                 L"ReadSection", MessageIcon::Warning);
+                                 Title(), MessageIcon::Warning);
         ShowIcon(read->data, lstLink.Visible(), file);
     });
     RefreshOpenPicker();
@@ -286,7 +291,7 @@ void TFrmEditor::btndtFileRightButtonClick()
         mmModuleSaveAs->SetEnabled(captioned);
         btnSaveAs.SetEnabled(captioned);
         if (!outcome.warning.empty())
-            askers_->ShowMessage(outcome.warning, L"AddModuleFile", MessageIcon::Warning);
+            askers_->ShowMessage(outcome.warning, Title(), MessageIcon::Warning);
     });
 }
 
@@ -302,7 +307,9 @@ void TFrmEditor::btndtFileChange()
 
 void TFrmEditor::btndtFileLeftButtonClick()
 {
-    if (auto url = askers_->InputBox(L"URL", L"http:", buffer_.URL))
+    if (auto url = askers_->InputBox(texts_.Text(L"CaptionURL", L"Download address"),
+                                     texts_.Text(L"PromptURL", L"Where the installer is found:"),
+                                     buffer_.URL))
         buffer_.URL = *url;
 }
 
@@ -312,7 +319,7 @@ void TFrmEditor::SaveModuleFile(const std::wstring& name)
         picked_ ? std::optional(picked_->facts.kind) : std::nullopt;
     if (const auto warning = SilentKeyWarning(ShownModule(), kind, texts_);
         warning && !emptyKeyAccepted_) {
-        saved_ = askers_->AskOkCancel(*warning, L"Silent key");
+        saved_ = askers_->AskOkCancel(*warning, Title());
         if (!saved_)
             return;
         emptyKeyAccepted_ = true;
@@ -326,6 +333,8 @@ void TFrmEditor::SaveModuleFile(const std::wstring& name)
     if (saved_) {
         MarkModuleUnchanged();
         pickerIcons_.clear();
+        if (picked_)
+            savedPick_.emplace(name, *picked_);
     }
 }
 
@@ -350,7 +359,7 @@ std::optional<std::wstring> TFrmEditor::SaveModuleAs()
         if (const auto problem = ModuleNameProblem(name, texts_)) {
             askers_->ShowMessage(*problem + L"\r\n" +
                                      texts_.Text(L"MsgNothingSaved", L"Nothing was saved."),
-                                 L"SaveAsModule", MessageIcon::Warning);
+                                 Title(), MessageIcon::Warning);
             return;
         }
         SaveModuleFile(name);
@@ -380,7 +389,7 @@ void TFrmEditor::mmModuleDeleteClick()
         SystemServices& sys = ctx_.sys;
         const std::wstring file = ModuleFilePath(ctx_.paths, *name);
         if (!sys.FileExists(file)) {
-            ModuleFileGone(file, L"Delete module");
+            ModuleFileGone(file);
             return;
         }
         bool removed = false;

@@ -126,11 +126,11 @@ void TFrmCheckCatalogue::CreateControls()
     pbCheck.SetRange(100);
     lblCount.Create(*this, {.name = L"lblCount", .bounds = {8, 370}});
     btnRefresh.Create(*this,
-                      {.name = L"btnRefresh", .bounds = {596, 364, 84, 26}, .text = L"Refresh"});
+                      {.name = L"btnRefresh", .bounds = {596, 364, 84, 26}, .text = L"&Refresh"});
     btnRefresh.onClick = [this] { btnRefreshClick(); };
     btnClose.Create(
         *this,
-        {.name = L"btnClose", .bounds = {688, 364, 84, 26}, .text = L"Close", .id = IDCANCEL});
+        {.name = L"btnClose", .bounds = {688, 364, 84, 26}, .text = L"&Close", .id = IDCANCEL});
     btnClose.onClick = [this] { EndModal(ModalResult::Cancel); };
 }
 

@@ -84,7 +84,7 @@ void TFrmZip::FormCreate(const ZipFormArgs& args)
     FormArgs form;
     form.className = L"TFrmZip";
     form.title = L"Create a ZIP File";
-    form.clientSize96 = {360, 172};
+    form.clientSize96 = {360, kClientHeight};
     form.style = WS_POPUP | WS_CAPTION;
     form.exStyle = WS_EX_TOOLWINDOW | WS_EX_CONTROLPARENT;
     form.uiFont = args.uiFont;
@@ -92,6 +92,7 @@ void TFrmZip::FormCreate(const ZipFormArgs& args)
     CreateForm(form);
     CreateControls();
     TranslateForm(ctx_.sys, *this, ctx_.paths.LanguageFile, L"FrmZip");
+    LayoutButtons();
     ShowState();
     CenterOver(args.owner);
 }
@@ -113,23 +114,48 @@ void TFrmZip::CreateControls()
     };
     lblZipTarget.Create(*this,
                         {.name = L"lblZipTarget", .bounds = {12, 62}, .text = L"Archive folder"});
-    edbtnTarget.Create(*this, {.name = L"edbtnTarget", .bounds = {12, 80, 338, 23}});
+    // As wide as the program's edit, so that the two "..." buttons stand one above the other.
+    edbtnTarget.Create(*this, {.name = L"edbtnTarget", .bounds = {12, 80, 296, 23}});
     edbtnTarget.SetReadOnly(true);
     edbtnTarget.onRightButtonClick = [this] { edbtnTargetRightButtonClick(); };
     pb1.Create(*this, {.name = L"pb1", .bounds = {12, 114, 338, 14}});
     pb1.SetRange(100);
     chkSaveModule.Create(*this, {.name = L"chkSaveModule",
-                                 .bounds = {12, 140, 262, 20},
+                                 .bounds = {12, 136, 338, 20},
                                  .text = L"Save the icon in the module folder"});
     chkSaveModule.SetChecked(true);
-    btnOk.Create(*this, {.name = L"btnOk", .bounds = {294, 137, 25, 25}, .id = IDOK});
-    btnOk.SetHint(L"OK");
-    PaintDialogButton(btnOk, ButtonShape::Picture, PictureId::Apply);
+    btnOk.Create(*this, {.name = L"btnOk",
+                         .bounds = {12, kButtonTop, kButtonHeight, kButtonHeight},
+                         .text = L"&Pack",
+                         .id = IDOK});
+    btnOk.SetHint(L"Pack the program's folder into the archive");
+    PaintDialogButton(btnOk, ButtonShape::Picture, PictureId::ZipArchive);
     btnOk.onClick = [this] { btnOkClick(); };
-    btnExit.Create(*this, {.name = L"btnExit", .bounds = {325, 137, 25, 25}, .id = IDCANCEL});
-    btnExit.SetHint(L"Exit");
-    PaintDialogButton(btnExit, ButtonShape::Picture, PictureId::Exit);
+    btnExit.Create(*this, {.name = L"btnExit",
+                           .bounds = {12, kButtonTop, kButtonHeight, kButtonHeight},
+                           .text = L"&Close",
+                           .id = IDCANCEL});
+    btnExit.SetHint(L"Close the archive tool");
+    // Closes this window only: the picture of closing, not the program's power button.
+    PaintDialogButton(btnExit, ButtonShape::Picture, PictureId::Cancel);
     btnExit.onClick = [this] { EndModal(ModalResult::Cancel); };
+}
+
+void TFrmZip::LayoutButtons()
+{
+    int right = 350;
+    for (PictureButton* button : {&btnExit, &btnOk}) {
+        const int width = button->NeededWidth96(kButtonHeight);
+        button->SetBounds96({right - width, kButtonTop, width, kButtonHeight});
+        right -= width + 6;
+    }
+}
+
+// The buttons' widths follow their texts in the fonts of the new DPI.
+void TFrmZip::Relayout()
+{
+    Form::Relayout();
+    LayoutButtons();
 }
 
 ModalResult TFrmZip::Execute()

@@ -41,6 +41,10 @@ struct ZipFormArgs {
 
 class TFrmZip : public Form {
 public:
+    static constexpr int kClientHeight = 198;
+    static constexpr int kButtonTop = 164;
+    static constexpr int kButtonHeight = 28;
+
     // Creates the window hidden; throws AppError when it cannot be created.
     explicit TFrmZip(const ZipFormArgs& args);
 
@@ -65,9 +69,12 @@ public:
 
 protected:
     bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    void Relayout() override;
 
 private:
     void FormCreate(const ZipFormArgs& args);
+    // Close at the right edge, Pack before it, each as wide as its picture and text need.
+    void LayoutButtons();
     void CreateControls();
     // Shows the tool's state in the controls.
     void ShowState();

@@ -79,25 +79,15 @@ void TFrmEditor::FormCreate(const EditorFormArgs& args)
     State.EditorPage = kModulePage;
     btnPrevious.SetEnabled(false);
 
-    // The Builder menu takes the Module menu's captions; the file buttons' hints become the
-    // Module menu's captions, so a translated text reaches both. A button without a hint takes
-    // the item's caption as its hint instead.
+    // The Builder menu takes the Module menu's captions, so a translated text reaches both.
     const std::pair<MenuBarItem*, MenuBarItem*> builderOfModule[] = {{mmPfNew, mmModuleNew},
                                                                      {mmPfDelete, mmModuleDelete},
                                                                      {mmPfSave, mmModuleSave},
                                                                      {mmPfSaveAs, mmModuleSaveAs}};
     for (auto [builder, module] : builderOfModule)
         builder->SetText(module->Text());
-    const std::pair<PictureButton*, MenuBarItem*> buttonOfItem[] = {{&btnNew, mmModuleNew},
-                                                                    {&btnDelete, mmModuleDelete},
-                                                                    {&btnSave, mmModuleSave},
-                                                                    {&btnSaveAs, mmModuleSaveAs}};
-    for (auto [button, item] : buttonOfItem) {
-        if (button->Hint().empty())
-            button->SetHint(item->Text());
-        else
-            item->SetText(button->Hint());
-    }
+    LayoutButtonBar();
+    LayoutCardButtons();
     UpdateControlStates();
     CenterOver(args.owner);
 }
@@ -192,6 +182,9 @@ void TFrmEditor::Relayout()
     FitClientToMenu();
     LayoutFlagBoxes();
     Form::Relayout();
+    // After the controls took the new DPI's fonts, which the buttons' widths follow.
+    LayoutButtonBar();
+    LayoutCardButtons();
 }
 
 // Navigation -------------------------------------------------------------------------------------
@@ -212,7 +205,7 @@ void TFrmEditor::EnterPage(int page)
     chklstListFile.SetVisible(layout.checkList);
     lstLink.SetVisible(layout.linkList);
     cbbProfile.SetVisible(layout.profileBox);
-    pbLoad.SetVisible(layout.profileBox);
+    pbLoad.SetVisible(false);
     State.EditorPage = page;
     switch (page) {
     case kModulePage:

@@ -29,6 +29,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zlv {
@@ -52,8 +53,15 @@ struct EditorFormArgs {
 class TFrmEditor : public Form {
 public:
     static constexpr const wchar_t* kClassName = L"TFrmEditor";
+    // Small enough that the window with its title and menu bars fits a 1920 x 1080 screen at
+    // 200 % above the task bar.
     static constexpr int kClientWidth = 716;
-    static constexpr int kClientHeight = 500;
+    static constexpr int kClientHeight = 444;
+    static constexpr int kBarHeight = 40; // the button band at the foot
+    // The exclusion and requirement cards: from under the caption's edit down to the labels of
+    // their own edits, which they leave free.
+    static constexpr int kTallCardTop = 46;
+    static constexpr int kTallCardHeight = 300;
 
     // Creates the window hidden and runs its creation sequence; throws AppError when the window
     // can't be made.
@@ -270,12 +278,17 @@ private:
     // The row of Installation, Copying, Reboot and Shortcut: each box as wide as its text needs
     // in the language and at the DPI.
     void LayoutFlagBoxes();
+    // The band's buttons and the cards' buttons, each as wide as its picture and text need.
+    void LayoutButtonBar();
+    void LayoutCardButtons();
+    // The line under the caption: the installer the module names (marked when it is missing
+    // there) and its hash in short, or the whole caption when the field cuts it.
+    void ShowInstallerLine();
     void DrawListRow(const OwnerDrawListBox& list, const RowPaint& row);
     void EnterPage(int page);
     void SetModuleCommands(bool enabled);
     void ShowIcon(const ModuleData& module, bool profilePage, const std::wstring& file);
-    void ShowLongCaption();
-    void ModuleFileGone(const std::wstring& file, const wchar_t* caption);
+    void ModuleFileGone(const std::wstring& file);
     // Fills the module list from ModuleDir without selecting; false when ModuleDir is empty.
     bool FillModuleList();
     void MarkModuleUnchanged();
@@ -287,7 +300,7 @@ private:
     // Icons the installer picker wrote that no saved module owns yet.
     void DropPickerIcons();
     void ClosePickerCard();
-    bool MayDropSections(const std::wstring& profile, const wchar_t* caption);
+    bool MayDropSections(const std::wstring& profile);
     // The archive tool's questions: the editor's askers when a test gave them, else the tool's
     // own system dialogs.
     ZipAsker ArchiveToolAsker();
@@ -299,6 +312,8 @@ private:
     bool SelectModuleNamed(const std::wstring& name);
     void CreateBuilderEvents();
     void ShowCheckList();
+    // A line of the Builder and Profile lists: the caption, marked when the installer is missing.
+    std::wstring ListedName(const std::wstring& caption, bool installerMissing) const;
     void ShowCheckListSelection();
     void ApplyBuilderCommands(const std::optional<BuilderCommands>& commands);
     void ShowProfileList();
@@ -339,7 +354,10 @@ private:
     std::vector<KeyRow> keys_;
     MsiDatabaseReader msi_;
     std::optional<PickedInstaller> picked_; // the installer picked for the module shown
-    bool emptyKeyAccepted_ = false;         // the author saved past the empty-silent-key warning
+    // The last module saved with a picked installer, and that installer: read back, it tells
+    // the kind again.
+    std::optional<std::pair<std::wstring, PickedInstaller>> savedPick_;
+    bool emptyKeyAccepted_ = false; // the author saved past the empty-silent-key warning
     ExclusionCard exclusion_;
     std::vector<PickerLine> requires_;
 };

@@ -66,13 +66,13 @@ void TFrmNewerInstallers::CreateControls()
     pbNewer.SetVisible(false);
     lblNewer.Create(*this, {.name = L"lblNewer", .bounds = {8, 370}});
     btnOk.Create(*this,
-                 {.name = L"btnOk", .bounds = {596, 364, 84, 26}, .text = L"OK", .id = IDOK});
+                 {.name = L"btnOk", .bounds = {596, 364, 84, 26}, .text = L"&OK", .id = IDOK});
     btnOk.onClick = [this] { btnOkClick(); };
     btnCancel.Create(
         *this,
-        {.name = L"btnCancel", .bounds = {688, 364, 84, 26}, .text = L"Cancel", .id = IDCANCEL});
+        {.name = L"btnCancel", .bounds = {688, 364, 84, 26}, .text = L"&Cancel", .id = IDCANCEL});
     btnCancel.onClick = [this] { EndModal(ModalResult::Cancel); };
-    btnClose.Create(*this, {.name = L"btnClose", .bounds = {688, 364, 84, 26}, .text = L"Close"});
+    btnClose.Create(*this, {.name = L"btnClose", .bounds = {688, 364, 84, 26}, .text = L"&Close"});
     btnClose.onClick = [this] { EndModal(ModalResult::Ok); };
     btnClose.SetVisible(false);
 }

@@ -75,4 +75,18 @@ void Form::ChangeDpi(UINT dpi, const RECT& suggested)
     Relayout();
 }
 
+void SendDpiChange(HWND window, UINT fromDpi, UINT toDpi)
+{
+    if (fromDpi == toDpi || fromDpi == 0)
+        return;
+    RECT rect{};
+    ::GetWindowRect(window, &rect);
+    const int from = static_cast<int>(fromDpi);
+    const int to = static_cast<int>(toDpi);
+    RECT suggested{rect.left, rect.top, rect.left + ::MulDiv(rect.right - rect.left, to, from),
+                   rect.top + ::MulDiv(rect.bottom - rect.top, to, from)};
+    ::SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(toDpi, toDpi),
+                   reinterpret_cast<LPARAM>(&suggested));
+}
+
 } // namespace zlv

@@ -17,4 +17,8 @@ UINT SystemDpi();
 // The window rectangle for a client rectangle at the DPI.
 bool AdjustWindowRectForDpi(RECT& rect, DWORD style, DWORD exStyle, UINT dpi);
 
+// Tells the window it moved to a monitor of another DPI, as the system does: WM_DPICHANGED with
+// its window rectangle scaled from the old DPI to the new one. For tests and screenshots.
+void SendDpiChange(HWND window, UINT fromDpi, UINT toDpi);
+
 } // namespace zlv
