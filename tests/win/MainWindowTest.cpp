@@ -177,6 +177,7 @@ TEST_F(MainWindow, InformationPanelFollowsTheSelection)
     Select(L"Base");
     Pump(TreeView::kChangeDelayMilliseconds + 150);
     EXPECT_EQ(form->pnlAppInfo.Bounds96().height, 214);
+    const std::wstring heading = L"Application description";
     EXPECT_EQ(form->lblAppFile.Text(), L"base");
     EXPECT_EQ(form->lblDiscription.Text(), L"The base library");
     EXPECT_EQ(form->lblURL.Text(), L"http://example.com/base");
@@ -186,10 +187,15 @@ TEST_F(MainWindow, InformationPanelFollowsTheSelection)
     const Bounds tree = form->tv1.Bounds96();
     EXPECT_EQ(panel.x + panel.width, tree.x + tree.width + 1);
     EXPECT_EQ(panel.y, tree.y + 2);
+    // The heading names the application by its caption, not by its section or file.
+    Select(L"Player A");
+    Pump(TreeView::kChangeDelayMilliseconds + 150);
+    EXPECT_EQ(form->pnlDiscription.Text(), L"Player A");
 
     Select(L"Media");
     Pump(TreeView::kChangeDelayMilliseconds + 150);
     EXPECT_EQ(form->pnlAppInfo.Bounds96().height, 24);
+    EXPECT_EQ(form->pnlDiscription.Text(), heading);
     EXPECT_EQ(form->lblAppFile.Text(), L"");
     PopupMenu::Choose(*form->pmAppdiscription);
     EXPECT_FALSE(form->pnlAppInfo.Visible());

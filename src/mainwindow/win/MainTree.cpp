@@ -289,6 +289,10 @@ void TFrmMain::tv1Change(HTREEITEM item)
     tv1.SetFocus();
     const TreeNode& model = session_.tree[*node];
     Bounds bounds = pnlAppInfo.Bounds96();
+    if (infoHeading_.empty())
+        infoHeading_ = pnlDiscription.Text();
+    // The heading names the application; a group keeps the panel's own heading.
+    pnlDiscription.SetText(model.level == 1 && model.entry ? model.text : infoHeading_);
     if (model.level == 1 && model.entry) {
         bounds.height = kInfoHeightApplication;
         // For a missing installer, where it was looked for.

@@ -242,7 +242,8 @@ private:
     ResultTexts resultTexts_;
     PackTexts texts_;         // the [FrmMain] texts that name no control
     std::wstring search_;     // the search box's text, folded for comparing
-    std::wstring expandText_; // the expand button's caption, as translated
+    std::wstring expandText_;  // the expand button's caption, as translated
+    std::wstring infoHeading_; // the information panel's heading, as translated
     bool endRequested_ = false;
     bool handedOver_ = false; // a new copy was started at creation: this one writes nothing
     bool editSwitch_ = false;
