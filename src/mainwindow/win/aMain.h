@@ -240,8 +240,8 @@ private:
     std::vector<HTREEITEM> items_;
     std::vector<std::wstring> shownTexts_; // each item's caption as the view shows it
     ResultTexts resultTexts_;
-    PackTexts texts_;         // the [FrmMain] texts that name no control
-    std::wstring search_;     // the search box's text, folded for comparing
+    PackTexts texts_;          // the [FrmMain] texts that name no control
+    std::wstring search_;      // the search box's text, folded for comparing
     std::wstring expandText_;  // the expand button's caption, as translated
     std::wstring infoHeading_; // the information panel's heading, as translated
     bool endRequested_ = false;
