@@ -116,14 +116,7 @@ protected:
         sys.DeleteDirectoryTree(root);
     }
 
-    TFrmEditor& Open()
-    {
-        form = std::make_unique<TFrmEditor>(
-            EditorFormArgs{.ctx = ctx, .uiFont = font.Handle(), .askers = &askers});
-        form->FormShow();
-        Pump();
-        return *form;
-    }
+    TFrmEditor& Open() { return OpenEditor(form, ctx, font.Handle(), askers); }
 
     ListingSystem sys;
     UiFont font = UiFont::Create(sys.GetWindowsVersion());

@@ -85,15 +85,7 @@ protected:
         ctx.paths.LanguageFile = ctx.paths.LangDir + language + L".lng";
     }
 
-    TFrmEditor& OpenEditor()
-    {
-        editor.reset();
-        editor = std::make_unique<TFrmEditor>(
-            EditorFormArgs{.ctx = ctx, .uiFont = font.Handle(), .askers = &askers});
-        editor->FormShow();
-        Pump();
-        return *editor;
-    }
+    TFrmEditor& OpenEditor() { return wintest::OpenEditor(editor, ctx, font.Handle(), askers); }
 
     Win32System sys;
     UiFont font = UiFont::Create(sys.GetWindowsVersion());

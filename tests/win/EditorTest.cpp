@@ -468,6 +468,18 @@ TEST_F(Editor, FailedSaveKeepsWhatWasTyped)
 // Edits the version with the mouse and keys, as the author does.
 void TypeIntoVersion(const TFrmEditor& f)
 {
+    // The first module reaches its fields once the window has read the module list: on a busy
+    // machine that can be after the window shows.
+    const ULONGLONG end = ::GetTickCount64() + 5000;
+    while ((!::IsWindowEnabled(f.edtVer.Handle()) || f.edtVer.Text().empty()) &&
+           ::GetTickCount64() < end) {
+        MSG message;
+        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&message);
+            ::DispatchMessageW(&message);
+        }
+        ::Sleep(10);
+    }
     ::PostMessageW(f.edtVer.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 5));
     ::PostMessageW(f.edtVer.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(2, 5));
     ::PostMessageW(f.edtVer.Handle(), WM_KEYDOWN, VK_END, 0);
@@ -541,7 +553,13 @@ TEST_F(Editor, UnsavedModuleEditsAreAskedAbout)
             });
             form->Execute();
             Pump();
-            ASSERT_FALSE(askers.questions.empty());
+            // The check of this case ends here: no timer of it may act in the next one.
+            Later(0, nullptr);
+            Pump();
+            if (askers.questions.empty()) {
+                ADD_FAILURE() << "no question was asked";
+                continue;
+            }
             EXPECT_EQ(askers.questions[0].text, L"Save the changes to Alpha?");
             EXPECT_EQ(askers.questions[0].caption, L"Editor");
             const bool closes = act == Act::Exit || act == Act::Esc || act == Act::CloseBox;

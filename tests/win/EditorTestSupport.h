@@ -130,6 +130,18 @@ inline std::string Utf16(const std::wstring& text)
     return EncodeUtf16LE(text, true);
 }
 
+// The editor as the main window opens it, its first show done.
+inline TFrmEditor& OpenEditor(std::unique_ptr<TFrmEditor>& form, AppContext& ctx, HFONT font,
+                              Askers& askers)
+{
+    form.reset();
+    form =
+        std::make_unique<TFrmEditor>(EditorFormArgs{.ctx = ctx, .uiFont = font, .askers = &askers});
+    form->FormShow();
+    Pump();
+    return *form;
+}
+
 class Editor : public ::testing::Test {
 protected:
     Editor()
@@ -172,14 +184,7 @@ protected:
         WriteModuleFile(sys, ModuleFilePath(ctx.paths, name), m);
     }
 
-    TFrmEditor& Open()
-    {
-        form = std::make_unique<TFrmEditor>(
-            EditorFormArgs{.ctx = ctx, .uiFont = font.Handle(), .askers = &askers});
-        form->FormShow();
-        Pump();
-        return *form;
-    }
+    TFrmEditor& Open() { return OpenEditor(form, ctx, font.Handle(), askers); }
 
     std::string Bytes(const std::wstring& path) { return sys.ReadFileBytes(path); }
 

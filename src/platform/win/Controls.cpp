@@ -60,18 +60,13 @@ int CheckBox::TextWidth96() const
     if (!Handle() || !OwnerForm())
         return Bounds96().width;
     const UINT dpi = OwnerForm()->Dpi();
-    WindowDc dc(Handle());
-    if (!dc.Get())
+    const std::optional<SIZE> text = TextExtent(Text(), DT_SINGLELINE | DT_NOPREFIX);
+    if (!text)
         return Bounds96().width;
-    SelectIn font(dc.Get(), CurrentFont());
-    const std::wstring text = Text();
-    RECT rect{};
-    ::DrawTextW(dc.Get(), text.c_str(), static_cast<int>(text.size()), &rect,
-                DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
     // The box is 13 pixels at 96 DPI; the gap after it and a glyph's overhang past its
     // advance are a few pixels each. Rounded up, so the scaled width never falls short.
     const int box = ScaleForDpi(13, dpi);
-    const int pixels = box + ScaleForDpi(10, dpi) + (rect.right - rect.left);
+    const int pixels = box + ScaleForDpi(10, dpi) + text->cx;
     return UnscaleForDpi(pixels, dpi) + 1;
 }
 

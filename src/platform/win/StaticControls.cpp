@@ -41,22 +41,13 @@ void Label::SetBold(bool bold)
 
 SIZE Label::MeasureText() const
 {
-    SIZE size{};
-    if (!Handle() || !OwnerForm())
-        return size;
-    WindowDc dc(Handle());
-    if (!dc.Get())
-        return size;
-    SelectIn font(dc.Get(), CurrentFont());
     const std::wstring text = Text();
-    RECT rect{};
     // An empty label keeps the height of one line.
-    const std::wstring measured = text.empty() ? L" " : text;
-    ::DrawTextW(dc.Get(), measured.c_str(), static_cast<int>(measured.size()), &rect,
-                DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS);
-    size.cx = text.empty() ? 0 : rect.right - rect.left;
-    size.cy = rect.bottom - rect.top;
-    return size;
+    const std::optional<SIZE> size =
+        TextExtent(text.empty() ? L" " : text, DT_NOPREFIX | DT_EXPANDTABS);
+    if (!size)
+        return {};
+    return {text.empty() ? 0 : size->cx, size->cy};
 }
 
 int Label::TextWidth96() const
@@ -203,20 +194,15 @@ int PictureButton::NeededWidth96(int height96) const
     if (!captioned_ || !Handle() || !OwnerForm())
         return height96;
     const UINT dpi = OwnerForm()->Dpi();
-    WindowDc dc(Handle());
-    if (!dc.Get())
+    const std::optional<SIZE> text = TextExtent(Text(), DT_SINGLELINE);
+    if (!text)
         return Bounds96().width;
-    SelectIn font(dc.Get(), CurrentFont());
-    const std::wstring text = Text();
-    RECT rect{};
-    ::DrawTextW(dc.Get(), text.c_str(), static_cast<int>(text.size()), &rect,
-                DT_CALCRECT | DT_SINGLELINE);
     const int inset = std::max(3, ScaleForDpi(3, dpi));
     const int height = ScaleForDpi(height96, dpi);
     const RECT face{0, 0, 0, height - 2 * inset};
     // Frame and inset on both sides, the picture, a gap, the text and a margin after it.
-    const int pixels = 2 * inset + PictureSide(face, dpi) + ScaleForDpi(6, dpi) +
-                       (rect.right - rect.left) + ScaleForDpi(8, dpi);
+    const int pixels =
+        2 * inset + PictureSide(face, dpi) + ScaleForDpi(6, dpi) + text->cx + ScaleForDpi(8, dpi);
     return UnscaleForDpi(pixels, dpi) + 1;
 }
 

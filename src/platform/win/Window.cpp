@@ -2,6 +2,7 @@
 
 #include "platform/win/Window.h"
 
+#include "platform/win/GdiScope.h"
 #include "platform/win/Win32System.h"
 
 #include <commctrl.h>
@@ -171,6 +172,19 @@ HFONT Control::CurrentFont() const
     if (fontSpec_ && ownFont_)
         return ownFont_.Get();
     return form_ ? form_->FontFor(bold_) : nullptr;
+}
+
+std::optional<SIZE> Control::TextExtent(const std::wstring& text, UINT format) const
+{
+    if (!hwnd_ || !form_)
+        return std::nullopt;
+    WindowDc dc(hwnd_);
+    if (!dc.Get())
+        return std::nullopt;
+    SelectIn font(dc.Get(), CurrentFont());
+    RECT rect{};
+    ::DrawTextW(dc.Get(), text.c_str(), static_cast<int>(text.size()), &rect, format | DT_CALCRECT);
+    return SIZE{rect.right - rect.left, rect.bottom - rect.top};
 }
 
 void Control::SetTextColor(COLORREF color)

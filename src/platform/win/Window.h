@@ -99,6 +99,9 @@ public:
     void SetBackColor(COLORREF color);
     // The font the control draws with.
     HFONT CurrentFont() const;
+    // The size, in pixels, DrawText gives the text in the control's font with the format (to
+    // which DT_CALCRECT is added); nothing without a window or a device context.
+    std::optional<SIZE> TextExtent(const std::wstring& text, UINT format) const;
 
 protected:
     // Creates the child window and subclasses it; false (and reported) on failure.
