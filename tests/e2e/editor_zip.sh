@@ -81,9 +81,9 @@ done
 # The builder: the one module ticked and saved as the profile E2E.
 lines_are() { [ "$(probe lines TFrmEditor 1 | tr -d '\r')" = "$1" ]; }
 until_ok 30 "cannot press Next" probe click TFrmEditor Next 1
-until_ok 30 "the builder's lines: $(probe lines TFrmEditor 1)" lines_are $'0\t0=Tool'
+until_ok 30 "the builder's lines: $(probe lines TFrmEditor 1)" lines_are $'0\tTool'
 probe lineclick TFrmEditor 1 0 8
-until_ok 30 "Tool is not ticked: $(probe lines TFrmEditor 1)" lines_are $'1\t0=Tool'
+until_ok 30 "Tool is not ticked: $(probe lines TFrmEditor 1)" lines_are $'1\tTool'
 probe command TFrmEditor $BUILDER_SAVE || fail "no Builder > Save"
 # The profile's [Alpha] has no module file: the save names it and asks before it drops it.
 probe wait '#32770' 60 || fail "no question before [Alpha] is dropped"
