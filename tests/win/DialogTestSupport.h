@@ -107,18 +107,24 @@ inline void PressKeys(std::initializer_list<WORD> keys, bool withAlt = false)
     ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
-// A left click as the mouse gives it, in the middle of the control.
-inline void MouseClick(const Control& control)
+// A left click as the mouse gives it, at a point of the screen.
+inline void MouseClickAt(POINT screen)
 {
-    RECT rect{};
-    ::GetWindowRect(control.Handle(), &rect);
-    ::SetCursorPos((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    ::SetCursorPos(screen.x, screen.y);
     INPUT inputs[2]{};
     inputs[0].type = INPUT_MOUSE;
     inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
     inputs[1].type = INPUT_MOUSE;
     inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
     ::SendInput(2, inputs, sizeof(INPUT));
+}
+
+// A left click as the mouse gives it, in the middle of the control.
+inline void MouseClick(const Control& control)
+{
+    RECT rect{};
+    ::GetWindowRect(control.Handle(), &rect);
+    MouseClickAt({(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
 }
 
 // Closes a window of the class that still shows after the time, so that a key or click that did

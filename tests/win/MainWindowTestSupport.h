@@ -30,6 +30,7 @@
 
 namespace zlv::test::main_window {
 
+using test::MouseClickAt;
 using test::WhenShown;
 
 struct NoRestorePoints : SystemRestoreProvider {
@@ -100,18 +101,6 @@ inline bool LogHas(const AppContext& ctx, const std::wstring& text)
     return std::any_of(log.begin(), log.end(), [&](const std::wstring& line) {
         return line.find(text) != std::wstring::npos;
     });
-}
-
-// A left click as the mouse gives it, at a point of the screen.
-inline void MouseClickAt(POINT screen)
-{
-    ::SetCursorPos(screen.x, screen.y);
-    INPUT inputs[2]{};
-    inputs[0].type = INPUT_MOUSE;
-    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    inputs[1].type = INPUT_MOUSE;
-    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    ::SendInput(2, inputs, sizeof(INPUT));
 }
 
 // Keys as the keyboard gives them, to the window in front, each pressed and released in turn.

@@ -46,9 +46,7 @@ protected:
     void Click(const Control& control)
     {
         ASSERT_TRUE(BringToFront());
-        RECT rect{};
-        ::GetWindowRect(control.Handle(), &rect);
-        MouseClickAt({(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+        test::MouseClick(control);
         Pump(300);
     }
     // Whether every group of the tree is open in the view, so that each application shows.
